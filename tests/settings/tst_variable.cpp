@@ -1,0 +1,9 @@
+#include <QtTest>
+
+class Stub : public QObject
+{
+    Q_OBJECT
+};
+
+QTEST_APPLESS_MAIN(Stub)
+#include "tst_variable.moc"
