@@ -1,1 +1,31 @@
 #pragma once
+// Which device each of the program's port numbers 1 to 4 reaches. A user can map
+// a number to any device in the settings store, section "Ports", keys "Com1" to
+// "Com4" (matched without regard to case), for instance Com1=/dev/ttyUSB0.
+// Without a key: /dev/ttyS0 to /dev/ttyS3 on Linux, COM1 to COM4 on Windows.
+
+#include <QList>
+#include <QString>
+
+namespace Ports_Series {
+
+inline constexpr auto Section_Ports = "Ports";
+
+struct Correspondance
+{
+    int port;          // 1 to 4
+    QString chemin;    // device path, e.g. "/dev/ttyUSB0"
+    bool present;      // the device exists right now
+    bool configure;    // the path comes from the store, not the built-in default
+};
+
+// The device for `port` (any number; 1 to 4 are the ones the windows offer).
+Correspondance Peripherique(int port);
+
+// The four mappings, ports 1 to 4.
+QList<Correspondance> Toutes();
+
+// The serial devices present on this machine (system location, e.g. "/dev/ttyUSB0").
+QStringList Peripheriques_Presents();
+
+} // namespace Ports_Series

@@ -1,1 +1,56 @@
 #pragma once
+// The current serial-line settings shared by every window, the fixed option
+// tables they index, the two fixed sets of values, and the line-settings text
+// handed to the serial link.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Variable {
+
+struct Parametres
+{
+    qint16 Vitesse;         // index into Table_Vitesse
+    qint16 Parite;          // index into Table_Parite
+    qint16 Bit_Donnee;      // index into Table_Bit_Donnee
+    qint16 Bit_Arret;       // index into Table_Bit_Arret
+    qint16 Flux;            // index into Table_Flux, also the flow-control mode number
+    qint16 Port;            // serial port number, 1 to 4
+    qint16 Time_Out_Debut;  // seconds; kept, shown and stored, used nowhere else
+    qint16 Time_Out_Fin;    // seconds; likewise
+
+    friend bool operator==(const Parametres &, const Parametres &) = default;
+};
+
+// The settings in force for this run.
+extern Parametres Parametres_Port;
+
+// Used for every value the store does not hold.
+inline constexpr Parametres Parametres_Premier_Lancement{5, 2, 4, 0, 0, 1, 5, 5};
+// Behind the "Paramètres Marzine" button: the same but 2400 bit/s.
+inline constexpr Parametres Parametres_Marzine{4, 2, 4, 0, 0, 1, 5, 5};
+
+// Entries in list order: a list's selected position is the table index.
+extern const QStringList Table_Vitesse;
+extern const QStringList Table_Parite;
+extern const QStringList Table_Bit_Donnee;
+extern const QStringList Table_Bit_Arret;
+extern const QStringList Table_Flux;
+
+// The entry at `index`, or nothing when the index lies outside the table.
+std::optional<QString> Lire_Table(const QStringList &table, int index);
+
+// "speed,parity,data,stop", e.g. "4800,N,8,1"; nothing when an index is out of its table.
+std::optional<QString> Compose_Settings(const Parametres &parametres);
+std::optional<QString> Compose_Settings();
+
+// Empty when the five indices all lie in their tables; otherwise a French
+// sentence naming the first one that does not.
+QString Verifier_Indices(const Parametres &parametres);
+
+// Writes the Marzine preset into Parametres_Port (neither the store nor the port is touched).
+void Appliquer_Parametres_Marzine();
+
+} // namespace Variable

@@ -1,9 +1,120 @@
+#include "Variable.h"
+
 #include <QtTest>
 
-class Stub : public QObject
+using Variable::Parametres;
+
+class Tst_Variable : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void tables_ont_leurs_entrees_dans_l_ordre();
+    void compose_settings_data();
+    void compose_settings();
+    void indice_hors_table_data();
+    void indice_hors_table();
+    void preset_marzine_ne_change_que_la_vitesse();
 };
 
-QTEST_APPLESS_MAIN(Stub)
+void Tst_Variable::tables_ont_leurs_entrees_dans_l_ordre()
+{
+    QCOMPARE(Variable::Table_Vitesse.size(), 14);
+    QCOMPARE(Variable::Table_Vitesse.first(), "110");
+    QCOMPARE(Variable::Table_Vitesse.last(), "256000");
+    QCOMPARE(Variable::Table_Parite, QStringList({"E", "M", "N", "O", "S"}));
+    QCOMPARE(Variable::Table_Bit_Donnee, QStringList({"4", "5", "6", "7", "8"}));
+    QCOMPARE(Variable::Table_Bit_Arret, QStringList({"1", "1.5", "2"}));
+    QCOMPARE(Variable::Table_Flux,
+             QStringList({"comNone", "comXOnXOff", "comRTS", "comRTSXOnXOff"}));
+}
+
+void Tst_Variable::compose_settings_data()
+{
+    QTest::addColumn<qint16>("vitesse");
+    QTest::addColumn<qint16>("parite");
+    QTest::addColumn<qint16>("donnees");
+    QTest::addColumn<qint16>("arret");
+    QTest::addColumn<QString>("attendu");
+
+    const Parametres d = Variable::Parametres_Premier_Lancement;
+    const Parametres m = Variable::Parametres_Marzine;
+    QTest::newRow("first-run defaults") << d.Vitesse << d.Parite << d.Bit_Donnee << d.Bit_Arret
+                                        << "4800,N,8,1";
+    QTest::newRow("Marzine preset") << m.Vitesse << m.Parite << m.Bit_Donnee << m.Bit_Arret
+                                    << "2400,N,8,1";
+    QTest::newRow("last speed, even, 7 bits, 1.5 stop keeps its point")
+        << qint16(13) << qint16(0) << qint16(3) << qint16(1) << "256000,E,7,1.5";
+    QTest::newRow("first entry of every table")
+        << qint16(0) << qint16(0) << qint16(0) << qint16(0) << "110,E,4,1";
+}
+
+void Tst_Variable::compose_settings()
+{
+    QFETCH(qint16, vitesse);
+    QFETCH(qint16, parite);
+    QFETCH(qint16, donnees);
+    QFETCH(qint16, arret);
+    QFETCH(QString, attendu);
+
+    Parametres p = Variable::Parametres_Premier_Lancement;
+    p.Vitesse = vitesse;
+    p.Parite = parite;
+    p.Bit_Donnee = donnees;
+    p.Bit_Arret = arret;
+    QCOMPARE(Variable::Compose_Settings(p), std::optional<QString>(attendu));
+
+    // The no-argument form reads the settings in force.
+    Variable::Parametres_Port = p;
+    QCOMPARE(Variable::Compose_Settings(), std::optional<QString>(attendu));
+    QVERIFY(Variable::Verifier_Indices(p).isEmpty());
+}
+
+void Tst_Variable::indice_hors_table_data()
+{
+    QTest::addColumn<int>("champ"); // 0 speed, 1 parity, 2 data, 3 stop, 4 flow
+    QTest::addColumn<qint16>("valeur");
+    QTest::addColumn<QString>("nom");
+
+    QTest::newRow("speed one past the end") << 0 << qint16(14) << "Vitesse";
+    QTest::newRow("parity -1 (a list with no selection)") << 1 << qint16(-1) << "Parité";
+    QTest::newRow("data bits far out") << 2 << qint16(32767) << "Bits de données";
+    QTest::newRow("stop bits one past the end") << 3 << qint16(3) << "Bits d'arrêt";
+    QTest::newRow("flow one past the end") << 4 << qint16(4) << "Flux";
+}
+
+void Tst_Variable::indice_hors_table()
+{
+    QFETCH(int, champ);
+    QFETCH(qint16, valeur);
+    QFETCH(QString, nom);
+
+    Parametres p = Variable::Parametres_Premier_Lancement;
+    qint16 *champs[] = {&p.Vitesse, &p.Parite, &p.Bit_Donnee, &p.Bit_Arret, &p.Flux};
+    *champs[champ] = valeur;
+
+    const QString message = Variable::Verifier_Indices(p);
+    QVERIFY2(message.contains(nom), qPrintable(message));
+    QVERIFY2(message.contains(QString::number(valeur)), qPrintable(message));
+    if (champ < 4)
+        QCOMPARE(Variable::Compose_Settings(p), std::nullopt);
+    else
+        QVERIFY(Variable::Compose_Settings(p).has_value()); // flow is not part of the text
+    QCOMPARE(Variable::Lire_Table(Variable::Table_Flux, -1), std::nullopt);
+}
+
+void Tst_Variable::preset_marzine_ne_change_que_la_vitesse()
+{
+    Variable::Parametres_Port = {13, 0, 0, 2, 3, 4, -3, 700};
+    Variable::Appliquer_Parametres_Marzine();
+    QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Marzine);
+    QCOMPARE(Variable::Parametres_Port.Vitesse, qint16(4));
+
+    Parametres sans_vitesse = Variable::Parametres_Marzine;
+    sans_vitesse.Vitesse = Variable::Parametres_Premier_Lancement.Vitesse;
+    QCOMPARE(sans_vitesse, Variable::Parametres_Premier_Lancement);
+    QCOMPARE(*Variable::Lire_Table(Variable::Table_Flux, 3), "comRTSXOnXOff");
+}
+
+QTEST_APPLESS_MAIN(Tst_Variable)
 #include "tst_variable.moc"
