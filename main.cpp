@@ -1,1 +1,18 @@
-int main() { return 0; }
+// Orvanne: shows what a robot sends over a serial line.
+
+#include "Demarrage.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvanne"));
+    QApplication::setOrganizationName(QStringLiteral("Orvanne"));
+    Demarrage::Installer_Traductions();
+
+    Demarrage::Main();
+    const int code = QApplication::exec();
+    Demarrage::Liberer();
+    return code;
+}

@@ -1,2 +1,77 @@
+// Time per byte of the hexadecimal dump and the frame scan on large chunks, random
+// and all 0xFF (the scan's worst case: a restart every four bytes). Both should be
+// linear: the 1 MiB figures about 16 times the 64 KiB ones, the same per byte.
+
+#include "Decodeur.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QRandomGenerator>
+
+namespace {
+
+enum Contenu : int { Aleatoire = 0, Tout_FF = 1 };
+
+QByteArray Fabriquer_Chunk(qsizetype taille, int contenu)
+{
+    if (contenu == Tout_FF)
+        return QByteArray(taille, '\xFF');
+    QByteArray chunk(taille, Qt::Uninitialized);
+    QRandomGenerator alea(12345);
+    for (char &octet : chunk)
+        octet = char(alea.bounded(256));
+    return chunk;
+}
+
+void Compter_Octets(benchmark::State &state, qsizetype taille)
+{
+    state.SetBytesProcessed(state.iterations() * taille);
+    // Seconds per byte; the console shows it with its prefix, e.g. 1.2ns.
+    state.counters["par_octet"] = benchmark::Counter(
+        double(taille),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void Bench_Decoder_Trames(benchmark::State &state)
+{
+    const qsizetype taille = state.range(0);
+    const QByteArray chunk = Fabriquer_Chunk(taille, int(state.range(1)));
+    int appels = 0;
+    for (auto _ : state) {
+        // A shared copy, as the receive cycle hands over a freshly read buffer;
+        // the scan copies at most the tail it leaves behind.
+        QByteArray Tampon = chunk;
+        Decodeur::Decoder_Trames(Tampon, [&appels](int, int) { ++appels; });
+        benchmark::DoNotOptimize(Tampon.constData());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(appels);
+    Compter_Octets(state, taille);
+}
+
+void Bench_Format_Hexa(benchmark::State &state)
+{
+    const qsizetype taille = state.range(0);
+    const QByteArray chunk = Fabriquer_Chunk(taille, int(state.range(1)));
+    for (auto _ : state) {
+        QString texte = Decodeur::Format_Hexa(chunk);
+        benchmark::DoNotOptimize(texte.constData());
+        benchmark::ClobberMemory();
+    }
+    Compter_Octets(state, taille);
+}
+
+void Tailles_Et_Contenus(benchmark::internal::Benchmark *bench)
+{
+    bench->ArgNames({"octets", "tout_ff"});
+    for (const int contenu : {Aleatoire, Tout_FF})
+        for (const int64_t taille : {int64_t(64) << 10, int64_t(1) << 20})
+            bench->Args({taille, contenu});
+}
+
+} // namespace
+
+BENCHMARK(Bench_Decoder_Trames)->Apply(Tailles_Et_Contenus);
+BENCHMARK(Bench_Format_Hexa)->Apply(Tailles_Et_Contenus);
+
 BENCHMARK_MAIN();

@@ -50,7 +50,19 @@ Q_SIGNALS:
     void Liaison_Perdue(const QString &message);
 
 private:
+    struct Reglages;
+
+    bool Echec(const QString &message);
+    bool Lire_Reglages(const QString &settings, Reglages &reglages);
+    bool Peripherique_Utilisable(int port);
+    QString Message_Ouverture_Refusee(int port) const;
+    bool Completer_Et_Verifier(int port, const Reglages &reglages, int flux);
+    void Erreur_Port(int erreur);
+
     QSerialPort *m_port;
     QString m_message;
     QString m_peripherique;
+    int m_numero = 0;
+    bool m_ouverture_en_cours = false;
+    bool m_perte_signalee = false;
 };

@@ -1,11 +1,23 @@
 #pragma once
-// (contract written by the lead; the implementer may add private members and helpers)
-// The configuration window: the user chooses the line settings, loads the preset,
-// saves them, and leaves to re-enter reception with them.
+// The configuration window: the user chooses the line settings, loads the Marzine
+// preset, saves them, and leaves to re-enter reception with them. It reads and writes
+// Variable::Parametres_Port only; the settings reach the port when the receiver is
+// entered again. A control holding a value that cannot be applied is refused with a
+// French message and nothing changes.
 
+#include <QPointer>
 #include <QWidget>
 
+#include <array>
+
 class frm_Analyse_Bas_Niveau;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QPushButton;
+class QRadioButton;
 
 class Configuration : public QWidget
 {
@@ -18,7 +30,9 @@ public:
     // The receiver window this window hands over to.
     void Lier_Recepteur(frm_Analyse_Bas_Niveau *recepteur);
 
-    // Appends the entries of the five option tables to Combo1 to Combo5, in table order.
+    // Fills Combo1 to Combo5 with the entries of the five option tables, in table
+    // order, so that a list's position is the table index. A second call does not
+    // add the entries twice.
     void Remplir_Listes();
 
     // Shows Variable::Parametres_Port in the controls.
@@ -37,4 +51,44 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    void Creer_Controles();
+    void Ajuster_Polices();
+    void Ordonner_Tabulations();
+
+    // Copies the controls into Parametres_Port when every one holds a value that can
+    // be applied; otherwise leaves Parametres_Port alone, says why and returns false.
+    bool Lire_Formulaire();
+
+    void Quitter_Click();
+    void Sauver_Parametres_Click();
+    void Parametres_Defaut_Click();
+    void Actualiser_Bulles_Ports();
+    void Signaler(const QString &message);
+
+    QLabel *m_label1 = nullptr;
+    QGroupBox *m_frame1 = nullptr;
+    QGroupBox *m_frame2 = nullptr;
+    QGroupBox *m_frame3 = nullptr;
+    std::array<QLabel *, 5> m_etiquettes_listes{}; // Label2, Label3, Label4, Label5, Label10
+    std::array<QComboBox *, 5> m_combo{};          // Combo1 to Combo5
+    std::array<QRadioButton *, 4> m_option{};      // Option1 to Option4: ports 1 to 4
+    QLabel *m_label6 = nullptr;
+    QLabel *m_label7 = nullptr;
+    QLabel *m_label8 = nullptr;
+    QLabel *m_label9 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QLineEdit *m_text2 = nullptr;
+    QPushButton *m_quitter = nullptr;
+    QPushButton *m_sauver_parametres = nullptr;
+    QPushButton *m_parametres_defaut = nullptr;
+    QLabel *m_a_propos_de = nullptr;
+
+    QPointer<frm_Analyse_Bas_Niveau> m_recepteur;
+    QPointer<QMessageBox> m_message;
+    bool m_fermeture_par_programme = false;
+    bool m_deja_montree = false;
 };

@@ -1,0 +1,518 @@
+#include "Zone_Reception.h"
+
+#include "Texte_En_Lignes.h"
+
+#include <QBasicTimer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QtMath>
+
+#include <algorithm>
+#include <climits>
+
+enum class Zone_Reception::Mouvement {
+    Caractere_Suivant, Caractere_Precedent, Mot_Suivant, Mot_Precedent,
+    Ligne_Suivante, Ligne_Precedente, Page_Suivante, Page_Precedente,
+    Debut_Ligne, Fin_Ligne, Debut_Texte, Fin_Texte,
+};
+
+// What the user is looking at, so that it stays in view when the lines are redone.
+struct Zone_Reception::Vue
+{
+    bool a_la_fin;     // following new text
+    qsizetype haut;    // the first character of the top line
+};
+
+struct Zone_Reception::Prive
+{
+    Texte_En_Lignes texte{Capacite_Minimale};
+    QFont police;             // the widget's, without kerning, so advances simply add up
+    int hauteur_ligne = 1;
+    qreal ascendante = 0;
+    qsizetype ancre = 0;      // the selection runs from the anchor to the cursor
+    qsizetype curseur = 0;
+    bool glisse = false;      // the left button went down in the text and is still down
+    QPoint souris;            // where it is, for the scrolling while dragging outside
+    QBasicTimer defilement;
+};
+
+Zone_Reception::Zone_Reception(QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , d(new Prive)
+{
+    // A bar that came and went would change the width, hence every line, on its own.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MacShowFocusRect);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setCursor(Qt::IBeamCursor);
+    Appliquer_Police();
+    d->texte.Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
+    Mettre_A_Jour_Barre();
+}
+
+Zone_Reception::~Zone_Reception()
+{
+    delete d;
+}
+
+QString Zone_Reception::toPlainText() const
+{
+    return d->texte.Texte();
+}
+
+void Zone_Reception::setPlainText(const QString &texte)
+{
+    clear();
+    appendText(texte);
+}
+
+void Zone_Reception::appendText(const QString &texte)
+{
+    if (texte.isEmpty())
+        return;
+    const Vue vue = Noter_Vue();
+    const qsizetype retire = d->texte.Ajouter(texte);
+    if (retire > 0) {
+        d->ancre = std::max<qsizetype>(0, d->ancre - retire);
+        d->curseur = std::max<qsizetype>(0, d->curseur - retire);
+    }
+    Retablir_Vue(vue, retire);
+}
+
+void Zone_Reception::clear()
+{
+    d->texte.Vider();
+    d->ancre = d->curseur = 0;
+    d->glisse = false;
+    d->defilement.stop();
+    Mettre_A_Jour_Barre();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+QString Zone_Reception::selectedText() const
+{
+    const qsizetype debut = std::min(d->ancre, d->curseur);
+    return d->texte.Texte().mid(debut, std::max(d->ancre, d->curseur) - debut);
+}
+
+void Zone_Reception::selectAll()
+{
+    d->ancre = 0;
+    d->curseur = d->texte.Longueur();
+    viewport()->update();
+}
+
+void Zone_Reception::copy() const
+{
+    const QString selection = selectedText();
+    if (!selection.isEmpty())
+        QGuiApplication::clipboard()->setText(selection);
+}
+
+QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    QAction *copier = menu->addAction(tr("Copier"));
+    copier->setShortcut(QKeySequence::Copy);
+    copier->setEnabled(d->ancre != d->curseur);
+    connect(copier, &QAction::triggered, this, &Zone_Reception::copy);
+    QAction *tout = menu->addAction(tr("Tout sélectionner"));
+    tout->setShortcut(QKeySequence::SelectAll);
+    tout->setEnabled(d->texte.Longueur() > 0);
+    connect(tout, &QAction::triggered, this, &Zone_Reception::selectAll);
+    return menu;
+}
+
+int Zone_Reception::Nombre_Lignes() const
+{
+    return int(std::min<qsizetype>(d->texte.Nombre_Lignes(), INT_MAX));
+}
+
+QString Zone_Reception::Ligne(int numero) const
+{
+    if (numero < 0 || numero >= d->texte.Nombre_Lignes())
+        return {};
+    const qsizetype debut = d->texte.Debut_Ligne(numero);
+    return d->texte.Texte().mid(debut, d->texte.Fin_Visible(numero) - debut);
+}
+
+int Zone_Reception::Hauteur_Ligne() const
+{
+    return d->hauteur_ligne;
+}
+
+bool Zone_Reception::event(QEvent *e)
+{
+    // Keep the keys this view uses from being taken by a shortcut of the window.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto *touche = static_cast<QKeyEvent *>(e);
+        Mouvement mouvement;
+        bool etendre;
+        if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
+            || Traduire_Touche(touche, mouvement, etendre)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+void Zone_Reception::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(viewport());
+    peintre.setFont(d->police);
+    const QPalette &couleurs = palette();
+    const Texte_En_Lignes &texte = d->texte;
+    const qsizetype selection_debut = std::min(d->ancre, d->curseur);
+    const qsizetype selection_fin = std::max(d->ancre, d->curseur);
+    const int hauteur = viewport()->height();
+    const int premiere = verticalScrollBar()->value();
+
+    int y = Marge;
+    for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
+         ++ligne, y += d->hauteur_ligne) {
+        const qsizetype debut = texte.Debut_Ligne(ligne);
+        const qsizetype fin = texte.Fin_Visible(ligne);
+        const qsizetype choisi_debut = std::clamp(selection_debut, debut, fin);
+        const qsizetype choisi_fin = std::clamp(selection_fin, debut, fin);
+        qreal x = Marge;
+        const auto dessiner = [&](qsizetype de, qsizetype a, QPalette::ColorRole role) {
+            if (a <= de)
+                return;
+            const qreal largeur = texte.Largeur_Entre(de, a);
+            if (role == QPalette::HighlightedText)
+                peintre.fillRect(QRectF(x, y, largeur, d->hauteur_ligne), couleurs.highlight());
+            peintre.setPen(couleurs.color(role));
+            peintre.drawText(QPointF(x, y + d->ascendante), texte.Texte().mid(de, a - de));
+            x += largeur;
+        };
+        dessiner(debut, choisi_debut, QPalette::Text);
+        dessiner(choisi_debut, choisi_fin, QPalette::HighlightedText);
+        dessiner(choisi_fin, fin, QPalette::Text);
+    }
+
+    if (hasFocus()) {
+        const qsizetype ligne = texte.Ligne_De(d->curseur) - premiere;
+        const qreal x = Marge + texte.Abscisse(d->curseur);
+        const int haut = Marge + int(ligne) * d->hauteur_ligne;
+        if (ligne >= 0 && haut < hauteur) {
+            peintre.setPen(couleurs.color(QPalette::Text));
+            peintre.drawLine(QPointF(x, haut), QPointF(x, haut + d->hauteur_ligne - 1));
+        }
+    }
+}
+
+void Zone_Reception::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    const Vue vue = Noter_Vue();
+    d->texte.Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
+    Retablir_Vue(vue);
+}
+
+void Zone_Reception::changeEvent(QEvent *e)
+{
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        const Vue vue = Noter_Vue();
+        Appliquer_Police();
+        Retablir_Vue(vue);
+    } else if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
+        viewport()->update();
+    }
+}
+
+void Zone_Reception::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void Zone_Reception::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (e->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    Mouvement mouvement;
+    bool etendre;
+    if (!Traduire_Touche(e, mouvement, etendre)) {
+        e->ignore();   // read-only: typing does nothing here, the window may use the key
+        return;
+    }
+    const qsizetype position = Position_Apres(mouvement);
+    QScrollBar *barre = verticalScrollBar();
+    if (mouvement == Mouvement::Page_Suivante)
+        barre->setValue(barre->value() + barre->pageStep());
+    else if (mouvement == Mouvement::Page_Precedente)
+        barre->setValue(barre->value() - barre->pageStep());
+    Placer_Curseur(position, etendre);
+    Rendre_Visible(position);
+}
+
+void Zone_Reception::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(e);
+        return;
+    }
+    d->souris = e->position().toPoint();
+    Placer_Curseur(Position_Au_Point(d->souris), e->modifiers() & Qt::ShiftModifier);
+    d->glisse = true;
+}
+
+void Zone_Reception::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!d->glisse)
+        return;
+    d->souris = e->position().toPoint();
+    Placer_Curseur(Position_Au_Point(d->souris), true);
+    const bool dehors = d->souris.y() < 0 || d->souris.y() >= viewport()->height();
+    if (!dehors)
+        d->defilement.stop();
+    else if (!d->defilement.isActive())
+        d->defilement.start(50, this);
+}
+
+void Zone_Reception::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || !d->glisse) {
+        QAbstractScrollArea::mouseReleaseEvent(e);
+        return;
+    }
+    d->glisse = false;
+    d->defilement.stop();
+    Publier_Selection_Souris();
+}
+
+void Zone_Reception::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(e);
+        return;
+    }
+    d->glisse = false;
+    Selectionner_Mot(Position_Au_Point(e->position().toPoint()));
+    Publier_Selection_Souris();
+}
+
+void Zone_Reception::contextMenuEvent(QContextMenuEvent *e)
+{
+    // Not exec(): the window may close while the menu is open, taking the view with it.
+    QMenu *menu = Creer_Menu_Contextuel(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void Zone_Reception::focusInEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
+void Zone_Reception::focusOutEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
+}
+
+void Zone_Reception::timerEvent(QTimerEvent *e)
+{
+    if (e->timerId() != d->defilement.timerId()) {
+        QAbstractScrollArea::timerEvent(e);
+        return;
+    }
+    QScrollBar *barre = verticalScrollBar();
+    barre->setValue(barre->value() + (d->souris.y() < 0 ? -1 : 1));
+    Placer_Curseur(Position_Au_Point(d->souris), true);
+}
+
+bool Zone_Reception::Traduire_Touche(const QKeyEvent *e, Mouvement &mouvement, bool &etendre)
+{
+    static const struct
+    {
+        QKeySequence::StandardKey deplacer, selectionner;
+        Mouvement mouvement;
+    } Touches[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Mouvement::Caractere_Suivant},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Mouvement::Caractere_Precedent},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Mouvement::Mot_Suivant},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Mouvement::Mot_Precedent},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Mouvement::Ligne_Suivante},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Mouvement::Ligne_Precedente},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Mouvement::Page_Suivante},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Mouvement::Page_Precedente},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Mouvement::Debut_Ligne},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Mouvement::Fin_Ligne},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Mouvement::Debut_Texte},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Mouvement::Fin_Texte},
+    };
+    for (const auto &touche : Touches) {
+        if (e->matches(touche.deplacer) || e->matches(touche.selectionner)) {
+            mouvement = touche.mouvement;
+            etendre = e->matches(touche.selectionner);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Zone_Reception::Appliquer_Police()
+{
+    d->police = font();
+    d->police.setKerning(false);
+    const QFontMetricsF metriques(d->police, viewport());
+    d->hauteur_ligne = std::max(1, qCeil(metriques.lineSpacing()));
+    d->ascendante = metriques.ascent();
+    d->texte.Definir_Chasses(
+        [metriques](char16_t c) { return metriques.horizontalAdvance(QChar(c)); });
+}
+
+Zone_Reception::Vue Zone_Reception::Noter_Vue() const
+{
+    const QScrollBar *barre = verticalScrollBar();
+    const qsizetype ligne = std::clamp<qsizetype>(barre->value(), 0, d->texte.Nombre_Lignes() - 1);
+    return {barre->value() == barre->maximum(), d->texte.Debut_Ligne(ligne)};
+}
+
+// retire: how many characters were dropped from the front since the view was noted.
+void Zone_Reception::Retablir_Vue(const Vue &vue, qsizetype retire)
+{
+    Mettre_A_Jour_Barre();
+    QScrollBar *barre = verticalScrollBar();
+    if (vue.a_la_fin)
+        barre->setValue(barre->maximum());
+    else
+        barre->setValue(vue.haut >= retire ? int(d->texte.Ligne_De(vue.haut - retire)) : 0);
+    viewport()->update();
+}
+
+void Zone_Reception::Mettre_A_Jour_Barre()
+{
+    QScrollBar *barre = verticalScrollBar();
+    const int page = Lignes_Par_Page();
+    barre->setRange(0, std::max(0, Nombre_Lignes() - page));
+    barre->setPageStep(page);
+    barre->setSingleStep(1);
+}
+
+int Zone_Reception::Lignes_Par_Page() const
+{
+    return std::max(1, (viewport()->height() - Marge) / d->hauteur_ligne);
+}
+
+qsizetype Zone_Reception::Position_Au_Point(QPoint point) const
+{
+    const qsizetype ligne =
+        verticalScrollBar()->value() + qFloor(qreal(point.y() - Marge) / d->hauteur_ligne);
+    if (ligne < 0)
+        return 0;
+    if (ligne >= d->texte.Nombre_Lignes())
+        return d->texte.Longueur();
+    return d->texte.Position_A(ligne, point.x() - Marge);
+}
+
+qsizetype Zone_Reception::Position_Apres(Mouvement mouvement) const
+{
+    const Texte_En_Lignes &texte = d->texte;
+    const QString &caracteres = texte.Texte();
+    const auto separateur = [&](qsizetype p) { return Texte_En_Lignes::Est_Separateur(caracteres.at(p).unicode()); };
+    const qsizetype longueur = texte.Longueur();
+    const qsizetype curseur = d->curseur;
+    const qsizetype ligne = texte.Ligne_De(curseur);
+    const auto vers_ligne = [&](qsizetype autre) {
+        if (autre < 0)
+            return qsizetype(0);
+        if (autre >= texte.Nombre_Lignes())
+            return longueur;
+        return texte.Position_A(autre, texte.Abscisse(curseur));
+    };
+
+    qsizetype p = curseur;
+    switch (mouvement) {
+    case Mouvement::Caractere_Suivant: return std::min(longueur, curseur + 1);
+    case Mouvement::Caractere_Precedent: return std::max<qsizetype>(0, curseur - 1);
+    case Mouvement::Mot_Suivant:
+        while (p < longueur && !separateur(p))
+            ++p;
+        while (p < longueur && separateur(p))
+            ++p;
+        return p;
+    case Mouvement::Mot_Precedent:
+        while (p > 0 && separateur(p - 1))
+            --p;
+        while (p > 0 && !separateur(p - 1))
+            --p;
+        return p;
+    case Mouvement::Ligne_Suivante: return vers_ligne(ligne + 1);
+    case Mouvement::Ligne_Precedente: return vers_ligne(ligne - 1);
+    case Mouvement::Page_Suivante: return vers_ligne(ligne + Lignes_Par_Page());
+    case Mouvement::Page_Precedente: return vers_ligne(ligne - Lignes_Par_Page());
+    case Mouvement::Debut_Ligne: return texte.Debut_Ligne(ligne);
+    case Mouvement::Fin_Ligne:
+        p = texte.Fin_Visible(ligne);
+        // The end of a wrapped line is the start of the next one: stop before its blank.
+        if (ligne + 1 < texte.Nombre_Lignes() && p == texte.Fin_Ligne(ligne)
+            && p > texte.Debut_Ligne(ligne) && caracteres.at(p - 1) == u' ')
+            --p;
+        return p;
+    case Mouvement::Debut_Texte: return 0;
+    case Mouvement::Fin_Texte: return longueur;
+    }
+    return curseur;
+}
+
+void Zone_Reception::Placer_Curseur(qsizetype position, bool etendre)
+{
+    d->curseur = position;
+    if (!etendre)
+        d->ancre = position;
+    viewport()->update();
+}
+
+void Zone_Reception::Rendre_Visible(qsizetype position)
+{
+    QScrollBar *barre = verticalScrollBar();
+    const int ligne = int(d->texte.Ligne_De(position));
+    if (ligne < barre->value())
+        barre->setValue(ligne);
+    else if (ligne >= barre->value() + Lignes_Par_Page())
+        barre->setValue(ligne - Lignes_Par_Page() + 1);
+}
+
+void Zone_Reception::Selectionner_Mot(qsizetype position)
+{
+    const QString &caracteres = d->texte.Texte();
+    const auto separateur = [&](qsizetype p) { return Texte_En_Lignes::Est_Separateur(caracteres.at(p).unicode()); };
+    qsizetype debut = position;
+    while (debut > 0 && !separateur(debut - 1))
+        --debut;
+    qsizetype fin = position;
+    while (fin < caracteres.size() && !separateur(fin))
+        ++fin;
+    d->ancre = debut;
+    d->curseur = fin;
+    viewport()->update();
+}
+
+void Zone_Reception::Publier_Selection_Souris() const
+{
+    // On X11 a mouse selection is also offered for the middle-button paste.
+    QClipboard *presse_papiers = QGuiApplication::clipboard();
+    if (presse_papiers->supportsSelection() && d->ancre != d->curseur)
+        presse_papiers->setText(selectedText(), QClipboard::Selection);
+}

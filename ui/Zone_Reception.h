@@ -1,1 +1,79 @@
 #pragma once
+// The reception area: a read-only, word-wrapped text view made for one long paragraph
+// that grows for as long as the robot sends. It keeps a bounded tail of the text
+// (at least Capacite_Minimale characters, the oldest whole tokens dropped first),
+// indexes where each visual line starts, extends that index only for new text and
+// paints only the visible lines, so an append costs the same however much it holds.
+// While the view is at the end it follows new text; scrolled up, it stays put.
+// Selection by mouse and keyboard (Shift + movement keys), select all and copy.
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+class QMenu;
+
+class Zone_Reception : public QAbstractScrollArea
+{
+    Q_OBJECT
+    Q_PROPERTY(QString plainText READ toPlainText WRITE setPlainText)
+
+public:
+    static constexpr qsizetype Capacite_Minimale = 1'000'000;
+    static constexpr qsizetype Capacite_Maximale = 2 * Capacite_Minimale;
+    static constexpr int Marge = 4;   // pixels between the frame and the text
+
+    explicit Zone_Reception(QWidget *parent = nullptr);
+    ~Zone_Reception() override;
+
+    QString toPlainText() const;
+    void setPlainText(const QString &texte);   // shows the end of it
+    void appendText(const QString &texte);     // adds at the end, no line break
+    void clear();
+
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;                          // the selection to the clipboard
+
+    // "Copier" and "Tout sélectionner"; the caller owns the menu.
+    QMenu *Creer_Menu_Contextuel(QWidget *parent = nullptr);
+
+    // The wrapped lines as shown, '\n' left out; cheap, for callers and tests.
+    int Nombre_Lignes() const;
+    QString Ligne(int numero) const;
+    int Hauteur_Ligne() const;
+
+protected:
+    bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void timerEvent(QTimerEvent *e) override;
+
+private:
+    enum class Mouvement;
+    struct Vue;
+    static bool Traduire_Touche(const QKeyEvent *e, Mouvement &mouvement, bool &etendre);
+    void Appliquer_Police();
+    Vue Noter_Vue() const;
+    void Retablir_Vue(const Vue &vue, qsizetype retire = 0);
+    void Mettre_A_Jour_Barre();
+    int Lignes_Par_Page() const;
+    qsizetype Position_Au_Point(QPoint point) const;
+    qsizetype Position_Apres(Mouvement mouvement) const;
+    void Placer_Curseur(qsizetype position, bool etendre);
+    void Rendre_Visible(qsizetype position);
+    void Selectionner_Mot(qsizetype position);
+    void Publier_Selection_Souris() const;
+
+    struct Prive;
+    Prive *d;
+};

@@ -1,0 +1,308 @@
+#include "frm_Analyse_Bas_Niveau.h"
+
+#include "Boucle_Reception.h"
+#include "Configuration.h"
+#include "Frm_Aide.h"
+#include "Liaison_Serie.h"
+#include "Nombres.h"
+#include "Police.h"
+#include "Twips.h"
+#include "Variable.h"
+#include "Zone_Reception.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+QPushButton *Bouton(QWidget *parent, const char *nom, const QString &texte, QRect place,
+                    const QString &bulle = {})
+{
+    auto *bouton = new QPushButton(texte, parent);
+    bouton->setObjectName(QLatin1String(nom));
+    bouton->setGeometry(place);
+    bouton->setToolTip(bulle);
+    return bouton;
+}
+
+QLabel *Etiquette(QWidget *parent, const char *nom, QRect place)
+{
+    auto *etiquette = new QLabel(parent);
+    etiquette->setObjectName(QLatin1String(nom));
+    etiquette->setGeometry(place);
+    return etiquette;
+}
+
+// The longest texts the six setting labels can take; the window's font is chosen
+// so that they, and the buttons' captions, fit. A label may run on to the next
+// column (or the window's edge), where there is room, rather than cut a setting.
+constexpr int Bord_Colonne_Gauche = 2280 - 60;
+constexpr int Bord_Colonne_Droite = 5130 - 60;
+
+QString Texte_Table(const QStringList &table, qint16 index)
+{
+    return Variable::Lire_Table(table, index).value_or(QStringLiteral("?"));
+}
+
+} // namespace
+
+frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_liaison(new Liaison_Serie(this)),
+      m_boucle(new Boucle_Reception(*m_liaison, this))
+{
+    setObjectName(QStringLiteral("frm_Analyse_Bas_Niveau"));
+    setWindowTitle(QStringLiteral("Kessimo"));
+    setWindowIcon(QIcon(QStringLiteral(":/icones/orvanne.png")));
+    setFixedSize(Twips::Taille(5130, 7980));
+
+    auto *label1 = Etiquette(this, "Label1", Twips::Rectangle(1320, 0, 2655, 615));
+    label1->setText(QStringLiteral(" Robot receiver"));
+    label1->setAlignment(Qt::AlignCenter);
+    QPalette violet = label1->palette();
+    violet.setColor(QPalette::WindowText, QColor(0x40, 0x00, 0x40));
+    label1->setPalette(violet);
+
+    auto *command2 = Bouton(this, "Command2", QStringLiteral("Aide"), Twips::Rectangle(0, 120, 1095, 255));
+    auto *command5 = Bouton(this, "Command5", QStringLiteral("Quitter l'application"),
+                            Twips::Rectangle(0, 480, 2175, 375), QStringLiteral("Quitter l'application"));
+    auto *command4 = Bouton(this, "Command4", QStringLiteral("Retour à l'écran de paramètrage"),
+                            Twips::Rectangle(2400, 480, 2535, 375),
+                            QStringLiteral("Revenir à la fenêtre précédente afin de configurer le port série"));
+
+    m_label2 = Etiquette(this, "Label2", Twips::Rectangle(120, 960, Bord_Colonne_Gauche - 120, 255));
+    m_label3 = Etiquette(this, "Label3", Twips::Rectangle(120, 1200, Bord_Colonne_Gauche - 120, 255));
+    m_label4 = Etiquette(this, "Label4", Twips::Rectangle(120, 1440, Bord_Colonne_Gauche - 120, 255));
+    m_label6 = Etiquette(this, "Label6", Twips::Rectangle(2280, 960, Bord_Colonne_Droite - 2280, 255));
+    m_label5 = Etiquette(this, "Label5", Twips::Rectangle(2280, 1200, Bord_Colonne_Droite - 2280, 255));
+    m_label9 = Etiquette(this, "Label9", Twips::Rectangle(2280, 1440, Bord_Colonne_Droite - 2280, 255));
+
+    auto *command1 = Bouton(this, "Command1", QStringLiteral("Effacement de la zone de réception"),
+                            Twips::Rectangle(120, 1920, 4455, 255),
+                            QStringLiteral("Effacement complet de la zone de réception"));
+
+    auto *frame1 = new QGroupBox(QStringLiteral("Zone de réception (Code ASCII)"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setGeometry(Twips::Rectangle(120, 2280, 4815, 2655));
+    m_text2 = new Zone_Reception(frame1);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setGeometry(Twips::Rectangle(360, 240, 4215, 2295));
+
+    for (int i = 0; i < int(m_hscroll1.size()); ++i) {
+        auto *barre = new QScrollBar(Qt::Horizontal, this);
+        barre->setObjectName(QStringLiteral("HScroll1_%1").arg(i));
+        barre->setGeometry(Twips::Rectangle(240, 5040 + 360 * i, 4575, 255));
+        barre->setRange(0, 255);
+        barre->setFocusPolicy(Qt::StrongFocus);
+        m_hscroll1[i] = barre;
+    }
+
+    // Fonts: the window's own, sized so that every caption fits its place; the title
+    // in its serif face, sized on its own.
+    const QFont base = Police::Police_De_Base();
+    QList<Police::Texte_A_Placer> textes;
+    const int marge_bouton = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 4;
+    for (QPushButton *b : {command1, command2, command4, command5})
+        textes.append({b->text(), b->width() - marge_bouton, base});
+    textes.append({QStringLiteral("Port Com  4"), m_label2->width(), base});
+    textes.append({QStringLiteral("Vitesse : 256000 Bauds"), m_label3->width(), base});
+    textes.append({QStringLiteral("Nombre de bits de données : 8"), m_label5->width(), base});
+    textes.append({QStringLiteral("Contrôle de flux : comRTSXOnXOff"), m_label9->width(), base});
+    textes.append({frame1->title(), frame1->width() - 16, base});
+    setFont(Police::Ajuster(base, textes));
+
+    QFont titre(QStringLiteral("Times New Roman"), 18, QFont::Bold);
+    titre.setStyleHint(QFont::Serif);
+    titre.setUnderline(true);
+    label1->setFont(Police::Ajuster_Titre(titre, label1->text(), label1->width()));
+
+    setTabOrder(command1, command4);
+    setTabOrder(command4, command5);
+    setTabOrder(command5, m_text2);
+    setTabOrder(m_text2, m_hscroll1[0]);
+    for (int i = 1; i < int(m_hscroll1.size()); ++i)
+        setTabOrder(m_hscroll1[i - 1], m_hscroll1[i]);
+    setTabOrder(m_hscroll1.back(), command2);
+
+    connect(command1, &QPushButton::clicked, m_text2, &Zone_Reception::clear);
+    connect(command2, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Afficher_Aide);
+    connect(command4, &QPushButton::clicked, this, [this] {
+        if (m_configuration) {
+            m_configuration->show();
+            m_configuration->raise();
+            m_configuration->activateWindow();
+        }
+    });
+    connect(command5, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Application);
+
+    connect(m_boucle, &Boucle_Reception::Texte_Recu, m_text2, &Zone_Reception::appendText);
+    connect(m_boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
+        if (index >= 0 && index < int(m_hscroll1.size()))
+            m_hscroll1[index]->setValue(valeur);
+    });
+    connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const QString &message) {
+        m_boucle->Activer_Timer1(false);
+        Signaler(message);
+    });
+}
+
+frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
+{
+    m_boucle->Interrompre();
+}
+
+void frm_Analyse_Bas_Niveau::Lier_Configuration(Configuration *configuration)
+{
+    m_configuration = configuration;
+}
+
+void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
+{
+    using Variable::Parametres_Port;
+
+    if (m_liaison->Est_Ouvert())
+        m_liaison->Fermer_Liaison();
+
+    m_label2->setText(QStringLiteral("Port Com ") + Nombres::Forme_Affichage(Parametres_Port.Port));
+    m_label3->setText(QStringLiteral("Vitesse : ") + Texte_Table(Variable::Table_Vitesse, Parametres_Port.Vitesse)
+                      + QStringLiteral(" Bauds"));
+    m_label4->setText(QStringLiteral("Parité : ") + Texte_Table(Variable::Table_Parite, Parametres_Port.Parite));
+    m_label5->setText(QStringLiteral("Nombre de bits de données : ")
+                      + Texte_Table(Variable::Table_Bit_Donnee, Parametres_Port.Bit_Donnee));
+    m_label6->setText(QStringLiteral("Nombre de bits d'arrêt : ")
+                      + Texte_Table(Variable::Table_Bit_Arret, Parametres_Port.Bit_Arret));
+    m_label9->setText(QStringLiteral("Contrôle de flux : ") + Texte_Table(Variable::Table_Flux, Parametres_Port.Flux));
+
+    m_text2->clear();
+
+    // A setting outside its table cannot reach the port: say which, and leave the port closed.
+    const QString indices = Variable::Verifier_Indices(Parametres_Port);
+    const auto settings = Variable::Compose_Settings(Parametres_Port);
+    if (!indices.isEmpty() || !settings) {
+        m_boucle->Activer_Timer1(false);
+        Signaler(indices + QStringLiteral("\nLe port série n'a pas été ouvert."));
+        return;
+    }
+    if (!m_liaison->Ouvrir_Liaison(Parametres_Port.Port, *settings, Parametres_Port.Flux)) {
+        m_boucle->Activer_Timer1(false);
+        Signaler(m_liaison->Message_Erreur());
+        return;
+    }
+    m_message.clear();
+    if (m_boite_message)
+        m_boite_message->close();
+    m_boucle->Activer_Timer1(true);
+}
+
+void frm_Analyse_Bas_Niveau::sleep(qint16 Temps)
+{
+    m_boucle->sleep(Temps);
+}
+
+void frm_Analyse_Bas_Niveau::Fermer_Port()
+{
+    m_liaison->Fermer_Liaison();
+    m_boucle->Activer_Timer1(false);
+}
+
+void frm_Analyse_Bas_Niveau::Quitter_Application()
+{
+    m_boucle->Interrompre(); // Timer3 off: a waiting cycle stops where it is
+    m_boucle->Activer_Timer1(false);
+    Fermer_Port();
+    if (m_liaison->Est_Ouvert())
+        m_liaison->Fermer_Liaison();
+    if (m_configuration)
+        m_configuration->Fermer_Par_Programme();
+
+    // Every window goes at once, the help window too; the event loop then ends.
+    if (m_aide)
+        m_aide->close();
+    m_fermeture_par_programme = true;
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (QWidget *fenetre : fenetres)
+        fenetre->hide();
+    QCoreApplication::exit(0);
+}
+
+void frm_Analyse_Bas_Niveau::Fermer_Par_Programme()
+{
+    m_fermeture_par_programme = true;
+    close();
+    m_fermeture_par_programme = false;
+}
+
+void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent *event)
+{
+    if (!m_fermeture_par_programme && m_configuration)
+        m_configuration->Fermer_Par_Programme();
+    m_boucle->Interrompre();
+    Fermer_Port();
+    if (m_boite_message)
+        m_boite_message->close();
+    event->accept();
+}
+
+void frm_Analyse_Bas_Niveau::showEvent(QShowEvent *event)
+{
+    if (!m_deja_montre) {
+        m_deja_montre = true;
+        if (const QScreen *ecran = screen())
+            move(ecran->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+void frm_Analyse_Bas_Niveau::Afficher_Aide()
+{
+    if (!m_aide)
+        m_aide = new Frm_Aide;
+    m_aide->show();
+    m_aide->raise();
+    m_aide->activateWindow();
+}
+
+void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
+{
+    m_message = message;
+    // One box at a time, never blocking the event loop: reception goes on behind it.
+    if (!m_boite_message) {
+        m_boite_message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
+                                          QMessageBox::Ok, this);
+        m_boite_message->setObjectName(QStringLiteral("Message_Liaison"));
+        m_boite_message->setAttribute(Qt::WA_DeleteOnClose);
+        m_boite_message->setWindowModality(Qt::NonModal);
+        m_boite_message->setTextFormat(Qt::PlainText);
+    }
+    m_boite_message->setText(message);
+    m_boite_message->show();
+}
+
+QString frm_Analyse_Bas_Niveau::Message_Liaison() const
+{
+    return m_message;
+}
+
+Liaison_Serie &frm_Analyse_Bas_Niveau::Liaison()
+{
+    return *m_liaison;
+}
+
+Boucle_Reception &frm_Analyse_Bas_Niveau::Boucle()
+{
+    return *m_boucle;
+}
+
+Zone_Reception &frm_Analyse_Bas_Niveau::Zone()
+{
+    return *m_text2;
+}

@@ -11,12 +11,14 @@
 #include <array>
 
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class QScrollBar;
 class Zone_Reception;
 class Liaison_Serie;
-class Cycle_Reception;
+class Boucle_Reception;
 class Frm_Aide;
+class Configuration;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -36,7 +38,7 @@ public:
     void sleep(qint16 Temps);
 
     // The configuration window, shown by "Retour à l'écran de paramètrage".
-    void Lier_Configuration(QWidget *configuration);
+    void Lier_Configuration(Configuration *configuration);
 
     // Stops polling, closes the port, closes the configuration window and ends the program.
     void Quitter_Application();
@@ -45,13 +47,15 @@ public:
     void Fermer_Par_Programme();
 
     Liaison_Serie &Liaison();
-    Cycle_Reception &Cycle();
+    Boucle_Reception &Boucle();
+    Zone_Reception &Zone();
 
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Fermer_Port();
@@ -62,9 +66,11 @@ private:
     Zone_Reception *m_text2;
     std::array<QScrollBar *, 8> m_hscroll1{};
     Liaison_Serie *m_liaison;
-    Cycle_Reception *m_cycle;
-    QPointer<QWidget> m_configuration;
+    Boucle_Reception *m_boucle;
+    QPointer<Configuration> m_configuration;
+    QPointer<QMessageBox> m_boite_message;
     QPointer<Frm_Aide> m_aide;
     QString m_message;
     bool m_fermeture_par_programme = false;
+    bool m_deja_montre = false;
 };

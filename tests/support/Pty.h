@@ -1,1 +1,69 @@
 #pragma once
+// A pseudo-terminal that plays the robot's end of a serial line in tests. The
+// program opens the slave path (cheminEsclave) as its serial device; the test
+// writes the robot's bytes to the master, reads back the line settings the
+// program put on the device, and closes the master to simulate a USB adapter
+// being pulled out.
+//
+// The fixture keeps a slave descriptor of its own open for its whole life and
+// never reads from it. Without it, each time the program closed the port the
+// slave's last close would reset its settings to the kernel's defaults (echo,
+// canonical mode), drop what was waiting, and make the master report a hang-up;
+// with it, bytes sent while the program has the port closed wait in the slave's
+// input queue exactly as they would on a real line, which is what the tests of
+// the discard at opening need.
+//
+// Linux pty caveat: the kernel forces CS8 and clears PARENB on every setting
+// change, so data bits and parity enable cannot be observed through a pty;
+// PARODD, CMSPAR, CSTOPB, CRTSCTS, IXON/IXOFF and the speed can.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <termios.h>
+
+class Pty
+{
+public:
+    // Opens the pair and sets both ends raw (8N1, no echo, no XON/XOFF).
+    // Check estOuvert(): a failure is reported, not thrown.
+    Pty();
+    ~Pty();
+    Pty(const Pty &) = delete;
+    Pty &operator=(const Pty &) = delete;
+
+    bool estOuvert() const;
+
+    // The device path to give the program, e.g. "/dev/pts/3".
+    QString cheminEsclave() const;
+
+    // Sends every byte to the program (the robot writing to the line). Waits up
+    // to 5 s for room; false if the master is closed or the bytes could not all go.
+    bool ecrire(QByteArrayView octets);
+
+    // What the program sent towards the robot: everything readable on the master
+    // within timeoutMs (0: only what is already there). The program never writes,
+    // so a test expects this to stay empty.
+    QByteArray lire(int timeoutMs = 0);
+
+    // Bytes the master has sent that wait in the slave's input queue, read by
+    // nobody yet (the kernel's receive buffer of the line); -1 on failure.
+    int octetsEnAttenteEsclave() const;
+
+    // Closes the master: the slave hangs up, as a serial device does when its
+    // USB adapter is unplugged. Further writes fail.
+    void fermerMaitre();
+
+    // The slave's current line settings, as the program left them.
+    bool attributsEsclave(termios &t) const;
+
+    // The slave's output speed in bit/s, including rates that have no B-constant
+    // (read with TCGETS2 on Linux); -1 on failure.
+    qint64 vitesseEsclave() const;
+
+private:
+    int m_maitre = -1;
+    int m_esclave = -1;
+    QString m_chemin;
+};

@@ -1,9 +1,710 @@
-#include <QtTest>
+// The configuration window with a real receiver behind it: a pty stands for the
+// robot's line on every port, and the settings store is the real one, in a private
+// folder.
 
-class Stub : public QObject
+#include "Configuration.h"
+#include "Liaison_Serie.h"
+#include "Pty.h"
+#include "Stockage.h"
+#include "Twips.h"
+#include "Variable.h"
+#include "frm_Analyse_Bas_Niveau.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(Variable::Parametres)
+
+namespace Variable {
+char *toString(const Parametres &p)
 {
-    Q_OBJECT
+    return QTest::toString(QStringLiteral("{%1, %2, %3, %4, %5, port %6, %7 s, %8 s}")
+                               .arg(p.Vitesse)
+                               .arg(p.Parite)
+                               .arg(p.Bit_Donnee)
+                               .arg(p.Bit_Arret)
+                               .arg(p.Flux)
+                               .arg(p.Port)
+                               .arg(p.Time_Out_Debut)
+                               .arg(p.Time_Out_Fin));
+}
+} // namespace Variable
+
+namespace {
+
+// The two main windows tied together as the start-up ties them.
+struct Fenetres
+{
+    Configuration configuration;
+    frm_Analyse_Bas_Niveau recepteur;
+
+    Fenetres()
+    {
+        configuration.Lier_Recepteur(&recepteur);
+        recepteur.Lier_Configuration(&configuration);
+        configuration.Remplir_Listes();
+        configuration.show();
+        configuration.Affiche_Parametres();
+    }
+
+    template <typename T = QWidget>
+    T *Controle(const char *nom)
+    {
+        return configuration.findChild<T *>(QLatin1String(nom));
+    }
+
+    void Cliquer(const char *nom) { QTest::mouseClick(Controle<QPushButton>(nom), Qt::LeftButton); }
+
+    // The refusal or failure shown by the window, if one is on screen.
+    QMessageBox *Message()
+    {
+        const auto boites = configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration"));
+        for (QMessageBox *b : boites) {
+            if (b->isVisible())
+                return b;
+        }
+        return nullptr;
+    }
 };
 
-QTEST_APPLESS_MAIN(Stub)
+// Counts the close requests a window receives.
+class Compteur_Fermetures : public QObject
+{
+public:
+    int fermetures = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Close)
+            ++fermetures;
+        return false;
+    }
+};
+
+QString Sans_Esperluette(QString texte)
+{
+    return texte.remove(u'&');
+}
+
+} // namespace
+
+class Tst_Configuration : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void controles_data();
+    void controles();
+    void fenetre();
+    void textes_tiennent_dans_leur_place();
+    void ordre_de_tabulation();
+    void listes_remplies_dans_l_ordre_des_tables();
+
+    void affichage_data();
+    void affichage();
+    void lecture_des_durees_data();
+    void lecture_des_durees();
+    void texte_tape_choisit_l_entree_data();
+    void texte_tape_choisit_l_entree();
+    void valeur_refusee_data();
+    void valeur_refusee();
+
+    void marzine_puis_quitter();
+    void sauvegarde_copie_puis_enregistre();
+    void sauvegarde_en_echec_le_dit();
+    void bulles_des_ports_nomment_le_peripherique();
+    void a_propos();
+    void fermeture_croisee();
+    void centree_a_la_premiere_apparition();
+    void capture();
+
+private:
+    void Associer_Port(int port, const QString &chemin);
+
+    QTemporaryDir m_dossier;
+    std::array<std::unique_ptr<Pty>, 4> m_robots;
+};
+
+void Tst_Configuration::initTestCase()
+{
+    QVERIFY(m_dossier.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    for (int i = 0; i < 4; ++i) {
+        m_robots[i] = std::make_unique<Pty>();
+        QVERIFY(m_robots[i]->estOuvert());
+        Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+    }
+}
+
+void Tst_Configuration::Associer_Port(int port, const QString &chemin)
+{
+    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com%1").arg(port), chemin);
+}
+
+void Tst_Configuration::init()
+{
+    Stockage::Ouvrir_Stockage()->remove(QString::fromLatin1(Stockage::Section_Parametres));
+    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+}
+
+void Tst_Configuration::controles_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("bulle");
+
+    const auto ligne = [](const char *nom, const char *parent, QRect place, const char *texte,
+                          const char *bulle = "") {
+        QTest::newRow(nom) << QString::fromLatin1(nom) << QString::fromLatin1(parent) << place
+                           << QString::fromUtf8(texte) << QString::fromUtf8(bulle);
+    };
+    using Twips::Rectangle;
+    ligne("Label1", "Configuration", Rectangle(120, 240, 4935, 615), "Configuration du port série");
+    ligne("Frame1", "Configuration", Rectangle(360, 1080, 2055, 2655), "Paramètres");
+    ligne("Label2", "Frame1", Rectangle(120, 360, 615, 255), "Vitesse :");
+    ligne("Combo1", "Frame1", Rectangle(960, 360, 975, 315), "");
+    ligne("Label3", "Frame1", Rectangle(120, 840, 495, 255), "Parité :");
+    ligne("Combo2", "Frame1", Rectangle(1440, 840, 495, 315), "");
+    ligne("Label4", "Frame1", Rectangle(120, 1320, 1335, 255), "Bits de données :");
+    ligne("Combo3", "Frame1", Rectangle(1440, 1320, 510, 315), "");
+    ligne("Label5", "Frame1", Rectangle(120, 1800, 855, 255), "Bits d'arrêt :");
+    ligne("Combo4", "Frame1", Rectangle(1320, 1800, 615, 315), "");
+    ligne("Label10", "Frame1", Rectangle(120, 2280, 855, 255), "Flux :");
+    ligne("Combo5", "Frame1", Rectangle(600, 2280, 1335, 315), "");
+    ligne("Frame2", "Configuration", Rectangle(2880, 1080, 2055, 1095), "Sélection du port");
+    ligne("Option1", "Frame2", Rectangle(120, 360, 255, 255), "Option1");
+    ligne("Label6", "Frame2", Rectangle(360, 360, 615, 255), "Com 1");
+    ligne("Option2", "Frame2", Rectangle(1080, 360, 255, 255), "Option2");
+    ligne("Label7", "Frame2", Rectangle(1320, 360, 495, 255), "Com 2");
+    ligne("Option3", "Frame2", Rectangle(120, 720, 975, 255), "Com 3");
+    ligne("Option4", "Frame2", Rectangle(1080, 720, 855, 255), "Com4");
+    ligne("Quitter", "Configuration", Rectangle(2880, 2280, 1935, 615), "&Quitter", "Au revoir...");
+    ligne("A_Propos_De", "Configuration", Rectangle(3600, 3360, 480, 480), "", "A propos de...");
+    ligne("Frame3", "Configuration", Rectangle(360, 4080, 4575, 1095), "Time Out");
+    ligne("Label8", "Frame3", Rectangle(360, 360, 2895, 255), "Durée du time out début en seconde :");
+    ligne("Text1", "Frame3", Rectangle(3360, 360, 855, 285), "");
+    ligne("Label9", "Frame3", Rectangle(360, 720, 2895, 255), "Durée du time out fin en seconde :");
+    ligne("Text2", "Frame3", Rectangle(3360, 720, 855, 285), "");
+    ligne("Sauver_Parametres", "Configuration", Rectangle(360, 5400, 2415, 255), "&Sauvegarder les paramètres",
+          "Enregistre la configuration du port série dans la base de registres");
+    ligne("Parametres_Defaut", "Configuration", Rectangle(3000, 5400, 2415, 255), "&Paramètres Marzine",
+          "Restaure la configuration par défaut du port série");
+}
+
+void Tst_Configuration::controles()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, texte);
+    QFETCH(QString, bulle);
+
+    Configuration configuration;
+    auto *w = configuration.findChild<QWidget *>(nom);
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), place);
+    QString vu;
+    if (auto *l = qobject_cast<QLabel *>(w))
+        vu = l->text();
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        vu = b->text();
+    else if (auto *g = qobject_cast<QGroupBox *>(w))
+        vu = g->title();
+    QCOMPARE(vu, texte);
+    QCOMPARE(w->toolTip(), bulle);
+    if (auto *liste = qobject_cast<QComboBox *>(w)) {
+        QVERIFY(liste->isEditable());
+        QCOMPARE(liste->insertPolicy(), QComboBox::NoInsert);
+    }
+    if (auto *champ = qobject_cast<QLineEdit *>(w))
+        QVERIFY(champ->alignment() & Qt::AlignRight);
+    if (auto *option = qobject_cast<QRadioButton *>(w))
+        QVERIFY2(!option->isChecked(), "no port is chosen before the settings are shown");
+}
+
+void Tst_Configuration::fenetre()
+{
+    Configuration configuration;
+    QCOMPARE(configuration.windowTitle(), QStringLiteral("Brelune Port Série"));
+    QCOMPARE(configuration.minimumSize(), Twips::Taille(5295, 5805));
+    QCOMPARE(configuration.maximumSize(), Twips::Taille(5295, 5805));
+    const Qt::WindowFlags drapeaux = configuration.windowFlags();
+    QVERIFY(!(drapeaux & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(drapeaux & Qt::WindowMinimizeButtonHint));
+    QVERIFY(drapeaux & Qt::WindowCloseButtonHint);
+    QVERIFY(!configuration.windowIcon().isNull());
+    QVERIFY(!configuration.findChild<QLabel *>(QStringLiteral("A_Propos_De"))->pixmap().isNull());
+
+    const QLabel *titre = configuration.findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(titre->font().bold());
+    QVERIFY(titre->font().underline());
+    QVERIFY(titre->alignment() & Qt::AlignHCenter);
+}
+
+// Every caption shows whole in the font the window picked on this system, except the
+// captions of Option1 and Option2, which the buttons' width hides on purpose.
+void Tst_Configuration::textes_tiennent_dans_leur_place()
+{
+    Fenetres f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.configuration));
+    QStyle *style = f.configuration.style();
+    QStringList coupes;
+    const auto verifier = [&](const QWidget *w, const QString &texte, QRect zone) {
+        const QFontMetrics fm(w->font());
+        if (fm.horizontalAdvance(texte) > zone.width() || fm.height() > zone.height())
+            coupes << QStringLiteral("%1 « %2 » : %3x%4 pour %5x%6")
+                          .arg(w->objectName(), texte)
+                          .arg(fm.horizontalAdvance(texte))
+                          .arg(fm.height())
+                          .arg(zone.width())
+                          .arg(zone.height());
+    };
+
+    for (QLabel *l : f.configuration.findChildren<QLabel *>()) {
+        if (!l->text().isEmpty())
+            verifier(l, l->text(), l->rect());
+    }
+    for (QPushButton *b : f.configuration.findChildren<QPushButton *>()) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        QRect zone = style->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        const QString texte = Sans_Esperluette(b->text());
+        verifier(b, texte, zone);
+        // The Marzine button runs past the window's edge: its centred caption must
+        // still end inside the window.
+        const int fin_texte = b->x() + zone.center().x() + QFontMetrics(b->font()).horizontalAdvance(texte) / 2;
+        if (fin_texte > f.configuration.width())
+            coupes << b->objectName() + QStringLiteral(" dépasse le bord de la fenêtre");
+    }
+    for (const char *nom : {"Option3", "Option4"}) {
+        auto *b = f.Controle<QRadioButton>(nom);
+        QStyleOptionButton option;
+        option.initFrom(b);
+        verifier(b, b->text(), style->subElementRect(QStyle::SE_RadioButtonContents, &option, b));
+    }
+    for (QGroupBox *g : f.configuration.findChildren<QGroupBox *>()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(g);
+        option.text = g->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.textAlignment = g->alignment();
+        const QRect titre = style->subControlRect(QStyle::CC_GroupBox, &option,
+                                                  QStyle::SC_GroupBoxLabel, g);
+        if (!g->rect().contains(titre))
+            coupes << g->objectName() + QStringLiteral(" : titre hors du cadre");
+    }
+    // A list's box shows each entry whole once it is chosen.
+    for (QComboBox *liste : f.configuration.findChildren<QComboBox *>()) {
+        const QLineEdit *champ = liste->lineEdit();
+        for (int i = 0; i < liste->count(); ++i)
+            verifier(champ, liste->itemText(i), champ->rect().adjusted(2, 0, -2, 0));
+    }
+    QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(u'\n')));
+}
+
+void Tst_Configuration::ordre_de_tabulation()
+{
+    Fenetres f;
+    const QStringList attendu{"Combo1",  "Combo2",  "Combo3",           "Combo4",
+                              "Combo5",  "Text1",   "Text2",            "Option1",
+                              "Option2", "Sauver_Parametres", "Parametres_Defaut", "Quitter",
+                              "Option3", "Option4"};
+    QStringList vu;
+    QWidget *w = f.Controle("Combo1");
+    do {
+        if (attendu.contains(w->objectName()) && !vu.contains(w->objectName()))
+            vu << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != f.Controle("Combo1"));
+    QCOMPARE(vu, attendu);
+}
+
+void Tst_Configuration::listes_remplies_dans_l_ordre_des_tables()
+{
+    Fenetres f;
+    f.configuration.Remplir_Listes(); // a second filling must not double the entries
+    const QStringList *tables[] = {&Variable::Table_Vitesse, &Variable::Table_Parite, &Variable::Table_Bit_Donnee,
+                                   &Variable::Table_Bit_Arret, &Variable::Table_Flux};
+    for (int i = 0; i < 5; ++i) {
+        auto *liste = f.Controle<QComboBox>(qPrintable(QStringLiteral("Combo%1").arg(i + 1)));
+        QStringList entrees;
+        for (int j = 0; j < liste->count(); ++j)
+            entrees << liste->itemText(j);
+        QCOMPARE(entrees, *tables[i]);
+    }
+}
+
+void Tst_Configuration::affichage_data()
+{
+    QTest::addColumn<Variable::Parametres>("parametres");
+    QTest::addColumn<QStringList>("listes");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("debut");
+    QTest::addColumn<QString>("fin");
+
+    QTest::newRow("first-run defaults") << Variable::Parametres_Premier_Lancement
+                                        << QStringList{"4800", "N", "8", "1", "comNone"} << "Option1" << "5" << "5";
+    QTest::newRow("last entries, port 3") << Variable::Parametres{13, 4, 4, 2, 3, 3, 0, 32767}
+                                          << QStringList{"256000", "S", "8", "2", "comRTSXOnXOff"} << "Option3"
+                                          << "0" << "32767";
+    QTest::newRow("negative time-outs keep their sign") << Variable::Parametres{0, 0, 0, 0, 0, 2, -3, -32768}
+                                                        << QStringList{"110", "E", "4", "1", "comNone"}
+                                                        << "Option2" << "-3" << "-32768";
+    QTest::newRow("port 7 shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, 7, 5, 5}
+                                            << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4" << "5"
+                                            << "5";
+    QTest::newRow("index beyond its list leaves the box empty")
+        << Variable::Parametres{14, 2, 4, 0, -1, 1, 5, 5} << QStringList{"", "N", "8", "1", ""} << "Option1" << "5"
+        << "5";
+}
+
+void Tst_Configuration::affichage()
+{
+    QFETCH(Variable::Parametres, parametres);
+    QFETCH(QStringList, listes);
+    QFETCH(QString, option);
+    QFETCH(QString, debut);
+    QFETCH(QString, fin);
+
+    Fenetres f;
+    Variable::Parametres_Port = parametres;
+    f.configuration.Affiche_Parametres();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(f.Controle<QComboBox>(qPrintable(QStringLiteral("Combo%1").arg(i + 1)))->currentText(), listes[i]);
+    for (const char *nom : {"Option1", "Option2", "Option3", "Option4"})
+        QCOMPARE(f.Controle<QRadioButton>(nom)->isChecked(), option == QLatin1String(nom));
+    QCOMPARE(f.Controle<QLineEdit>("Text1")->text(), debut);
+    QCOMPARE(f.Controle<QLineEdit>("Text2")->text(), fin);
+}
+
+void Tst_Configuration::lecture_des_durees_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<int>("duree");
+
+    QTest::newRow("empty box reads 0") << "" << 0;
+    QTest::newRow("12 followed by a letter reads 12") << "12a" << 12;
+    QTest::newRow("blanks before the number") << "  7" << 7;
+    QTest::newRow("2.7 rounds down to 2") << "2.7" << 2;
+    QTest::newRow("-2.5 rounds down to -3") << "-2.5" << -3;
+    QTest::newRow("letters only read 0") << "abc" << 0;
+    QTest::newRow("largest 16-bit value") << "32767.9" << 32767;
+    QTest::newRow("smallest 16-bit value") << "-32768" << -32768;
+}
+
+// Read through the save button: the window is copied into Parametres_Port first.
+void Tst_Configuration::lecture_des_durees()
+{
+    QFETCH(QString, texte);
+    QFETCH(int, duree);
+
+    Fenetres f;
+    f.Controle<QLineEdit>("Text1")->setText(texte);
+    f.Controle<QLineEdit>("Text2")->setText(texte);
+    f.Cliquer("Sauver_Parametres");
+    QVERIFY(!f.Message());
+    QCOMPARE(int(Variable::Parametres_Port.Time_Out_Debut), duree);
+    QCOMPARE(int(Variable::Parametres_Port.Time_Out_Fin), duree);
+}
+
+void Tst_Configuration::texte_tape_choisit_l_entree_data()
+{
+    QTest::addColumn<QString>("liste");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("9600 typed in the speed list") << "Combo1" << "9600" << 6;
+    QTest::newRow("lower-case parity letter") << "Combo2" << "o" << 3;
+    QTest::newRow("stop bits with blanks around") << "Combo4" << " 1.5 " << 1;
+    QTest::newRow("flow-control name in another case") << "Combo5" << "comrts" << 2;
+}
+
+void Tst_Configuration::texte_tape_choisit_l_entree()
+{
+    QFETCH(QString, liste);
+    QFETCH(QString, texte);
+    QFETCH(int, index);
+
+    Fenetres f;
+    auto *combo = f.Controle<QComboBox>(qPrintable(liste));
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), texte);
+    f.Cliquer("Quitter");
+    QVERIFY(!f.Message());
+    QCOMPARE(combo->currentIndex(), index);
+    const Variable::Parametres &p = Variable::Parametres_Port;
+    const int lus[] = {p.Vitesse, p.Parite, p.Bit_Donnee, p.Bit_Arret, p.Flux};
+    QCOMPARE(lus[liste.back().digitValue() - 1], index);
+    QVERIFY(!f.configuration.isVisible());
+    QVERIFY(f.recepteur.isVisible());
+}
+
+void Tst_Configuration::valeur_refusee_data()
+{
+    QTest::addColumn<QString>("champ");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("bouton");
+
+    QTest::newRow("speed not in the list, on leaving") << "Combo1" << "9601" << "Vitesse" << "Quitter";
+    QTest::newRow("speed not in the list, on saving") << "Combo1" << "9601" << "Vitesse" << "Sauver_Parametres";
+    QTest::newRow("parity box emptied") << "Combo2" << "" << "Parité" << "Quitter";
+    QTest::newRow("flow control misspelt") << "Combo5" << "comNon" << "Flux" << "Sauver_Parametres";
+    QTest::newRow("start time-out above 16 bits") << "Text1" << "32768" << "Durée du time out début" << "Quitter";
+    QTest::newRow("end time-out below 16 bits") << "Text2" << "-40000" << "Durée du time out fin"
+                                                << "Sauver_Parametres";
+}
+
+// Nothing is applied or saved: the settings, the store and the port stay as they were.
+void Tst_Configuration::valeur_refusee()
+{
+    QFETCH(QString, champ);
+    QFETCH(QString, texte);
+    QFETCH(QString, nom);
+    QFETCH(QString, bouton);
+
+    Fenetres f;
+    f.recepteur.Initialisation_Affichage_Page();
+    QVERIFY(f.recepteur.Liaison().Est_Ouvert());
+    const qint64 vitesse_avant = m_robots[0]->vitesseEsclave();
+    // Other changes on the window must not slip through either.
+    f.Controle<QRadioButton>("Option2")->setChecked(true);
+    f.Controle<QComboBox>("Combo3")->setCurrentIndex(1);
+    auto *w = f.Controle(qPrintable(champ));
+    if (auto *liste = qobject_cast<QComboBox *>(w))
+        liste->setEditText(texte);
+    else
+        qobject_cast<QLineEdit *>(w)->setText(texte);
+
+    f.Cliquer(qPrintable(bouton));
+
+    QMessageBox *message = f.Message();
+    QVERIFY(message);
+    QVERIFY(message->text().contains(nom));
+    if (!texte.isEmpty())
+        QVERIFY(message->text().contains(QStringLiteral("« %1 »").arg(texte)));
+    QCOMPARE(message->windowModality(), Qt::WindowModal);
+    QVERIFY(f.configuration.isVisible());
+    QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
+    QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), QStringLiteral("Settings"), QStringLiteral("Port")));
+    QCOMPARE(m_robots[0]->vitesseEsclave(), vitesse_avant);
+    QVERIFY(f.recepteur.Liaison().Est_Ouvert());
+    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->cheminEsclave());
+
+    // A second refusal replaces the first message rather than piling up.
+    f.Cliquer(qPrintable(bouton));
+    QTRY_COMPARE(f.configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration")).size(), 1);
+    f.Message()->close();
+}
+
+void Tst_Configuration::marzine_puis_quitter()
+{
+    Variable::Parametres_Port = Variable::Parametres{8, 3, 3, 2, 1, 2, 9, 9};
+    QVERIFY(Stockage::Enregistrer_Parametres().reussi);
+    Fenetres f;
+
+    f.Cliquer("Parametres_Defaut");
+    QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Marzine);
+    QCOMPARE(f.Controle<QComboBox>("Combo1")->currentText(), QStringLiteral("2400"));
+    QVERIFY(f.Controle<QRadioButton>("Option1")->isChecked());
+    QVERIFY(f.configuration.isVisible());
+
+    f.Cliquer("Quitter");
+    QVERIFY(!f.configuration.isVisible());
+    QVERIFY(f.recepteur.isVisible());
+    QVERIFY2(f.recepteur.Liaison().Est_Ouvert(), qPrintable(f.recepteur.Message_Liaison()));
+    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->cheminEsclave());
+    QCOMPARE(m_robots[0]->vitesseEsclave(), 2400);
+
+    // The store keeps the earlier values until the save button is pressed.
+    Stockage::Charger_Parametres();
+    QCOMPARE(Variable::Parametres_Port, (Variable::Parametres{8, 3, 3, 2, 1, 2, 9, 9}));
+}
+
+void Tst_Configuration::sauvegarde_copie_puis_enregistre()
+{
+    Fenetres f;
+    f.Controle<QComboBox>("Combo1")->setCurrentIndex(8); // 19200
+    f.Controle<QRadioButton>("Option3")->setChecked(true);
+    f.Controle<QLineEdit>("Text1")->setText(QStringLiteral("-3"));
+
+    f.Cliquer("Sauver_Parametres");
+    QVERIFY(!f.Message());
+    QVERIFY(f.configuration.isVisible());
+    QVERIFY(!f.recepteur.Liaison().Est_Ouvert()); // saving does not touch the port
+    const Variable::Parametres attendu{8, 2, 4, 0, 0, 3, -3, 5};
+    QCOMPARE(Variable::Parametres_Port, attendu);
+    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+    Stockage::Charger_Parametres();
+    QCOMPARE(Variable::Parametres_Port, attendu);
+
+    f.Cliquer("Quitter");
+    QVERIFY(f.recepteur.Liaison().Est_Ouvert());
+    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[2]->cheminEsclave());
+    QCOMPARE(m_robots[2]->vitesseEsclave(), 19200);
+}
+
+// The store's file cannot be written (a folder stands in its place): the window says
+// so, and does not pretend the settings were saved.
+void Tst_Configuration::sauvegarde_en_echec_le_dit()
+{
+    const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
+    const QString garde = fichier + QStringLiteral(".garde");
+    QVERIFY(QFile::rename(fichier, garde));
+    QVERIFY(QDir().mkdir(fichier));
+    const auto restaurer = qScopeGuard([&] {
+        QDir().rmdir(fichier);
+        QFile::rename(garde, fichier);
+    });
+
+    Fenetres f;
+    f.Cliquer("Sauver_Parametres");
+    QMessageBox *message = f.Message();
+    QVERIFY(message);
+    QVERIFY2(message->text().contains(QStringLiteral("n'ont pas été enregistrés")), qPrintable(message->text()));
+    QVERIFY(f.configuration.isVisible());
+    message->close();
+}
+
+void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
+{
+    const QString absent = m_dossier.filePath(QStringLiteral("ttyUSB9"));
+    Associer_Port(2, absent);
+    Stockage::Ouvrir_Stockage()->remove(QStringLiteral("Ports/Com3"));
+    const auto restaurer = qScopeGuard([&] {
+        Associer_Port(2, m_robots[1]->cheminEsclave());
+        Associer_Port(3, m_robots[2]->cheminEsclave());
+    });
+
+    Fenetres f;
+    const auto bulle = [&](const char *nom) { return f.Controle(nom)->toolTip(); };
+    QVERIFY2(bulle("Option1").contains(m_robots[0]->cheminEsclave() + QStringLiteral(", présent")),
+             qPrintable(bulle("Option1")));
+    QVERIFY(bulle("Option1").contains(QStringLiteral("[Ports]")));
+    QCOMPARE(bulle("Label6"), bulle("Option1"));
+    QVERIFY2(bulle("Option2").contains(absent + QStringLiteral(", absent")), qPrintable(bulle("Option2")));
+    QCOMPARE(bulle("Label7"), bulle("Option2"));
+    QVERIFY2(bulle("Option3").contains(QStringLiteral("/dev/ttyS2")), qPrintable(bulle("Option3")));
+    QVERIFY(bulle("Option3").contains(QStringLiteral("Par défaut")));
+
+    // The device appears while the window is hidden: the next show says so.
+    f.configuration.hide();
+    QFile peripherique(absent);
+    QVERIFY(peripherique.open(QIODevice::WriteOnly));
+    peripherique.close();
+    f.configuration.show();
+    QVERIFY2(bulle("Option2").contains(absent + QStringLiteral(", présent")), qPrintable(bulle("Option2")));
+    QFile::remove(absent);
+}
+
+void Tst_Configuration::a_propos()
+{
+    Fenetres f;
+    QString titre, texte;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    qsizetype boutons = 0;
+    bool modale = false;
+    // Closes the box as soon as it is up; the click below only returns after that.
+    QTimer fermeture;
+    connect(&fermeture, &QTimer::timeout, this, [&] {
+        auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!boite)
+            return;
+        titre = boite->windowTitle();
+        texte = boite->text();
+        format = boite->textFormat();
+        icone = boite->icon();
+        boutons = boite->buttons().size();
+        modale = boite->isModal();
+        fermeture.stop();
+        boite->button(QMessageBox::Ok)->click();
+    });
+    fermeture.start(10);
+    QTest::mouseClick(f.Controle("A_Propos_De"), Qt::LeftButton);
+
+    QCOMPARE(titre, QStringLiteral("A propos d'Orvanne"));
+    QCOMPARE(texte, QStringLiteral("    \n         -----------------------------\nCommunication via le port "
+                                   "série.\n\n           \n        \n    "));
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(icone, QMessageBox::Information);
+    QCOMPARE(boutons, 1);
+    QVERIFY(modale);
+    QVERIFY(f.configuration.isVisible());
+}
+
+void Tst_Configuration::fermeture_croisee()
+{
+    {
+        // The user closes the configuration window: the receiver goes too, once each.
+        Fenetres f;
+        f.recepteur.show();
+        Compteur_Fermetures c, r;
+        f.configuration.installEventFilter(&c);
+        f.recepteur.installEventFilter(&r);
+        QVERIFY(f.configuration.close());
+        QVERIFY(!f.configuration.isVisible());
+        QVERIFY(!f.recepteur.isVisible());
+        QCOMPARE(c.fermetures, 1);
+        QCOMPARE(r.fermetures, 1);
+    }
+    {
+        // The user closes the receiver while the configuration window is hidden.
+        Fenetres f;
+        f.Cliquer("Quitter");
+        Compteur_Fermetures c, r;
+        f.configuration.installEventFilter(&c);
+        f.recepteur.installEventFilter(&r);
+        QVERIFY(f.recepteur.close());
+        QVERIFY(!f.recepteur.isVisible());
+        QCOMPARE(c.fermetures, 1);
+        QCOMPARE(r.fermetures, 1);
+    }
+    {
+        // Closed by the program: the receiver stays.
+        Fenetres f;
+        f.recepteur.show();
+        f.configuration.Fermer_Par_Programme();
+        QVERIFY(!f.configuration.isVisible());
+        QVERIFY(f.recepteur.isVisible());
+        // And a later close by the user still takes the receiver along.
+        f.configuration.show();
+        f.configuration.close();
+        QVERIFY(!f.recepteur.isVisible());
+    }
+}
+
+void Tst_Configuration::centree_a_la_premiere_apparition()
+{
+    Fenetres f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.configuration));
+    const QPoint centre = f.configuration.screen()->availableGeometry().center();
+    QVERIFY((f.configuration.frameGeometry().center() - centre).manhattanLength() <= 2);
+
+    // Later shows keep where the user left it.
+    f.configuration.move(10, 20);
+    f.configuration.hide();
+    f.configuration.show();
+    QCOMPARE(f.configuration.pos(), QPoint(10, 20));
+}
+
+void Tst_Configuration::capture()
+{
+    Fenetres f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.configuration));
+    const QString dossier = QCoreApplication::applicationDirPath() + QStringLiteral("/captures");
+    QVERIFY(QDir().mkpath(dossier));
+    QVERIFY(f.configuration.grab().save(dossier + QStringLiteral("/configuration.png")));
+}
+
+QTEST_MAIN(Tst_Configuration)
 #include "tst_configuration.moc"

@@ -1,9 +1,257 @@
-#include <QtTest>
+// The whole program as a user starts it: Demarrage::Main with a private settings
+// store whose port 1 is a pty playing the robot.
 
-class Stub : public QObject
+#include "Boucle_Reception.h"
+#include "Configuration.h"
+#include "Demarrage.h"
+#include "Liaison_Serie.h"
+#include "Pty.h"
+#include "Stockage.h"
+#include "Variable.h"
+#include "Zone_Reception.h"
+#include "frm_Analyse_Bas_Niveau.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <memory>
+
+class Tst_Demarrage : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void demarrage_data();
+    void demarrage();
+    void aller_retour_entre_les_fenetres();
+    void textes_de_qt_en_francais();
+    // These end the event loop: they run it with QApplication::exec() themselves.
+    void fermetures_croisees_data();
+    void fermetures_croisees();
+    void quitter_pendant_l_attente_d_un_cycle();
+    void quitter_avec_l_aide_ouverte();
+
+private:
+    void Ecrire_Settings(const QString &cle, const QString &valeur);
+    static QString Texte(QWidget *w, const char *nom);
+
+    QTemporaryDir m_dossier;
+    std::unique_ptr<Pty> m_robot;
 };
 
-QTEST_APPLESS_MAIN(Stub)
+void Tst_Demarrage::initTestCase()
+{
+    QVERIFY(m_dossier.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+}
+
+void Tst_Demarrage::init()
+{
+    QDir(m_dossier.path()).removeRecursively();
+    QDir().mkpath(m_dossier.path());
+    m_robot = std::make_unique<Pty>();
+    QVERIFY(m_robot->estOuvert());
+    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com1"), m_robot->cheminEsclave());
+}
+
+void Tst_Demarrage::cleanup()
+{
+    Demarrage::Liberer();
+    const QWidgetList restantes = QApplication::topLevelWidgets();
+    for (QWidget *w : restantes) {
+        if (w->isVisible())
+            w->close();
+    }
+    QTest::qWait(0);
+    m_robot.reset();
+}
+
+void Tst_Demarrage::Ecrire_Settings(const QString &cle, const QString &valeur)
+{
+    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Settings/") + cle, valeur);
+}
+
+QString Tst_Demarrage::Texte(QWidget *w, const char *nom)
+{
+    return w->findChild<QLabel *>(QLatin1String(nom))->text();
+}
+
+void Tst_Demarrage::demarrage_data()
+{
+    QTest::addColumn<QStringList>("stocke"); // key=value pairs under Settings
+    QTest::addColumn<QString>("vitesse");
+    QTest::addColumn<qint64>("bauds");
+    QTest::addColumn<QString>("flux");
+
+    QTest::newRow("empty store: 4800,N,8,1 on port 1") << QStringList() << "Vitesse : 4800 Bauds" << qint64(4800)
+                                                        << "Contrôle de flux : comNone";
+    QTest::newRow("stored 9600 with RTS/CTS") << QStringList({"Vitesse=6", "Flux=2"}) << "Vitesse : 9600 Bauds"
+                                              << qint64(9600) << "Contrôle de flux : comRTS";
+    QTest::newRow("out-of-range values load their defaults")
+        << QStringList({"Vitesse=99", "Parite=-4", "Flux=40000", "Bit_donnee=9"}) << "Vitesse : 4800 Bauds"
+        << qint64(4800) << "Contrôle de flux : comNone";
+}
+
+void Tst_Demarrage::demarrage()
+{
+    QFETCH(QStringList, stocke);
+    QFETCH(QString, vitesse);
+    QFETCH(qint64, bauds);
+    QFETCH(QString, flux);
+    for (const QString &paire : stocke)
+        Ecrire_Settings(paire.section('=', 0, 0), paire.section('=', 1));
+
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QVERIFY(recepteur && recepteur->isVisible());
+    QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
+    QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QCOMPARE(Texte(recepteur, "Label2"), "Port Com  1");
+    QCOMPARE(Texte(recepteur, "Label3"), vitesse);
+    QCOMPARE(Texte(recepteur, "Label9"), flux);
+    QCOMPARE(m_robot->vitesseEsclave(), bauds);
+
+    // The configuration window holds the same values, its lists filled in table order.
+    auto *combo1 = Demarrage::Fenetre_Configuration()->findChild<QComboBox *>("Combo1");
+    QCOMPARE(combo1->count(), 14);
+    QCOMPARE(combo1->itemText(combo1->currentIndex()) + " Bauds", vitesse.mid(10));
+
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000405")));
+    QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_4")->value(), 5);
+}
+
+void Tst_Demarrage::aller_retour_entre_les_fenetres()
+{
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    Configuration *configuration = Demarrage::Fenetre_Configuration();
+
+    QTest::mouseClick(recepteur->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    QVERIFY(configuration->isVisible());
+    QVERIFY(recepteur->isVisible());
+
+    // Polling goes on while the configuration window is up.
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000209")));
+    QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_2")->value(), 9);
+
+    // The preset then "Quitter": the port reopens at 2400 bit/s; the store keeps its values.
+    QTest::mouseClick(configuration->findChild<QPushButton *>("Parametres_Defaut"), Qt::LeftButton);
+    QTest::mouseClick(configuration->findChild<QPushButton *>("Quitter"), Qt::LeftButton);
+    QVERIFY(!configuration->isVisible());
+    QVERIFY(recepteur->Liaison().Est_Ouvert());
+    QCOMPARE(m_robot->vitesseEsclave(), 2400);
+    QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 2400 Bauds");
+    QVERIFY(recepteur->Zone().toPlainText().isEmpty());
+    QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Settings", "Vitesse"));
+
+    // Saved, it comes back at the next start.
+    QTest::mouseClick(recepteur->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    QTest::mouseClick(configuration->findChild<QPushButton *>("Sauver_Parametres"), Qt::LeftButton);
+    QCOMPARE(Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Settings", "Vitesse"), "4");
+    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+    Demarrage::Main();
+    QCOMPARE(Texte(Demarrage::Fenetre_Recepteur(), "Label3"), "Vitesse : 2400 Bauds");
+}
+
+void Tst_Demarrage::fermetures_croisees_data()
+{
+    QTest::addColumn<bool>("depuis_configuration");
+    QTest::addColumn<bool>("avec_aide");
+    QTest::newRow("receiver's close box") << false << false;
+    QTest::newRow("configuration's close box") << true << false;
+    QTest::newRow("receiver's close box, help open") << false << true;
+    QTest::newRow("configuration's close box, help open") << true << true;
+}
+
+void Tst_Demarrage::fermetures_croisees()
+{
+    QFETCH(bool, depuis_configuration);
+    QFETCH(bool, avec_aide);
+
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    Configuration *configuration = Demarrage::Fenetre_Configuration();
+    if (depuis_configuration)
+        QTest::mouseClick(recepteur->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    if (avec_aide)
+        QTest::mouseClick(recepteur->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+
+    // The close box, then (with help open) a look at what is left before closing help.
+    bool aide_restee_ouverte = false;
+    QTimer::singleShot(0, recepteur, [=, &aide_restee_ouverte] {
+        (depuis_configuration ? static_cast<QWidget *>(configuration) : recepteur)->close();
+        QTimer::singleShot(0, recepteur, [&aide_restee_ouverte] {
+            const QWidgetList fenetres = QApplication::topLevelWidgets();
+            for (QWidget *w : fenetres) {
+                if (w->objectName() == "Frm_Aide" && w->isVisible()) {
+                    aide_restee_ouverte = true;
+                    w->close();
+                }
+            }
+        });
+    });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
+    QCOMPARE(QApplication::exec(), 0);
+
+    QVERIFY(!recepteur->isVisible());
+    QVERIFY(!configuration->isVisible());
+    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Boucle().Timer1_Actif());
+    // An open help window kept the program running until it was closed too.
+    QCOMPARE(aide_restee_ouverte, avec_aide);
+}
+
+void Tst_Demarrage::textes_de_qt_en_francais()
+{
+    QVERIFY(Demarrage::Installer_Traductions());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+}
+
+void Tst_Demarrage::quitter_pendant_l_attente_d_un_cycle()
+{
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    // Click "Quitter l'application" from inside the cycle's 100 ms wait.
+    bool clique_pendant_l_attente = false;
+    auto *guet = new QTimer(recepteur);
+    connect(guet, &QTimer::timeout, recepteur, [recepteur, guet, &clique_pendant_l_attente] {
+        if (recepteur->Boucle().Cycle_En_Cours()) {
+            guet->stop();
+            clique_pendant_l_attente = true;
+            QTest::mouseClick(recepteur->findChild<QPushButton *>("Command5"), Qt::LeftButton);
+        }
+    });
+    guet->start(1);
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000344")));
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(clique_pendant_l_attente);
+
+    // The program ended at once: the waiting cycle never resumed.
+    QVERIFY(!recepteur->isVisible());
+    QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
+    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Boucle().Cycle_En_Cours());
+    QCOMPARE(recepteur->Zone().toPlainText(), QString());
+    QCOMPARE(recepteur->findChild<QScrollBar *>("HScroll1_3")->value(), 0);
+}
+
+void Tst_Demarrage::quitter_avec_l_aide_ouverte()
+{
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QTest::mouseClick(recepteur->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    QTimer::singleShot(0, recepteur, [recepteur] {
+        QTest::mouseClick(recepteur->findChild<QPushButton *>("Command5"), Qt::LeftButton);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (QWidget *w : fenetres)
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+QTEST_MAIN(Tst_Demarrage)
 #include "tst_demarrage.moc"

@@ -1,1 +1,225 @@
-int main() { return 0; }
+// orvanne-robot: plays the robot's end of the serial line so the Orvanne receiver
+// can be tried without a robot. It prints the device to give the receiver, then
+// sends one burst of frames per interval until its pattern or its limit is over,
+// or until it is asked to stop (SIGINT, SIGTERM, SIGHUP).
+
+#include "Ligne.h"
+#include "Motifs.h"
+#include "Options_Robot.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+using namespace Robot;
+using Horloge = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+// The first line, "Périphérique : /dev/pts/N", is read by scripts: every line is
+// flushed at once.
+void Dire(const QString &ligne)
+{
+    std::fputs((ligne + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void Dire_Erreur(const QString &message)
+{
+    std::fputs((QStringLiteral("orvanne-robot : ") + message + QLatin1Char('\n')).toUtf8().constData(),
+               stderr);
+}
+
+QString Trames(qint64 nombre, const char *participe)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(nombre)
+        .arg(nombre > 1 ? QStringLiteral("trames") : QStringLiteral("trame"))
+        .arg(QString::fromUtf8(participe) + (nombre > 1 ? QStringLiteral("s") : QString()));
+}
+
+// Stop signals are read from a descriptor rather than caught, so the wait for the
+// next burst is the one place that notices them.
+class Signaux_Arret
+{
+public:
+    Signaux_Arret()
+    {
+        sigemptyset(&ensemble_);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&ensemble_, signal);
+        sigprocmask(SIG_BLOCK, &ensemble_, nullptr);
+        descripteur_ = signalfd(-1, &ensemble_, SFD_CLOEXEC | SFD_NONBLOCK);
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    ~Signaux_Arret() { ::close(descripteur_); }
+    Signaux_Arret(const Signaux_Arret &) = delete;
+    Signaux_Arret &operator=(const Signaux_Arret &) = delete;
+
+    bool Valide() const { return descripteur_ >= 0; }
+
+    // Waits until `echeance`; false when a stop signal came first.
+    bool Attendre(Horloge::time_point echeance) const
+    {
+        for (;;) {
+            const auto maintenant = Horloge::now();
+            if (maintenant >= echeance)
+                return true;
+            const auto reste = std::chrono::ceil<milliseconds>(echeance - maintenant).count();
+            pollfd attente{descripteur_, POLLIN, 0};
+            if (poll(&attente, 1, int(std::min<qint64>(reste, 60'000))) > 0)
+                return false;
+        }
+    }
+
+private:
+    sigset_t ensemble_{};
+    int descripteur_ = -1;
+};
+
+struct Bilan
+{
+    qint64 envoyees = 0;
+    qint64 perdues = 0;
+    bool saturation_signalee = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Before anything else, so no thread started later can catch them instead.
+    const Signaux_Arret signaux;
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Analyse analyse = Analyser_Arguments(arguments);
+    if (analyse.aide) {
+        std::fputs(Texte_Utilisation().toUtf8().constData(), stdout);
+        return 0;
+    }
+    Options options = analyse.options;
+    QString erreur = analyse.erreur;
+    if (erreur.isEmpty() && !options.fichier.isEmpty()) {
+        const Lecture_Octets lecture = Lire_Fichier_Octets(options.fichier, options.fichier_brut);
+        erreur = lecture.erreur;
+        options.octets = lecture.octets;
+    }
+    if (!erreur.isEmpty()) {
+        Dire_Erreur(erreur);
+        std::fputs("Pour l'aide : orvanne-robot --aide\n", stderr);
+        return 2;
+    }
+    if (!signaux.Valide()) {
+        Dire_Erreur(QStringLiteral("impossible de surveiller les signaux d'arrêt"));
+        return 1;
+    }
+
+    const auto depart = Horloge::now();
+    const auto fin = options.duree_ms > 0 ? depart + milliseconds(options.duree_ms)
+                                          : Horloge::time_point::max();
+
+    std::unique_ptr<Ligne> ligne =
+        options.peripherique.isEmpty()
+            ? Ligne::Creer_Pseudo_Terminal(options.vitesse, erreur)
+            : Ligne::Ouvrir_Peripherique(options.peripherique, options.vitesse, erreur);
+    if (!ligne) {
+        Dire_Erreur(erreur);
+        return 1;
+    }
+    Dire(QStringLiteral("Périphérique : ") + ligne->Chemin());
+
+    std::unique_ptr<Lien_Symbolique> lien;
+    if (!options.lien.isEmpty()) {
+        lien = Lien_Symbolique::Creer(options.lien, ligne->Chemin(), erreur);
+        if (!lien) {
+            Dire_Erreur(erreur);
+            return 1;
+        }
+        Dire(QStringLiteral("Lien : %1 -> %2").arg(options.lien, ligne->Chemin()));
+    }
+
+    Generateur generateur(options);
+    if (options.motif == Motif::Aleatoire && !options.graine)
+        Dire(QStringLiteral("Graine du hasard : %1 (pour rejouer ce tirage : --graine %1)")
+                 .arg(generateur.Graine()));
+
+    const milliseconds intervalle(options.intervalle_ms);
+    auto prochaine = depart;
+    bool lecteur = ligne->Lecteur_Present();
+    bool arrete = false; // by a signal
+    if (!lecteur && options.attendre_lecteur) {
+        Dire(QStringLiteral("En attente qu'un programme ouvre %1 (Ctrl-C pour arrêter)…")
+                 .arg(ligne->Chemin()));
+        while (!arrete && !ligne->Lecteur_Present() && Horloge::now() < fin)
+            arrete = !signaux.Attendre(std::min(Horloge::now() + milliseconds(20), fin));
+        lecteur = ligne->Lecteur_Present();
+        if (lecteur)
+            Dire(QStringLiteral("Le périphérique est ouvert : envoi des trames."));
+        // A receiver discards what is waiting just after it opens the line: let
+        // it finish opening before the first burst.
+        prochaine = Horloge::now() + std::max(intervalle, milliseconds(200));
+    }
+
+    Bilan bilan;
+    int etat = 0;
+    while (!arrete) {
+        if (!signaux.Attendre(std::min(prochaine, fin))) {
+            arrete = true;
+            break;
+        }
+        const auto envoi = Horloge::now();
+        if (envoi >= fin)
+            break;
+        const std::optional<Salve> salve = generateur.Suivante();
+        if (!salve)
+            break;
+
+        ligne->Vider_Entree();
+        const Ligne::Envoi resultat = ligne->Envoyer(salve->octets);
+        if (resultat == Ligne::Envoi::Echec) {
+            Dire_Erreur(ligne->Message_Erreur());
+            etat = 1;
+            break;
+        }
+        const bool present = resultat != Ligne::Envoi::Sans_Lecteur;
+        if (present != lecteur && ligne->Est_Pseudo_Terminal())
+            Dire(present ? QStringLiteral("Le périphérique est ouvert : envoi des trames.")
+                         : QStringLiteral("Le périphérique n'est plus ouvert : les trames se "
+                                          "perdent jusqu'à sa réouverture."));
+        lecteur = present;
+        if (resultat == Ligne::Envoi::Sature && !std::exchange(bilan.saturation_signalee, true))
+            Dire_Erreur(QStringLiteral("le programme au bout de la ligne ne lit plus : "
+                                       "ce qui est envoyé se perd"));
+        (resultat == Ligne::Envoi::Envoye ? bilan.envoyees : bilan.perdues) += salve->trames;
+        if (options.verbeux)
+            Dire(QStringLiteral("Salve : %1%2")
+                     .arg(QString::fromLatin1(salve->octets.toHex(' ').toUpper()),
+                          resultat == Ligne::Envoi::Envoye ? QString() : QStringLiteral(" (perdue)")));
+
+        // On a real line the burst takes time to leave (10 bits a byte, 8N1): the
+        // silence starts once it has.
+        const auto emission = ligne->Est_Pseudo_Terminal()
+                                  ? milliseconds(0)
+                                  : milliseconds((salve->octets.size() * 10'000 + options.vitesse - 1)
+                                                 / options.vitesse);
+        prochaine = envoi + emission + intervalle;
+    }
+    if (!arrete)
+        ligne->Attendre_Emission();
+
+    QString resume = QStringLiteral("Arrêt : ") + Trames(bilan.envoyees, "envoyée");
+    if (bilan.perdues > 0)
+        resume += QStringLiteral(", %1 faute de lecteur").arg(Trames(bilan.perdues, "perdue"));
+    Dire(resume + QLatin1Char('.'));
+    return etat;
+}

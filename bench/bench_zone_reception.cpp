@@ -1,0 +1,133 @@
+// The reception area at the fastest line speed: 256000 bit/s is about 25,600 bytes a
+// second, so one append of about 7,700 characters of dump every 100 ms. Appends three
+// million characters into the area, shown at its size in the receiver window and repainted
+// after every append, and prints what an append costs, early and late, and the peak memory.
+// An optional argument gives another number of characters, to watch a longer run.
+// Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
+
+#include "Twips.h"
+#include "Zone_Reception.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+namespace {
+
+constexpr qsizetype Taille_Morceau = 7700;
+
+// Whole tokens, as the receive cycle appends them: "FF 0 3 40 ". Made one chunk at a time,
+// so that the peak memory is the area's, not that of the input.
+class Robot
+{
+public:
+    Robot()
+    {
+        for (int octet = 0; octet < 256; ++octet)
+            m_jetons << QString::number(octet, 16).toUpper() + u' ';
+    }
+    QString Morceau()
+    {
+        QString morceau;
+        while (morceau.size() < Taille_Morceau)
+            morceau += m_jetons[m_hasard.bounded(256)];
+        return morceau;
+    }
+
+private:
+    QStringList m_jetons;
+    QRandomGenerator m_hasard{2024};
+};
+
+QByteArray Ligne_Statut(const QByteArray &cle)
+{
+    QFile statut("/proc/self/status");
+    if (!statut.open(QIODevice::ReadOnly))
+        return "?";
+    for (const QByteArray &ligne : statut.readAll().split('\n'))
+        if (ligne.startsWith(cle))
+            return ligne.mid(cle.size()).trimmed();
+    return "?";
+}
+
+double Moyenne_Ms(const QList<qint64> &durees, qsizetype debut, qsizetype nombre)
+{
+    const auto de = durees.begin() + debut;
+    return std::accumulate(de, de + nombre, 0.0) / double(nombre) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    qsizetype demande = 3'000'000;
+    if (argc > 1) {
+        bool ok = false;
+        demande = QByteArray(argv[1]).toLongLong(&ok);
+        if (!ok || demande < 10 * Taille_Morceau) {
+            std::fprintf(stderr, "usage: %s [characters, at least %lld]\n", argv[0],
+                         qlonglong(10 * Taille_Morceau));
+            return 2;
+        }
+    }
+    Robot robot;
+    Zone_Reception zone;
+    zone.resize(Twips::Taille(4215, 2295));
+    zone.show();
+    QElapsedTimer attente;
+    attente.start();
+    while (!(zone.windowHandle() && zone.windowHandle()->isExposed()) && attente.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    QList<qint64> durees;
+    QList<qint64> rognages;   // the appends that dropped the oldest text
+    qsizetype caracteres = 0;
+    QElapsedTimer total;
+    total.start();
+    while (caracteres < demande) {
+        const QString morceau = robot.Morceau();
+        caracteres += morceau.size();
+        const qsizetype attendu = zone.toPlainText().size() + morceau.size();
+        QElapsedTimer chrono;
+        chrono.start();
+        zone.appendText(morceau);
+        zone.viewport()->repaint();
+        durees << chrono.nsecsElapsed();
+        if (zone.toPlainText().size() < attendu)
+            rognages << durees.last();
+        QCoreApplication::processEvents();
+    }
+    const double total_ms = double(total.nsecsElapsed()) / 1e6;
+
+    QList<qint64> triees = durees;
+    std::sort(triees.begin(), triees.end());
+    const auto plus_long = std::max_element(durees.begin(), durees.end());
+    const qsizetype n = durees.size();
+
+    std::printf("Zone_Reception, %d x %d px, %lld appends, %lld characters in all\n",
+                zone.width(), zone.height(), qlonglong(n), qlonglong(caracteres));
+    std::printf("per append with repaint: median %.3f ms, max %.3f ms (append %lld), mean %.3f ms\n",
+                double(triees[n / 2]) / 1e6, double(*plus_long) / 1e6,
+                qlonglong(plus_long - durees.begin() + 1), Moyenne_Ms(durees, 0, n));
+    std::printf("first 10 appends: mean %.3f ms; last 10 appends: mean %.3f ms\n",
+                Moyenne_Ms(durees, 0, 10), Moyenne_Ms(durees, n - 10, 10));
+    // Milliseconds of work per 100 ms are a percentage.
+    std::printf("load at one append every 100 ms: %.2f %% of a core\n", Moyenne_Ms(durees, 0, n));
+    std::printf("appends that dropped the front: %lld, the longest %.3f ms\n",
+                qlonglong(rognages.size()), rognages.isEmpty() ? 0.0 : double(*std::max_element(rognages.begin(), rognages.end())) / 1e6);
+    std::printf("held at the end: %lld characters, %d lines; whole run %.0f ms with making the dump\n",
+                qlonglong(zone.toPlainText().size()), zone.Nombre_Lignes(), total_ms);
+    std::printf("peak RSS (VmHWM): %s; RSS at the end (VmRSS): %s\n",
+                Ligne_Statut("VmHWM:").constData(), Ligne_Statut("VmRSS:").constData());
+    return 0;
+}

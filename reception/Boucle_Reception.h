@@ -1,0 +1,65 @@
+#pragma once
+// The receive cycle, the program's main loop on the user-interface thread. While
+// polling is on (Timer1), each time bytes are waiting it lets them settle 100 ms
+// (sleep, ended by Timer3), reads them all into Tampon, hands their hexadecimal
+// dump to the reception area and runs the frame scan, which may move one bar.
+//
+// Timer1 is driven by the port's data notification rather than free-running, so an
+// idle port costs nothing; a cycle still starts within a millisecond of bytes
+// arriving. A tick that falls due while a cycle waits starts no nested cycle: the
+// waiting cycle reads whatever has arrived by the end of its wait.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class Liaison_Serie;
+
+class Boucle_Reception : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint16 Delai_Stabilisation = 100; // ms
+
+    explicit Boucle_Reception(Liaison_Serie &liaison, QObject *parent = nullptr);
+    ~Boucle_Reception() override;
+
+    // Polling on or off (Timer1 enabled or disabled).
+    void Activer_Timer1(bool actif);
+    bool Timer1_Actif() const;
+
+    // Waits Temps milliseconds while the event loop keeps running.
+    void sleep(qint16 Temps);
+
+    // Ends a running wait at once; the cycle that was waiting stops there and reads
+    // nothing. Used when the window closes or the program quits.
+    void Interrompre();
+
+    // One cycle: does nothing unless bytes are waiting.
+    void Cycle_Reception();
+
+    bool Cycle_En_Cours() const;
+    const QByteArray &Tampon() const;
+    qint16 Attente_Terminee() const;
+
+Q_SIGNALS:
+    // The dump of the bytes just read, to append to the reception area.
+    void Texte_Recu(const QString &hexa);
+    // A frame asks bar `index` to move to `valeur`.
+    void Barre(int index, int valeur);
+
+private:
+    void Timer3_Timer();
+    void Demander_Cycle();
+
+    Liaison_Serie &m_liaison;
+    QTimer *m_timer1;
+    QTimer *m_timer3;
+    QByteArray m_tampon;
+    qint16 m_attente_terminee = 1;
+    bool m_timer1_actif = false;
+    bool m_cycle_en_cours = false;
+    bool m_interrompu = false;
+};

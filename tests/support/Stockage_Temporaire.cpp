@@ -1,0 +1,51 @@
+#include "Stockage_Temporaire.h"
+
+#include "Stockage.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+// The section the program reads its port-to-device mapping from.
+const QString Section_Ports = QStringLiteral("Ports");
+} // namespace
+
+Stockage_Temporaire::Stockage_Temporaire()
+{
+    if (m_dossier.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+}
+
+bool Stockage_Temporaire::estPret() const
+{
+    return m_dossier.isValid() && qgetenv("XDG_CONFIG_HOME") == QFile::encodeName(m_dossier.path());
+}
+
+QString Stockage_Temporaire::dossier() const
+{
+    return m_dossier.path();
+}
+
+void Stockage_Temporaire::associerPort(int port, const QString &chemin)
+{
+    oublierPort(port);
+    const auto store = Stockage::Ouvrir_Stockage();
+    store->beginGroup(Section_Ports);
+    store->setValue(QStringLiteral("Com%1").arg(port), chemin);
+    store->endGroup();
+    store->sync();
+}
+
+void Stockage_Temporaire::oublierPort(int port)
+{
+    const auto store = Stockage::Ouvrir_Stockage();
+    store->beginGroup(Section_Ports);
+    const QString cle = QStringLiteral("Com%1").arg(port);
+    const QStringList cles = store->childKeys();
+    for (const QString &k : cles) {
+        if (k.compare(cle, Qt::CaseInsensitive) == 0)
+            store->remove(k);
+    }
+    store->endGroup();
+    store->sync();
+}

@@ -1,0 +1,317 @@
+// The robot simulator's pure parts: its command line, the hexadecimal byte lists,
+// and the bursts its patterns and anomalies produce.
+
+#include "Motifs.h"
+#include "Options_Robot.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Robot;
+
+namespace {
+
+QByteArray Octets(const char *hexa)
+{
+    return QByteArray::fromHex(hexa);
+}
+
+Options Analyser(const QStringList &arguments)
+{
+    const Analyse analyse = Analyser_Arguments(arguments);
+    if (!analyse.erreur.isEmpty())
+        qWarning() << "arguments refusés :" << analyse.erreur;
+    return analyse.options;
+}
+
+QList<QByteArray> Toutes_Les_Salves(const Options &options, int limite = 1000)
+{
+    Generateur generateur(options);
+    QList<QByteArray> salves;
+    while (salves.size() < limite) {
+        const std::optional<Salve> salve = generateur.Suivante();
+        if (!salve)
+            break;
+        salves << salve->octets;
+    }
+    return salves;
+}
+
+QList<QByteArray> Salves_Hexa(const QStringList &hexa)
+{
+    QList<QByteArray> salves;
+    for (const QString &h : hexa)
+        salves << QByteArray::fromHex(h.toLatin1());
+    return salves;
+}
+
+} // namespace
+
+class Tst_Robot_Motifs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lecture_hexa_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QByteArray>("attendu");
+        QTest::newRow("octets séparés par des blancs") << "FF 00 03 40" << Octets("FF000340");
+        QTest::newRow("virgules, minuscules et tabulations") << "ff,0,\t3 ,40" << Octets("FF000340");
+        QTest::newRow("préfixe 0x") << "0xFF 0x00 0X03 0x40" << Octets("FF000340");
+        QTest::newRow("groupe collé de plusieurs octets") << "FF000340 ff" << Octets("FF000340FF");
+        QTest::newRow("zone de réception recopiée, sans zéros de tête")
+            << "FF 0 3 40 FF 0 A C8 " << Octets("FF000340FF000AC8");
+        QTest::newRow("commentaires et plusieurs lignes")
+            << "# barre 3\nFF 00 03 40 # à mi-course\r\n\nFF 00 05 C8\n" << Octets("FF000340FF0005C8");
+        QTest::newRow("octet nul et octets hauts") << "00 80 FE FF" << Octets("0080FEFF");
+    }
+    void lecture_hexa()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QByteArray, attendu);
+        const Lecture_Octets lecture = Lire_Octets_Hexa(texte);
+        QCOMPARE(lecture.erreur, QString());
+        QCOMPARE(lecture.octets.toHex(' '), attendu.toHex(' '));
+    }
+
+    void lecture_hexa_refusee_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("dans_le_message");
+        QTest::newRow("chiffre qui n'est pas hexadécimal") << "FF 0G" << "« 0G »";
+        QTest::newRow("groupe de trois chiffres") << "FFF 00" << "« FFF »";
+        QTest::newRow("préfixe 0x seul") << "0x" << "« 0x »";
+        QTest::newRow("rien du tout") << "" << "aucun octet";
+        QTest::newRow("rien qu'un commentaire") << "# FF 00 03 40" << "aucun octet";
+        QTest::newRow("erreur sur la deuxième ligne") << "FF 00 03 40\nFF 00 ZZ 40" << "ligne 2";
+    }
+    void lecture_hexa_refusee()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, dans_le_message);
+        const Lecture_Octets lecture = Lire_Octets_Hexa(texte);
+        QVERIFY2(lecture.erreur.contains(dans_le_message), qPrintable(lecture.erreur));
+        QVERIFY(lecture.octets.isEmpty());
+    }
+
+    void lecture_fichier()
+    {
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QByteArray brut = Octets("FF00034000FF0A0D1A");
+        QFile capture(dossier.filePath(QStringLiteral("capture.bin")));
+        QVERIFY(capture.open(QIODevice::WriteOnly));
+        capture.write(brut);
+        capture.close();
+        QFile texte(dossier.filePath(QStringLiteral("trames.txt")));
+        QVERIFY(texte.open(QIODevice::WriteOnly));
+        texte.write("# relevé du 3 mars\nFF 0 3 40\nFF 0 5 C8\n");
+        texte.close();
+
+        QCOMPARE(Lire_Fichier_Octets(capture.fileName(), true).octets.toHex(), brut.toHex());
+        QCOMPARE(Lire_Fichier_Octets(texte.fileName(), false).octets.toHex(' '),
+                 Octets("FF000340FF0005C8").toHex(' '));
+        const Lecture_Octets absent = Lire_Fichier_Octets(dossier.filePath(QStringLiteral("absent")), false);
+        QVERIFY2(absent.erreur.startsWith(QStringLiteral("impossible de lire")), qPrintable(absent.erreur));
+        // A raw capture read as text is refused, not sent as garbage.
+        QVERIFY(!Lire_Fichier_Octets(capture.fileName(), false).erreur.isEmpty());
+    }
+
+    void options_par_defaut()
+    {
+        const Analyse analyse = Analyser_Arguments({});
+        QCOMPARE(analyse.erreur, QString());
+        QVERIFY(!analyse.aide);
+        const Options &o = analyse.options;
+        QVERIFY(o.peripherique.isEmpty());
+        QVERIFY(o.attendre_lecteur);
+        QCOMPARE(o.motif, Motif::Balayage);
+        QCOMPARE(o.intervalle_ms, 250);
+        QCOMPARE(o.trames_par_salve, 1);
+        QCOMPARE(o.nombre, 0);
+        QCOMPARE(o.duree_ms, 0);
+        QCOMPARE(o.vitesse, 4800);
+    }
+
+    void options_acceptees()
+    {
+        Options o = Analyser({QStringLiteral("--intervalle=300"), QStringLiteral("--duree"),
+                              QStringLiteral("2,5"), QStringLiteral("--anomalie"),
+                              QStringLiteral("coupée,ff"), QStringLiteral("--anomalie=index7"),
+                              QStringLiteral("--anomalie-une-sur"), QStringLiteral("1"),
+                              QStringLiteral("--sequence"), QStringLiteral("FF 00 03 40"),
+                              QStringLiteral("--en-boucle"), QStringLiteral("--lien"),
+                              QStringLiteral("/tmp/robot"), QStringLiteral("--vitesse"),
+                              QStringLiteral("2400")});
+        QCOMPARE(o.intervalle_ms, 300);
+        QCOMPARE(o.duree_ms, 2500);
+        QCOMPARE(o.anomalies, (QList<Anomalie>{Anomalie::Coupee, Anomalie::Valeur_FF, Anomalie::Index_7}));
+        QCOMPARE(o.anomalie_une_sur, 1);
+        QCOMPARE(o.motif, Motif::Octets);
+        QCOMPARE(o.octets.toHex(), QByteArray("ff000340"));
+        QVERIFY(o.en_boucle);
+        QCOMPARE(o.lien, QStringLiteral("/tmp/robot"));
+        QCOMPARE(o.vitesse, 2400);
+
+        o = Analyser({QStringLiteral("--fichier-brut"), QStringLiteral("capture.bin")});
+        QCOMPARE(o.motif, Motif::Octets);
+        QCOMPARE(o.fichier, QStringLiteral("capture.bin"));
+        QVERIFY(o.fichier_brut);
+        // The help wins over a mistake elsewhere on the line.
+        QVERIFY(Analyser_Arguments({QStringLiteral("--inconnue"), QStringLiteral("-h")}).aide);
+    }
+
+    void options_refusees_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("dans_le_message");
+        QTest::newRow("option inconnue") << QStringList{"--vite"} << "option inconnue : « --vite »";
+        QTest::newRow("argument sans option") << QStringList{"/dev/pts/3"} << "argument inattendu";
+        QTest::newRow("valeur manquante en fin de ligne") << QStringList{"--intervalle"} << "attend une valeur";
+        QTest::newRow("valeur vide") << QStringList{"--lien="} << "non vide";
+        QTest::newRow("valeur donnée à un interrupteur") << QStringList{"--aleatoire=1"} << "ne prend pas de valeur";
+        QTest::newRow("intervalle qui n'est pas un nombre") << QStringList{"--intervalle", "vite"} << "« vite »";
+        QTest::newRow("intervalle négatif") << QStringList{"--intervalle", "-5"} << "de 0 à 3600000";
+        QTest::newRow("aucune trame par salve") << QStringList{"--trames-par-salve", "0"} << "de 1 à 1000";
+        QTest::newRow("nombre nul") << QStringList{"--nombre", "0"} << "--nombre";
+        QTest::newRow("durée nulle") << QStringList{"--duree", "0"} << "--duree";
+        QTest::newRow("durée illisible") << QStringList{"--duree", "10s"} << "« 10s »";
+        QTest::newRow("vitesse sans constante") << QStringList{"--vitesse", "14400"} << "non prise en charge";
+        QTest::newRow("deux motifs") << QStringList{"--aleatoire", "--sequence", "FF 00 03 40"}
+                                     << "un seul motif à la fois : --aleatoire et --sequence";
+        QTest::newRow("séquence illisible") << QStringList{"--sequence", "FF 00 3G"} << "« 3G »";
+        QTest::newRow("anomalie inconnue") << QStringList{"--anomalie", "coupee,lente"} << "« lente »";
+        QTest::newRow("lien avec un vrai port")
+            << QStringList{"--peripherique", "/dev/ttyUSB0", "--lien", "/tmp/r"} << "--lien";
+        QTest::newRow("graine sans hasard") << QStringList{"--graine", "4"} << "--aleatoire";
+        QTest::newRow("boucle sans séquence") << QStringList{"--en-boucle"} << "--en-boucle";
+        QTest::newRow("fréquence sans anomalie") << QStringList{"--anomalie-une-sur", "2"} << "--anomalie";
+    }
+    void options_refusees()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, dans_le_message);
+        const Analyse analyse = Analyser_Arguments(arguments);
+        QVERIFY2(analyse.erreur.contains(dans_le_message), qPrintable(analyse.erreur));
+        QVERIFY(!analyse.aide);
+    }
+
+    void texte_utilisation_decrit_chaque_option()
+    {
+        const QString texte = Texte_Utilisation();
+        QVERIFY(texte.startsWith(QStringLiteral("Utilisation : orvanne-robot")));
+        for (const char *option :
+             {"--lien", "--sans-attente", "--peripherique", "--vitesse", "--balayage", "--aleatoire",
+              "--graine", "--sequence", "--fichier ", "--fichier-brut", "--en-boucle", "--intervalle",
+              "--trames-par-salve", "--nombre", "--duree", "--anomalie ", "--anomalie-une-sur",
+              "--verbeux", "--aide", "coupee", "parasites", "ff ", "index7"})
+            QVERIFY2(texte.contains(QLatin1String(option)), option);
+        for (const QString &ligne : texte.split(QLatin1Char('\n')))
+            QVERIFY2(ligne.size() <= 80, qPrintable(ligne));
+    }
+
+    void balayage()
+    {
+        // Two full up-and-down cycles of every bar.
+        QList<int> valeurs[Barres_Adressables];
+        for (qint64 numero = 0; numero < 2 * 16 * Barres_Adressables; ++numero) {
+            const QByteArray trame = Trame_Balayage(numero);
+            QCOMPARE(trame.size(), 4);
+            QCOMPARE(quint8(trame[0]), 0xFF);
+            QCOMPARE(quint8(trame[1]), 0);
+            const int barre = quint8(trame[2]);
+            QCOMPARE(barre, int(numero % Barres_Adressables)); // the bars take turns
+            valeurs[barre] << quint8(trame[3]);
+        }
+        for (const QList<int> &suite : valeurs) {
+            QCOMPARE(*std::min_element(suite.begin(), suite.end()), 0);
+            QCOMPARE(*std::max_element(suite.begin(), suite.end()), 255);
+            for (qsizetype i = 1; i < suite.size(); ++i) {
+                QVERIFY2(suite[i] != suite[i - 1], "a bar that does not move between two visits");
+                QVERIFY2(std::abs(suite[i] - suite[i - 1]) <= 32, "a bar that jumps");
+            }
+        }
+        // The wave repeats every 16 rounds, however long the run.
+        for (qint64 numero = 1'000'000'000; numero < 1'000'000'100; ++numero)
+            QCOMPARE(Trame_Balayage(numero).toHex(), Trame_Balayage(numero % (16 * Barres_Adressables)).toHex());
+    }
+
+    void hasard_reproductible()
+    {
+        Options o = Analyser({QStringLiteral("--aleatoire"), QStringLiteral("--graine"), QStringLiteral("7"),
+                              QStringLiteral("--nombre"), QStringLiteral("500")});
+        const QList<QByteArray> salves = Toutes_Les_Salves(o);
+        QCOMPARE(salves.size(), 500);
+        QCOMPARE(Toutes_Les_Salves(o), salves);
+        QSet<int> barres;
+        for (const QByteArray &salve : salves) {
+            QCOMPARE(salve.size(), 4);
+            QCOMPARE(salve.left(2), Octets("FF00"));
+            QVERIFY(quint8(salve[2]) < Barres_Adressables);
+            barres << quint8(salve[2]);
+        }
+        QCOMPARE(barres.size(), Barres_Adressables);
+        o.graine = 8;
+        QVERIFY(Toutes_Les_Salves(o) != salves);
+    }
+
+    void salves_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("salves");
+        const QString trois = QStringLiteral("FF 00 01 10 FF 00 02 20 FF 00 03 30");
+        QTest::newRow("séquence jouée une fois, une trame par salve")
+            << QStringList{"--sequence", trois} << QStringList{"FF000110", "FF000220", "FF000330"};
+        QTest::newRow("séquence dont la fin n'est pas une trame entière")
+            << QStringList{"--sequence", "FF 00 01 10 FF 00 02"} << QStringList{"FF000110", "FF0002"};
+        QTest::newRow("deux trames par salve, la dernière salve incomplète")
+            << QStringList{"--sequence", trois, "--trames-par-salve", "2"}
+            << QStringList{"FF000110FF000220", "FF000330"};
+        QTest::newRow("en boucle jusqu'au nombre demandé")
+            << QStringList{"--sequence", "FF 00 01 10 FF 00 02 20", "--en-boucle", "--nombre", "3"}
+            << QStringList{"FF000110", "FF000220", "FF000110"};
+        QTest::newRow("trame coupée : la fin part seule dans la salve suivante")
+            << QStringList{"--sequence", trois, "--anomalie", "coupee", "--anomalie-une-sur", "2"}
+            << QStringList{"FF000110", "FF00", "0220", "FF000330"};
+        QTest::newRow("trame coupée au milieu d'une salve de plusieurs trames")
+            << QStringList{"--sequence", trois, "--trames-par-salve", "3", "--anomalie", "coupee",
+                           "--anomalie-une-sur", "2"}
+            << QStringList{"FF000110FF00", "0220", "FF000330"};
+        QTest::newRow("dernière trame coupée : sa fin part avant l'arrêt")
+            << QStringList{"--nombre", "2", "--anomalie", "coupee", "--anomalie-une-sur", "2"}
+            << QStringList{"FF000000", "FF00", "0140"};
+        QTest::newRow("octet parasite dans la salve de la trame")
+            << QStringList{"--sequence", trois, "--anomalie", "parasites", "--anomalie-une-sur", "3"}
+            << QStringList{"FF000110", "FF000220", "55FF000330"};
+        QTest::newRow("anomalies à tour de rôle, une trame sur une")
+            << QStringList{"--sequence", trois, "--anomalie", "ff,index7", "--anomalie-une-sur", "1"}
+            << QStringList{"FF0001FF", "FF000720", "FF0003FF"};
+    }
+    void salves()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, salves);
+        QCOMPARE(Toutes_Les_Salves(Analyser(arguments)), Salves_Hexa(salves));
+    }
+
+    void trames_comptees_avec_la_coupure()
+    {
+        // The tail of a split frame starts no frame: --nombre counts frames, not bursts.
+        Options o = Analyser({QStringLiteral("--nombre"), QStringLiteral("4"), QStringLiteral("--anomalie"),
+                              QStringLiteral("coupee"), QStringLiteral("--anomalie-une-sur"), QStringLiteral("1")});
+        Generateur generateur(o);
+        int trames = 0;
+        int salves = 0;
+        while (const std::optional<Salve> salve = generateur.Suivante()) {
+            trames += salve->trames;
+            ++salves;
+        }
+        QCOMPARE(trames, 4);
+        QCOMPARE(salves, 8);
+        QCOMPARE(generateur.Trames_Commencees(), 4);
+    }
+};
+
+QTEST_APPLESS_MAIN(Tst_Robot_Motifs)
+#include "tst_robot_motifs.moc"

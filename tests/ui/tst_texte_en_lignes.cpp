@@ -1,0 +1,205 @@
+// The capped text and its line index, with simple advances (one unit a character unless
+// a row says otherwise), so that every expected line can be worked out by hand.
+
+#include "Texte_En_Lignes.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+QStringList Lignes(const Texte_En_Lignes &texte)
+{
+    QStringList lignes;
+    for (qsizetype l = 0; l < texte.Nombre_Lignes(); ++l)
+        lignes << texte.Texte().mid(texte.Debut_Ligne(l), texte.Fin_Visible(l) - texte.Debut_Ligne(l));
+    return lignes;
+}
+
+QList<qsizetype> Debuts(const Texte_En_Lignes &texte)
+{
+    QList<qsizetype> debuts;
+    for (qsizetype l = 0; l < texte.Nombre_Lignes(); ++l)
+        debuts << texte.Debut_Ligne(l);
+    return debuts;
+}
+
+// The same text laid out in one go, as the reference for the incremental index.
+QList<qsizetype> Debuts_En_Une_Fois(const QString &texte, qreal largeur, qsizetype capacite)
+{
+    Texte_En_Lignes frais(capacite);
+    frais.Definir_Largeur(largeur);
+    frais.Ajouter(texte);
+    return Debuts(frais);
+}
+
+// Bytes shown the way the reception area receives them: "FF 0 3 40 ".
+QString Vidage(int octets, quint32 graine)
+{
+    QRandomGenerator hasard(graine);
+    QString texte;
+    for (int i = 0; i < octets; ++i)
+        texte += QString::number(hasard.bounded(256), 16).toUpper() + u' ';
+    return texte;
+}
+
+} // namespace
+
+class Tst_Texte_En_Lignes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void Coupures_data();
+    void Coupures();
+    void Chasses_Propres();
+    void Ajouts_Comme_En_Une_Fois_data();
+    void Ajouts_Comme_En_Une_Fois();
+    void Rognage_data();
+    void Rognage();
+    void Positions();
+};
+
+void Tst_Texte_En_Lignes::Coupures_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<qreal>("largeur");
+    QTest::addColumn<QStringList>("lignes");
+
+    QTest::newRow("empty text is one empty line") << "" << 10.0 << QStringList{""};
+    QTest::newRow("tokens that fit stay on one line") << "FF 0 3 40 " << 20.0 << QStringList{"FF 0 3 40 "};
+    QTest::newRow("a line breaks after a blank") << "FF 0 3 40 " << 6.0 << QStringList{"FF 0 3 ", "40 "};
+    QTest::newRow("an exact fit is not pushed down") << "ABC DEF" << 7.0 << QStringList{"ABC DEF"};
+    QTest::newRow("blanks hang past the edge") << "AB    CD" << 3.0 << QStringList{"AB    ", "CD"};
+    QTest::newRow("a word wider than the width breaks anywhere")
+        << "ABCDEFGHIJ" << 4.0 << QStringList{"ABCD", "EFGH", "IJ"};
+    QTest::newRow("a long word after a short one")
+        << "AB ABCDEFG" << 4.0 << QStringList{"AB ", "ABCD", "EFG"};
+    QTest::newRow("a line break always ends a line") << "AB\nCD\n" << 10.0 << QStringList{"AB", "CD", ""};
+    QTest::newRow("zero width: one character a line, blanks hanging")
+        << "AB C" << 0.0 << QStringList{"A", "B ", "C"};
+    QTest::newRow("negative width behaves as zero") << "AB" << -5.0 << QStringList{"A", "B"};
+}
+
+void Tst_Texte_En_Lignes::Coupures()
+{
+    QFETCH(QString, texte);
+    QFETCH(qreal, largeur);
+    QFETCH(QStringList, lignes);
+
+    Texte_En_Lignes modele(100);
+    modele.Definir_Largeur(largeur);
+    modele.Ajouter(texte);
+    QCOMPARE(Lignes(modele), lignes);
+    QCOMPARE(modele.Texte(), texte);
+}
+
+// The table covers Latin-1; anything else is asked of the fallback.
+void Tst_Texte_En_Lignes::Chasses_Propres()
+{
+    Texte_En_Lignes modele(100);
+    modele.Definir_Largeur(7);
+    modele.Definir_Chasses([](char16_t c) { return c == u'W' ? 3.0 : c < 256 ? 1.0 : 5.0; });
+    modele.Ajouter(u"W W W \u03A9\u03A9");
+    QCOMPARE(Lignes(modele), (QStringList{"W W ", "W ", "\u03A9", "\u03A9"}));
+
+    modele.Definir_Largeur(100);   // a new width redoes every line
+    QCOMPARE(Lignes(modele), QStringList{"W W W \u03A9\u03A9"});
+}
+
+void Tst_Texte_En_Lignes::Ajouts_Comme_En_Une_Fois_data()
+{
+    QTest::addColumn<qreal>("largeur");
+    QTest::newRow("zero width") << 0.0;
+    QTest::newRow("narrower than some tokens") << 3.0;
+    QTest::newRow("a few tokens a line") << 8.0;
+    QTest::newRow("wider than the text") << 100.0;
+}
+
+// Appending re-wraps only the last line; cut anywhere, the lines must be those of the whole.
+void Tst_Texte_En_Lignes::Ajouts_Comme_En_Une_Fois()
+{
+    QFETCH(qreal, largeur);
+    const QString texte = "FF 0 3 40 A5 ABCDEFGHIJK 7 \n 12  34\n\nFF 0 ";
+    const QList<qsizetype> attendu = Debuts_En_Une_Fois(texte, largeur, 1000);
+
+    for (qsizetype i = 0; i <= texte.size(); ++i) {
+        for (qsizetype j = i; j <= texte.size(); ++j) {
+            Texte_En_Lignes modele(1000);
+            modele.Definir_Largeur(largeur);
+            modele.Ajouter(QStringView(texte).first(i));
+            modele.Ajouter(QStringView(texte).sliced(i, j - i));
+            modele.Ajouter(QStringView(texte).sliced(j));
+            if (Debuts(modele) != attendu)
+                QFAIL(qPrintable(QString("cut at %1 and %2").arg(i).arg(j)));
+        }
+    }
+}
+
+void Tst_Texte_En_Lignes::Rognage_data()
+{
+    QTest::addColumn<QStringList>("morceaux");
+    QTest::addColumn<qreal>("largeur");
+    QTest::addColumn<bool>("debut_de_mot");   // whether the kept text must start a token
+
+    QStringList petits;
+    const QString vidage = Vidage(400, 7);
+    for (qsizetype p = 0; p < vidage.size(); p += 13)
+        petits << vidage.mid(p, 13);
+    QTest::newRow("dump in small chunks, cut where a line starts") << petits << 7.0 << true;
+    QTest::newRow("dump in small chunks, lines of one character") << petits << 0.0 << true;
+    QTest::newRow("one append far over the cap") << QStringList{vidage} << 7.0 << true;
+    QTest::newRow("a word longer than the cap, in pieces")
+        << QStringList(30, QString(7, u'A')) << 7.0 << false;
+    QTest::newRow("line breaks in the text")
+        << QStringList(40, QStringLiteral("FF 0\n3 40 ")) << 6.0 << true;
+}
+
+void Tst_Texte_En_Lignes::Rognage()
+{
+    QFETCH(QStringList, morceaux);
+    QFETCH(qreal, largeur);
+    QFETCH(bool, debut_de_mot);
+
+    Texte_En_Lignes modele(20);
+    modele.Definir_Largeur(largeur);
+    QString tout;
+    qsizetype retires = 0;
+    for (const QString &morceau : std::as_const(morceaux)) {
+        tout += morceau;
+        retires += modele.Ajouter(morceau);
+        const QString &garde = modele.Texte();
+        QVERIFY(garde.size() <= modele.Capacite_Maximale());
+        QVERIFY(garde.size() >= std::min(tout.size(), modele.Capacite_Minimale()));
+        QCOMPARE(retires, tout.size() - garde.size());
+        QVERIFY(tout.endsWith(garde));
+        if (debut_de_mot && retires > 0)
+            QVERIFY(Texte_En_Lignes::Est_Separateur(tout.at(retires - 1).unicode()));
+        QCOMPARE(Debuts(modele), Debuts_En_Une_Fois(garde, largeur, 20));
+    }
+    QVERIFY(retires > 0);
+}
+
+void Tst_Texte_En_Lignes::Positions()
+{
+    Texte_En_Lignes modele(100);
+    modele.Definir_Largeur(6);
+    modele.Ajouter(u"FF 0 3 40 \nAB");
+    QCOMPARE(Lignes(modele), (QStringList{"FF 0 3 ", "40 ", "AB"}));
+
+    QCOMPARE(modele.Ligne_De(0), 0);
+    QCOMPARE(modele.Ligne_De(6), 0);
+    QCOMPARE(modele.Ligne_De(7), 1);     // the first character of the next line
+    QCOMPARE(modele.Ligne_De(13), 2);    // the very end
+    QCOMPARE(modele.Abscisse(8), 1.0);
+    QCOMPARE(modele.Abscisse(13), 2.0);
+
+    QCOMPARE(modele.Position_A(1, -3), 7);
+    QCOMPARE(modele.Position_A(1, 0.4), 7);
+    QCOMPARE(modele.Position_A(1, 0.6), 8);
+    QCOMPARE(modele.Position_A(1, 100), 10);   // before the line break, not after it
+    QCOMPARE(modele.Position_A(2, 100), 13);
+}
+
+QTEST_APPLESS_MAIN(Tst_Texte_En_Lignes)
+#include "tst_texte_en_lignes.moc"

@@ -1,0 +1,86 @@
+#pragma once
+// The simulator's end of the serial line: a pseudo-terminal it creates (the
+// receiver opens the other end, /dev/pts/N) or a real serial device it is given.
+// Both are raw, 8N1. Writes never block: a line with nobody reading loses what is
+// sent, as a real wire would, instead of piling it up for a later reader.
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace Robot {
+
+// The speeds, in bits per second, that a line can be set to.
+QList<int> Vitesses_Possibles();
+
+class Ligne
+{
+public:
+    // The pseudo-terminal's master end; the device to give the receiver is Chemin().
+    // Empty result and `erreur` set (French) on failure.
+    static std::unique_ptr<Ligne> Creer_Pseudo_Terminal(int vitesse, QString &erreur);
+
+    // A serial device (e.g. /dev/ttyUSB0), set raw at `vitesse`, 8N1, no flow control.
+    static std::unique_ptr<Ligne> Ouvrir_Peripherique(const QString &chemin, int vitesse,
+                                                       QString &erreur);
+
+    ~Ligne();
+    Ligne(const Ligne &) = delete;
+    Ligne &operator=(const Ligne &) = delete;
+
+    QString Chemin() const { return chemin_; }
+    bool Est_Pseudo_Terminal() const { return pseudo_terminal_; }
+
+    // Whether a program has the device open. Only a pseudo-terminal can tell
+    // (its master sees a hang-up while no one holds the other end); a serial
+    // device always answers true.
+    bool Lecteur_Present() const;
+
+    enum class Envoi {
+        Envoye,
+        Sans_Lecteur, // nobody has the pseudo-terminal open: dropped
+        Sature,       // the reader does not read: the line's buffer is full, the rest dropped
+        Echec,        // the device failed (unplugged...): Message_Erreur() says why
+    };
+    Envoi Envoyer(QByteArrayView octets);
+
+    // Throws away whatever the other end wrote to us: the robot listens to nothing.
+    void Vider_Entree();
+
+    // Waits until what was written has left (serial device), or returns at once.
+    void Attendre_Emission();
+
+    QString Message_Erreur() const { return erreur_; }
+
+private:
+    Ligne(int descripteur, QString chemin, bool pseudo_terminal);
+
+    int descripteur_;
+    QString chemin_;
+    bool pseudo_terminal_;
+    QString erreur_;
+};
+
+// A symbolic link to the pseudo-terminal, so the receiver can be given a fixed
+// path. It replaces a link left by an earlier run (one that points into /dev/pts/)
+// and refuses to touch anything else. Removed when destroyed, if it still points
+// where it was made to.
+class Lien_Symbolique
+{
+public:
+    static std::unique_ptr<Lien_Symbolique> Creer(const QString &chemin, const QString &cible,
+                                                  QString &erreur);
+    ~Lien_Symbolique();
+    Lien_Symbolique(const Lien_Symbolique &) = delete;
+    Lien_Symbolique &operator=(const Lien_Symbolique &) = delete;
+
+private:
+    Lien_Symbolique(QString chemin, QString cible);
+
+    QString chemin_;
+    QString cible_;
+};
+
+} // namespace Robot

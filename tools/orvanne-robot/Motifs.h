@@ -1,0 +1,57 @@
+#pragma once
+// What the simulated robot sends, burst after burst: the frames of the chosen
+// pattern, grouped into bursts, with the requested anomalies slipped in. Pure
+// logic with no clock and no line: the caller decides when each burst leaves.
+
+#include "Options_Robot.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+
+#include <optional>
+
+namespace Robot {
+
+inline constexpr int Barres_Adressables = 7; // bars 0 to 6; bar 7 is out of reach
+inline constexpr char Octet_Parasite = 0x55;
+
+// The robot's frame: FF 00 index value.
+QByteArray Trame(int index, int valeur);
+
+// The sweep's frame number `numero` (from 0): the bars take turns, 0 to 6, and
+// each rises from 0 to 255 and falls back in steps of 32, a little ahead of the
+// bar before it, so the seven bars move as a wave.
+QByteArray Trame_Balayage(qint64 numero);
+
+struct Salve
+{
+    QByteArray octets;
+    int trames = 0; // frames that begin in this burst (the tail of a split frame counts none)
+};
+
+class Generateur
+{
+public:
+    // options.octets must already hold the bytes of Motif::Octets.
+    explicit Generateur(const Options &options);
+
+    // The next burst; nothing once the pattern is over (the fixed bytes played
+    // once, or the --nombre limit reached, the tail of a split frame included).
+    std::optional<Salve> Suivante();
+
+    qint64 Trames_Commencees() const { return commencees_; }
+    quint32 Graine() const { return graine_; }
+
+private:
+    std::optional<QByteArray> Piece_Suivante();
+
+    Options options_;
+    quint32 graine_;
+    QRandomGenerator hasard_;
+    qint64 commencees_ = 0;
+    qsizetype position_ = 0;  // in options_.octets
+    qint64 anomalies_ = 0;    // anomalies slipped in so far, to take the kinds in turn
+    QByteArray queue_;        // second part of a split frame: the next burst on its own
+};
+
+} // namespace Robot
