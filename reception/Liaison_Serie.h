@@ -50,13 +50,9 @@ Q_SIGNALS:
     void Liaison_Perdue(const QString &message);
 
 private:
-    struct Reglages;
-
     bool Echec(const QString &message);
-    bool Lire_Reglages(const QString &settings, Reglages &reglages);
     bool Peripherique_Utilisable(int port);
     QString Message_Ouverture_Refusee(int port) const;
-    bool Completer_Et_Verifier(int port, const Reglages &reglages, int flux);
     void Erreur_Port(int erreur);
 
     QSerialPort *m_port;

@@ -6,6 +6,7 @@
 // French message and nothing changes.
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -55,6 +56,10 @@ protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    // The list Combo1 + i stands for: its name as the user knows it, and its table.
+    static QString Nom_Liste(int i);
+    static const QStringList &Table_Liste(int i);
+
     void Creer_Controles();
     void Ajuster_Polices();
     void Ordonner_Tabulations();

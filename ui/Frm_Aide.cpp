@@ -108,9 +108,9 @@ QString Frm_Aide::Texte_Aide(const QByteArray &contenu)
 QStringList Frm_Aide::Emplacements_Fichier_Aide()
 {
     const QString nom = QString::fromLatin1(Nom_Fichier);
-    QStringList emplacements{QDir::current().absoluteFilePath(nom)};
-    const QString du_programme = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(nom);
-    if (QFileInfo(du_programme) != QFileInfo(emplacements.first()))
+    QStringList emplacements{QDir::cleanPath(QDir::current().absoluteFilePath(nom))};
+    const QString du_programme = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(nom));
+    if (du_programme != emplacements.first())
         emplacements.append(du_programme);
     return emplacements;
 }

@@ -90,6 +90,66 @@ qsizetype Texte_En_Lignes::Position_A(qsizetype ligne, qreal abscisse) const
     return fin;
 }
 
+qsizetype Texte_En_Lignes::Deplacer(qsizetype position, Mouvement mouvement,
+                                    qsizetype lignes_par_page) const
+{
+    const qsizetype longueur = m_texte.size();
+    const qsizetype ligne = Ligne_De(position);
+    const auto vers_ligne = [&](qsizetype autre) {
+        if (autre < 0)
+            return qsizetype(0);
+        if (autre >= Nombre_Lignes())
+            return longueur;
+        return Position_A(autre, Abscisse(position));
+    };
+
+    qsizetype p = position;
+    switch (mouvement) {
+    case Mouvement::Caractere_Suivant: return std::min(longueur, position + 1);
+    case Mouvement::Caractere_Precedent: return std::max<qsizetype>(0, position - 1);
+    case Mouvement::Mot_Suivant:
+        while (p < longueur && !Separateur_A(p))
+            ++p;
+        while (p < longueur && Separateur_A(p))
+            ++p;
+        return p;
+    case Mouvement::Mot_Precedent:
+        while (p > 0 && Separateur_A(p - 1))
+            --p;
+        while (p > 0 && !Separateur_A(p - 1))
+            --p;
+        return p;
+    case Mouvement::Ligne_Suivante: return vers_ligne(ligne + 1);
+    case Mouvement::Ligne_Precedente: return vers_ligne(ligne - 1);
+    case Mouvement::Page_Suivante: return vers_ligne(ligne + std::max<qsizetype>(1, lignes_par_page));
+    case Mouvement::Page_Precedente: return vers_ligne(ligne - std::max<qsizetype>(1, lignes_par_page));
+    case Mouvement::Debut_Ligne: return Debut_Ligne(ligne);
+    case Mouvement::Fin_Ligne:
+        p = Fin_Visible(ligne);
+        // The end of a wrapped line is where the next one starts, and a cursor there is
+        // shown on the next line: stop before the blank the line was broken after.
+        if (ligne + 1 < Nombre_Lignes() && p == Fin_Ligne(ligne) && p > Debut_Ligne(ligne)
+            && m_texte.at(p - 1) == u' ')
+            --p;
+        return p;
+    case Mouvement::Debut_Texte: return 0;
+    case Mouvement::Fin_Texte: return longueur;
+    }
+    return position;
+}
+
+std::pair<qsizetype, qsizetype> Texte_En_Lignes::Mot_Autour(qsizetype position) const
+{
+    position = std::clamp<qsizetype>(position, 0, m_texte.size());
+    qsizetype debut = position;
+    while (debut > 0 && !Separateur_A(debut - 1))
+        --debut;
+    qsizetype fin = position;
+    while (fin < m_texte.size() && !Separateur_A(fin))
+        ++fin;
+    return {debut, fin};
+}
+
 // Greedy wrap of everything from debut, which must be a line start, to the end. A line's
 // breaks depend only on the text from its own start, which is why appending may re-wrap
 // from the start of the last line and trimming at a line start keeps the rest as it is.

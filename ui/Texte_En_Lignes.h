@@ -4,6 +4,7 @@
 // a word wider than the width breaks anywhere, and a '\n' always ends a line. Appending
 // re-wraps only from the start of the last line, so its cost depends on what is appended,
 // not on what is held. Past twice the minimum capacity the oldest whole words are dropped.
+// It also says where a cursor goes by character, word, line or page.
 // No widget here: the reception area draws from it, and tests drive it directly.
 
 #include <QString>
@@ -11,12 +12,20 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class Texte_En_Lignes
 {
 public:
     using Fonction_Chasse = std::function<qreal(char16_t)>;
+
+    // How the cursor moves; a word is a run of characters between separators.
+    enum class Mouvement {
+        Caractere_Suivant, Caractere_Precedent, Mot_Suivant, Mot_Precedent,
+        Ligne_Suivante, Ligne_Precedente, Page_Suivante, Page_Precedente,
+        Debut_Ligne, Fin_Ligne, Debut_Texte, Fin_Texte,
+    };
 
     // Keeps at least capacite_minimale characters and never more than twice as many.
     explicit Texte_En_Lignes(qsizetype capacite_minimale);
@@ -47,6 +56,10 @@ public:
     qreal Abscisse(qsizetype position) const;        // from the start of its line
     qsizetype Position_A(qsizetype ligne, qreal abscisse) const;   // nearest character edge
 
+    // Where a cursor at `position` goes; up and down keep its abscissa.
+    qsizetype Deplacer(qsizetype position, Mouvement mouvement, qsizetype lignes_par_page) const;
+    std::pair<qsizetype, qsizetype> Mot_Autour(qsizetype position) const;   // [debut, fin)
+
     static bool Est_Separateur(char16_t c) { return c == u' ' || c == u'\n'; }
 
 private:
@@ -54,6 +67,7 @@ private:
     void Replier_Derniere_Ligne();
     void Replier_Tout();
     qsizetype Rogner_Debut();
+    bool Separateur_A(qsizetype position) const { return Est_Separateur(m_texte.at(position).unicode()); }
 
     qsizetype m_capacite_minimale;
     QString m_texte;

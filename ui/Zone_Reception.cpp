@@ -17,11 +17,42 @@
 #include <algorithm>
 #include <climits>
 
-enum class Zone_Reception::Mouvement {
-    Caractere_Suivant, Caractere_Precedent, Mot_Suivant, Mot_Precedent,
-    Ligne_Suivante, Ligne_Precedente, Page_Suivante, Page_Precedente,
-    Debut_Ligne, Fin_Ligne, Debut_Texte, Fin_Texte,
-};
+namespace {
+
+using Mouvement = Texte_En_Lignes::Mouvement;
+
+// The platform's movement keys; with their selecting form, they extend the selection.
+bool Traduire_Touche(const QKeyEvent *e, Mouvement &mouvement, bool &etendre)
+{
+    static const struct
+    {
+        QKeySequence::StandardKey deplacer, selectionner;
+        Mouvement mouvement;
+    } Touches[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Mouvement::Caractere_Suivant},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Mouvement::Caractere_Precedent},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Mouvement::Mot_Suivant},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Mouvement::Mot_Precedent},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Mouvement::Ligne_Suivante},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Mouvement::Ligne_Precedente},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Mouvement::Page_Suivante},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Mouvement::Page_Precedente},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Mouvement::Debut_Ligne},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Mouvement::Fin_Ligne},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Mouvement::Debut_Texte},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Mouvement::Fin_Texte},
+    };
+    for (const auto &touche : Touches) {
+        if (e->matches(touche.deplacer) || e->matches(touche.selectionner)) {
+            mouvement = touche.mouvement;
+            etendre = e->matches(touche.selectionner);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 // What the user is looking at, so that it stays in view when the lines are redone.
 struct Zone_Reception::Vue
@@ -254,7 +285,7 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
         e->ignore();   // read-only: typing does nothing here, the window may use the key
         return;
     }
-    const qsizetype position = Position_Apres(mouvement);
+    const qsizetype position = d->texte.Deplacer(d->curseur, mouvement, Lignes_Par_Page());
     QScrollBar *barre = verticalScrollBar();
     if (mouvement == Mouvement::Page_Suivante)
         barre->setValue(barre->value() + barre->pageStep());
@@ -306,7 +337,9 @@ void Zone_Reception::mouseDoubleClickEvent(QMouseEvent *e)
         return;
     }
     d->glisse = false;
-    Selectionner_Mot(Position_Au_Point(e->position().toPoint()));
+    const auto [debut, fin] = d->texte.Mot_Autour(Position_Au_Point(e->position().toPoint()));
+    d->ancre = debut;
+    Placer_Curseur(fin, true);
     Publier_Selection_Souris();
 }
 
@@ -339,36 +372,6 @@ void Zone_Reception::timerEvent(QTimerEvent *e)
     QScrollBar *barre = verticalScrollBar();
     barre->setValue(barre->value() + (d->souris.y() < 0 ? -1 : 1));
     Placer_Curseur(Position_Au_Point(d->souris), true);
-}
-
-bool Zone_Reception::Traduire_Touche(const QKeyEvent *e, Mouvement &mouvement, bool &etendre)
-{
-    static const struct
-    {
-        QKeySequence::StandardKey deplacer, selectionner;
-        Mouvement mouvement;
-    } Touches[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Mouvement::Caractere_Suivant},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Mouvement::Caractere_Precedent},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Mouvement::Mot_Suivant},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Mouvement::Mot_Precedent},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Mouvement::Ligne_Suivante},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Mouvement::Ligne_Precedente},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Mouvement::Page_Suivante},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Mouvement::Page_Precedente},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Mouvement::Debut_Ligne},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Mouvement::Fin_Ligne},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Mouvement::Debut_Texte},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Mouvement::Fin_Texte},
-    };
-    for (const auto &touche : Touches) {
-        if (e->matches(touche.deplacer) || e->matches(touche.selectionner)) {
-            mouvement = touche.mouvement;
-            etendre = e->matches(touche.selectionner);
-            return true;
-        }
-    }
-    return false;
 }
 
 void Zone_Reception::Appliquer_Police()
@@ -426,56 +429,6 @@ qsizetype Zone_Reception::Position_Au_Point(QPoint point) const
     return d->texte.Position_A(ligne, point.x() - Marge);
 }
 
-qsizetype Zone_Reception::Position_Apres(Mouvement mouvement) const
-{
-    const Texte_En_Lignes &texte = d->texte;
-    const QString &caracteres = texte.Texte();
-    const auto separateur = [&](qsizetype p) { return Texte_En_Lignes::Est_Separateur(caracteres.at(p).unicode()); };
-    const qsizetype longueur = texte.Longueur();
-    const qsizetype curseur = d->curseur;
-    const qsizetype ligne = texte.Ligne_De(curseur);
-    const auto vers_ligne = [&](qsizetype autre) {
-        if (autre < 0)
-            return qsizetype(0);
-        if (autre >= texte.Nombre_Lignes())
-            return longueur;
-        return texte.Position_A(autre, texte.Abscisse(curseur));
-    };
-
-    qsizetype p = curseur;
-    switch (mouvement) {
-    case Mouvement::Caractere_Suivant: return std::min(longueur, curseur + 1);
-    case Mouvement::Caractere_Precedent: return std::max<qsizetype>(0, curseur - 1);
-    case Mouvement::Mot_Suivant:
-        while (p < longueur && !separateur(p))
-            ++p;
-        while (p < longueur && separateur(p))
-            ++p;
-        return p;
-    case Mouvement::Mot_Precedent:
-        while (p > 0 && separateur(p - 1))
-            --p;
-        while (p > 0 && !separateur(p - 1))
-            --p;
-        return p;
-    case Mouvement::Ligne_Suivante: return vers_ligne(ligne + 1);
-    case Mouvement::Ligne_Precedente: return vers_ligne(ligne - 1);
-    case Mouvement::Page_Suivante: return vers_ligne(ligne + Lignes_Par_Page());
-    case Mouvement::Page_Precedente: return vers_ligne(ligne - Lignes_Par_Page());
-    case Mouvement::Debut_Ligne: return texte.Debut_Ligne(ligne);
-    case Mouvement::Fin_Ligne:
-        p = texte.Fin_Visible(ligne);
-        // The end of a wrapped line is the start of the next one: stop before its blank.
-        if (ligne + 1 < texte.Nombre_Lignes() && p == texte.Fin_Ligne(ligne)
-            && p > texte.Debut_Ligne(ligne) && caracteres.at(p - 1) == u' ')
-            --p;
-        return p;
-    case Mouvement::Debut_Texte: return 0;
-    case Mouvement::Fin_Texte: return longueur;
-    }
-    return curseur;
-}
-
 void Zone_Reception::Placer_Curseur(qsizetype position, bool etendre)
 {
     d->curseur = position;
@@ -492,21 +445,6 @@ void Zone_Reception::Rendre_Visible(qsizetype position)
         barre->setValue(ligne);
     else if (ligne >= barre->value() + Lignes_Par_Page())
         barre->setValue(ligne - Lignes_Par_Page() + 1);
-}
-
-void Zone_Reception::Selectionner_Mot(qsizetype position)
-{
-    const QString &caracteres = d->texte.Texte();
-    const auto separateur = [&](qsizetype p) { return Texte_En_Lignes::Est_Separateur(caracteres.at(p).unicode()); };
-    qsizetype debut = position;
-    while (debut > 0 && !separateur(debut - 1))
-        --debut;
-    qsizetype fin = position;
-    while (fin < caracteres.size() && !separateur(fin))
-        ++fin;
-    d->ancre = debut;
-    d->curseur = fin;
-    viewport()->update();
 }
 
 void Zone_Reception::Publier_Selection_Souris() const

@@ -59,19 +59,15 @@ protected:
     void timerEvent(QTimerEvent *e) override;
 
 private:
-    enum class Mouvement;
     struct Vue;
-    static bool Traduire_Touche(const QKeyEvent *e, Mouvement &mouvement, bool &etendre);
     void Appliquer_Police();
     Vue Noter_Vue() const;
     void Retablir_Vue(const Vue &vue, qsizetype retire = 0);
     void Mettre_A_Jour_Barre();
     int Lignes_Par_Page() const;
     qsizetype Position_Au_Point(QPoint point) const;
-    qsizetype Position_Apres(Mouvement mouvement) const;
     void Placer_Curseur(qsizetype position, bool etendre);
     void Rendre_Visible(qsizetype position);
-    void Selectionner_Mot(qsizetype position);
     void Publier_Selection_Souris() const;
 
     struct Prive;

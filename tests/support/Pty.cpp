@@ -147,6 +147,11 @@ bool Pty::attributsEsclave(termios &t) const
     return m_maitre >= 0 && ::tcgetattr(m_maitre, &t) == 0;
 }
 
+bool Pty::reglerAttributsEsclave(const termios &t)
+{
+    return m_esclave >= 0 && ::tcsetattr(m_esclave, TCSANOW, &t) == 0;
+}
+
 qint64 Pty::vitesseEsclave() const
 {
 #ifdef __linux__

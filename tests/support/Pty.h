@@ -58,6 +58,10 @@ public:
     // The slave's current line settings, as the program left them.
     bool attributsEsclave(termios &t) const;
 
+    // Changes the slave's line settings behind the program's back, as a driver
+    // does when it cannot honour one of them.
+    bool reglerAttributsEsclave(const termios &t);
+
     // The slave's output speed in bit/s, including rates that have no B-constant
     // (read with TCGETS2 on Linux); -1 on failure.
     qint64 vitesseEsclave() const;

@@ -1,9 +1,453 @@
+// The robot simulator run as a program. The test opens the pseudo-terminal it
+// prints, as the receiver would, groups what arrives into bursts (bytes less than
+// 50 ms apart) and hands each burst to the receiver's own frame scan as one chunk,
+// the way the receive cycle reads the line. Also its command line, its exit
+// statuses, and its clean stop on a signal.
+
+#include "Decodeur.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
-class Stub : public QObject
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+
+constexpr int Ecart_Entre_Salves_Ms = 50;
+// Well above the test's 50 ms, so a burst is never split or merged by the grouping.
+const QString Intervalle = QStringLiteral("150");
+
+// The simulator, stopped (killed if need be) when the test is over.
+class Robot_Lance
 {
-    Q_OBJECT
+public:
+    ~Robot_Lance()
+    {
+        if (processus.state() != QProcess::NotRunning) {
+            processus.kill();
+            processus.waitForFinished(5000);
+        }
+    }
+
+    // Starts it and waits for the device it prints.
+    bool Demarrer(const QStringList &arguments)
+    {
+        processus.start(QStringLiteral(ORVANNE_ROBOT), arguments);
+        if (!processus.waitForStarted(5000))
+            return false;
+        peripherique = Attendre_Ligne(QStringLiteral("Périphérique : ")).value_or(QString());
+        return !peripherique.isEmpty();
+    }
+
+    // The rest of the first output line that begins with `debut`, once it is there.
+    std::optional<QString> Attendre_Ligne(const QString &debut, int delai_ms = 10000)
+    {
+        const QDeadlineTimer limite(delai_ms);
+        for (;;) {
+            sortie += QString::fromUtf8(processus.readAllStandardOutput());
+            const QStringList lignes = sortie.split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i + 1 < lignes.size(); ++i) // complete lines only
+                if (lignes[i].startsWith(debut))
+                    return lignes[i].mid(debut.size());
+            if (limite.hasExpired() || processus.state() == QProcess::NotRunning)
+                return std::nullopt;
+            processus.waitForReadyRead(int(limite.remainingTime()));
+        }
+    }
+
+    int Lignes_Commencant_Par(const QString &debut)
+    {
+        sortie += QString::fromUtf8(processus.readAllStandardOutput());
+        int nombre = 0;
+        for (const QString &ligne : sortie.split(QLatin1Char('\n')))
+            nombre += ligne.startsWith(debut);
+        return nombre;
+    }
+
+    bool Terminer(int delai_ms = 10000)
+    {
+        const bool fini = processus.state() == QProcess::NotRunning || processus.waitForFinished(delai_ms);
+        sortie += QString::fromUtf8(processus.readAllStandardOutput());
+        return fini;
+    }
+
+    QProcess processus;
+    QString peripherique;
+    QString sortie;
 };
 
-QTEST_APPLESS_MAIN(Stub)
+// The simulator's device opened as the receiver opens it.
+class Lecteur
+{
+public:
+    explicit Lecteur(const QString &chemin)
+        : descripteur_(::open(QFile::encodeName(chemin).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+    }
+    ~Lecteur()
+    {
+        if (descripteur_ >= 0)
+            ::close(descripteur_);
+    }
+    bool Ouvert() const { return descripteur_ >= 0; }
+
+    int En_Attente() const
+    {
+        int octets = -1;
+        ioctl(descripteur_, FIONREAD, &octets);
+        return octets;
+    }
+
+    // Everything until the simulator closes its end, cut into bursts. `fini` tells
+    // whether it did close it before the time limit.
+    QList<QByteArray> Salves(bool &fini, int delai_ms = 15000)
+    {
+        QList<QByteArray> salves;
+        QElapsedTimer horloge;
+        horloge.start();
+        qint64 derniere = 0;
+        const QDeadlineTimer limite(delai_ms);
+        fini = false;
+        for (;;) {
+            pollfd attente{descripteur_, POLLIN, 0};
+            if (poll(&attente, 1, int(limite.remainingTime())) <= 0)
+                break;
+            char tampon[4096];
+            const ssize_t n = ::read(descripteur_, tampon, sizeof tampon);
+            if (n < 0 && errno == EAGAIN)
+                continue;
+            if (n <= 0) { // the master is gone: the simulator has stopped
+                fini = true;
+                break;
+            }
+            const qint64 instant = horloge.elapsed();
+            if (salves.isEmpty() || instant - derniere > Ecart_Entre_Salves_Ms)
+                salves << QByteArray();
+            salves.last().append(tampon, n);
+            derniere = instant;
+        }
+        return salves;
+    }
+
+    // What one read gets once something has arrived.
+    QByteArray Lire_Une_Fois(int delai_ms = 10000)
+    {
+        pollfd attente{descripteur_, POLLIN, 0};
+        if (poll(&attente, 1, delai_ms) <= 0)
+            return {};
+        char tampon[4096];
+        const ssize_t n = ::read(descripteur_, tampon, sizeof tampon);
+        return n > 0 ? QByteArray(tampon, n) : QByteArray();
+    }
+
+private:
+    int descripteur_;
+};
+
+// What the receiver's frame scan does with each burst read as one chunk, as
+// "bar<-value" items.
+QStringList Barres_Deplacees(const QList<QByteArray> &salves)
+{
+    QStringList deplacements;
+    for (QByteArray Tampon : salves)
+        Decodeur::Decoder_Trames(Tampon, [&deplacements](int index, int valeur) {
+            deplacements << QStringLiteral("%1<-%2").arg(index).arg(valeur);
+        });
+    return deplacements;
+}
+
+QStringList En_Hexa(const QList<QByteArray> &salves)
+{
+    QStringList hexa;
+    for (const QByteArray &salve : salves)
+        hexa << QString::fromLatin1(salve.toHex(' ').toUpper());
+    return hexa;
+}
+
+// Runs the simulator to its own end and returns the bursts the test read.
+QList<QByteArray> Jouer(QStringList arguments, bool &reussi)
+{
+    reussi = false;
+    Robot_Lance robot;
+    if (!robot.Demarrer(arguments << QStringLiteral("--intervalle") << Intervalle))
+        return {};
+    Lecteur lecteur(robot.peripherique);
+    if (!lecteur.Ouvert())
+        return {};
+    bool fini = false;
+    const QList<QByteArray> salves = lecteur.Salves(fini);
+    reussi = fini && robot.Terminer() && robot.processus.exitStatus() == QProcess::NormalExit
+             && robot.processus.exitCode() == 0;
+    return salves;
+}
+
+} // namespace
+
+class Tst_Robot : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void salves_lues_par_le_recepteur_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("salves");
+        QTest::addColumn<QStringList>("barres");
+        const QString deux = QStringLiteral("FF 00 03 40 FF 00 05 C8");
+        QTest::newRow("une trame par salve : chaque trame fait bouger sa barre")
+            << QStringList{"--sequence", deux} << QStringList{"FF 00 03 40", "FF 00 05 C8"}
+            << QStringList{"3<-64", "5<-200"};
+        QTest::newRow("deux trames dans une salve : seule la dernière agit")
+            << QStringList{"--sequence", deux, "--trames-par-salve", "2"}
+            << QStringList{"FF 00 03 40 FF 00 05 C8"} << QStringList{"5<-200"};
+        QTest::newRow("trame coupée en deux salves : rien ne bouge")
+            << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "coupee", "--anomalie-une-sur", "1"}
+            << QStringList{"FF 00", "03 40"} << QStringList{};
+        QTest::newRow("octet parasite devant la trame : rien ne bouge")
+            << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "parasites", "--anomalie-une-sur", "1"}
+            << QStringList{"55 FF 00 03 40"} << QStringList{};
+        QTest::newRow("barre 7 : rien ne bouge")
+            << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "index7", "--anomalie-une-sur", "1"}
+            << QStringList{"FF 00 07 40"} << QStringList{};
+        QTest::newRow("valeur FF : la barre va à 255")
+            << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "ff", "--anomalie-une-sur", "1"}
+            << QStringList{"FF 00 03 FF"} << QStringList{"3<-255"};
+        QTest::newRow("anomalies une trame sur deux : les autres trames agissent")
+            << QStringList{"--sequence", "FF 00 01 10 FF 00 02 20 FF 00 03 30 FF 00 04 40",
+                           "--anomalie", "coupee,index7", "--anomalie-une-sur", "2"}
+            << QStringList{"FF 00 01 10", "FF 00", "02 20", "FF 00 03 30", "FF 00 07 40"}
+            << QStringList{"1<-16", "3<-48"};
+        QTest::newRow("séquence en boucle jusqu'au nombre demandé")
+            << QStringList{"--sequence", "FF 00 06 01", "--en-boucle", "--nombre", "3"}
+            << QStringList{"FF 00 06 01", "FF 00 06 01", "FF 00 06 01"}
+            << QStringList{"6<-1", "6<-1", "6<-1"};
+    }
+    void salves_lues_par_le_recepteur()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, salves);
+        QFETCH(QStringList, barres);
+        bool reussi = false;
+        const QList<QByteArray> lues = Jouer(arguments, reussi);
+        QVERIFY(reussi);
+        QCOMPARE(En_Hexa(lues), salves);
+        QCOMPARE(Barres_Deplacees(lues), barres);
+    }
+
+    void balayage_par_defaut()
+    {
+        bool reussi = false;
+        const QList<QByteArray> salves = Jouer({QStringLiteral("--nombre"), QStringLiteral("14")}, reussi);
+        QVERIFY(reussi);
+        QCOMPARE(salves.size(), 14);
+        QMap<int, QList<int>> valeurs; // bar -> values, in order
+        for (const QByteArray &salve : salves) {
+            QList<QPair<int, int>> appels;
+            QByteArray Tampon = salve;
+            Decodeur::Decoder_Trames(Tampon, [&appels](int i, int v) { appels << qMakePair(i, v); });
+            QCOMPARE(appels.size(), 1); // every burst moves exactly one bar
+            valeurs[appels[0].first] << appels[0].second;
+        }
+        QCOMPARE(valeurs.keys(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+        for (const QList<int> &suite : std::as_const(valeurs)) {
+            QCOMPARE(suite.size(), 2);
+            QVERIFY2(suite[0] != suite[1], "the sweep must move every bar");
+        }
+    }
+
+    void hasard_une_barre_par_salve()
+    {
+        bool reussi = false;
+        const QList<QByteArray> salves =
+            Jouer({QStringLiteral("--aleatoire"), QStringLiteral("--graine"), QStringLiteral("11"),
+                   QStringLiteral("--nombre"), QStringLiteral("8")},
+                  reussi);
+        QVERIFY(reussi);
+        QCOMPARE(salves.size(), 8);
+        for (const QByteArray &salve : salves) {
+            QByteArray Tampon = salve;
+            int appels = 0;
+            Decodeur::Decoder_Trames(Tampon, [&appels](int index, int) {
+                QVERIFY(index >= 0 && index <= 6);
+                ++appels;
+            });
+            QCOMPARE(appels, 1);
+        }
+    }
+
+    void aide_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("-h") << "-h";
+        QTest::newRow("--aide") << "--aide";
+        QTest::newRow("--help") << "--help";
+    }
+    void aide()
+    {
+        QFETCH(QString, option);
+        QProcess processus;
+        processus.start(QStringLiteral(ORVANNE_ROBOT), {option});
+        QVERIFY(processus.waitForFinished(10000));
+        QCOMPARE(processus.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processus.exitCode(), 0);
+        const QString sortie = QString::fromUtf8(processus.readAllStandardOutput());
+        QVERIFY2(sortie.startsWith(QStringLiteral("Utilisation : orvanne-robot")), qPrintable(sortie));
+        QVERIFY(sortie.contains(QStringLiteral("--anomalie")));
+        QCOMPARE(processus.readAllStandardError(), QByteArray());
+    }
+
+    void refus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("etat");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("option inconnue") << QStringList{"--vite"} << 2 << "option inconnue : « --vite »";
+        QTest::newRow("séquence illisible") << QStringList{"--sequence", "FF 0G"} << 2 << "« 0G »";
+        QTest::newRow("fichier absent") << QStringList{"--fichier", "/nexiste/pas.txt"} << 2
+                                        << "impossible de lire « /nexiste/pas.txt »";
+        QTest::newRow("port série absent") << QStringList{"--peripherique", "/dev/nexiste-pas"} << 1
+                                           << "ce chemin n'existe pas";
+        QTest::newRow("port série qui n'en est pas un") << QStringList{"--peripherique", "/dev/null"} << 1
+                                                        << "n'est pas un port série";
+    }
+    void refus()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, etat);
+        QFETCH(QString, message);
+        QProcess processus;
+        processus.start(QStringLiteral(ORVANNE_ROBOT), arguments);
+        QVERIFY(processus.waitForFinished(10000));
+        QCOMPARE(processus.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processus.exitCode(), etat);
+        const QString erreur = QString::fromUtf8(processus.readAllStandardError());
+        QVERIFY2(erreur.startsWith(QStringLiteral("orvanne-robot : ")) && erreur.contains(message),
+                 qPrintable(erreur));
+        QCOMPARE(processus.readAllStandardOutput(), QByteArray()); // no device offered
+    }
+
+    // The link path may hold something already: only a link left by an earlier
+    // run is replaced; anything else is refused and left as it was.
+    void lien_deja_present_data()
+    {
+        QTest::addColumn<bool>("est_un_lien");
+        QTest::addColumn<QString>("cible"); // of the link already there
+        QTest::addColumn<bool>("remplace");
+        QTest::newRow("ancien lien vers un pseudo-terminal disparu") << true << "/dev/pts/99999" << true;
+        QTest::newRow("fichier ordinaire") << false << "" << false;
+        QTest::newRow("lien vers un fichier ordinaire") << true << "cible.txt" << false;
+    }
+    void lien_deja_present()
+    {
+        QFETCH(bool, est_un_lien);
+        QFETCH(QString, cible);
+        QFETCH(bool, remplace);
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QString lien = dossier.filePath(QStringLiteral("robot"));
+        QFile fichier(dossier.filePath(QStringLiteral("cible.txt")));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write("à garder\n");
+        fichier.close();
+        QVERIFY(est_un_lien ? QFile::link(cible, lien) : QFile::copy(fichier.fileName(), lien));
+        const QString avant = QFileInfo(lien).symLinkTarget();
+
+        Robot_Lance robot;
+        const bool demarre = robot.Demarrer({QStringLiteral("--lien"), lien});
+        if (remplace) {
+            QVERIFY(demarre);
+            QCOMPARE(QFileInfo(lien).symLinkTarget(), robot.peripherique);
+            robot.processus.terminate();
+            QVERIFY(robot.Terminer());
+            QCOMPARE(robot.processus.exitCode(), 0);
+            QVERIFY(!QFileInfo(lien).isSymLink() && !QFileInfo::exists(lien));
+        } else {
+            QVERIFY(robot.Terminer());
+            QCOMPARE(robot.processus.exitCode(), 1);
+            QVERIFY(QString::fromUtf8(robot.processus.readAllStandardError()).contains(QStringLiteral("laissé intact")));
+            QCOMPARE(QFileInfo(lien).symLinkTarget(), avant);
+            QFile garde(lien);
+            QVERIFY(garde.open(QIODevice::ReadOnly));
+            QCOMPARE(garde.readAll(), QByteArray("à garder\n"));
+            QCOMPARE(robot.sortie, QString()); // no device offered
+        }
+    }
+
+    void arret_par_signal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("lecteur");
+        QTest::newRow("SIGTERM pendant l'attente d'un lecteur") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT pendant l'attente d'un lecteur") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM pendant l'envoi") << int(SIGTERM) << true;
+        QTest::newRow("SIGINT pendant l'envoi") << int(SIGINT) << true;
+    }
+    void arret_par_signal()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, lecteur);
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QString lien = dossier.filePath(QStringLiteral("robot"));
+        Robot_Lance robot;
+        QVERIFY(robot.Demarrer({QStringLiteral("--lien"), lien, QStringLiteral("--intervalle"), Intervalle}));
+        QCOMPARE(QFileInfo(lien).symLinkTarget(), robot.peripherique);
+        std::optional<Lecteur> ouvert;
+        if (lecteur) {
+            ouvert.emplace(lien); // through the link, as a user with a fixed path would
+            QVERIFY(ouvert->Ouvert());
+            QVERIFY(robot.Attendre_Ligne(QStringLiteral("Le périphérique est ouvert")));
+            QCOMPARE(ouvert->Lire_Une_Fois().size(), 4); // sending has begun
+        } else {
+            QVERIFY(robot.Attendre_Ligne(QStringLiteral("En attente qu'un programme ouvre")));
+        }
+        QCOMPARE(::kill(pid_t(robot.processus.processId()), signal), 0);
+        QVERIFY(robot.Terminer());
+        QCOMPARE(robot.processus.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(robot.processus.exitCode(), 0);
+        QVERIFY(!QFileInfo(lien).isSymLink() && !QFileInfo::exists(lien));
+        QVERIFY2(robot.sortie.contains(QStringLiteral("\nArrêt : ")), qPrintable(robot.sortie));
+    }
+
+    // Nobody listening: what is sent is lost, as on a wire, and a reader that
+    // comes later does not get a backlog of stale frames.
+    void sans_lecteur_rien_ne_s_accumule()
+    {
+        Robot_Lance robot;
+        QVERIFY(robot.Demarrer({QStringLiteral("--sans-attente"), QStringLiteral("--verbeux"),
+                                QStringLiteral("--intervalle"), QStringLiteral("20")}));
+        QTRY_VERIFY_WITH_TIMEOUT(robot.Lignes_Commencant_Par(QStringLiteral("Salve : ")) >= 5, 10000);
+        QVERIFY(robot.sortie.contains(QStringLiteral(" (perdue)")));
+        Lecteur lecteur(robot.peripherique);
+        QVERIFY(lecteur.Ouvert());
+        QCOMPARE(lecteur.En_Attente(), 0);
+        QCOMPARE(lecteur.Lire_Une_Fois().size(), 4); // the next burst, and nothing before it
+        robot.processus.terminate();
+        QVERIFY(robot.Terminer());
+        QCOMPARE(robot.processus.exitCode(), 0);
+        QVERIFY2(robot.sortie.contains(QStringLiteral("perdues faute de lecteur")), qPrintable(robot.sortie));
+    }
+
+    void duree_limitee()
+    {
+        Robot_Lance robot;
+        QVERIFY(robot.Demarrer({QStringLiteral("--sans-attente"), QStringLiteral("--duree"), QStringLiteral("0,3")}));
+        QVERIFY(robot.Terminer());
+        QCOMPARE(robot.processus.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(robot.processus.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Robot)
 #include "tst_robot.moc"

@@ -1,9 +1,317 @@
-#include <QtTest>
+// The help window: how the help file's bytes become the box's text, where the file
+// is looked for, the box following the window, and the window's life as the
+// receiver's "Aide" button opens it.
 
-class Stub : public QObject
+#include "Frm_Aide.h"
+#include "Pty.h"
+#include "Stockage.h"
+#include "Twips.h"
+#include "frm_Analyse_Bas_Niveau.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <memory>
+
+namespace {
+
+const QString Nom = QString::fromLatin1(Frm_Aide::Nom_Fichier);
+
+bool Ecrire(const QString &chemin, const QByteArray &octets)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
+}
+
+QPlainTextEdit *Text1(QWidget *aide)
+{
+    return aide->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+}
+
+QList<Frm_Aide *> Fenetres_Aide()
+{
+    QList<Frm_Aide *> fenetres;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *aide = qobject_cast<Frm_Aide *>(w))
+            fenetres << aide;
+    }
+    return fenetres;
+}
+
+} // namespace
+
+class Tst_Aide : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lignes_data();
+    void lignes();
+    void decodage_data();
+    void decodage();
+
+    void chargement_depuis_le_dossier_courant();
+    void dossier_du_programme_en_second();
+    void fichier_introuvable();
+    void fichier_illisible();
+
+    void fenetre();
+    void la_boite_suit_la_fenetre_data();
+    void la_boite_suit_la_fenetre();
+    void ouverte_par_le_recepteur();
+    void aide_du_projet();
+
+private:
+    QTemporaryDir m_reglages;
+    std::unique_ptr<QTemporaryDir> m_courant;
+    QString m_dossier_initial;
 };
 
-QTEST_APPLESS_MAIN(Stub)
+void Tst_Aide::initTestCase()
+{
+    QVERIFY(m_reglages.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_reglages.path()));
+    m_dossier_initial = QDir::currentPath();
+    // The build copies the help file to the build's root, not beside the tests.
+    QVERIFY(!QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
+}
+
+// Each test runs in an empty current folder of its own.
+void Tst_Aide::init()
+{
+    m_courant = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_courant->isValid());
+    QVERIFY(QDir::setCurrent(m_courant->path()));
+}
+
+void Tst_Aide::cleanup()
+{
+    QDir::setCurrent(m_dossier_initial);
+    m_courant.reset();
+    for (Frm_Aide *aide : Fenetres_Aide())
+        delete aide;
+}
+
+void Tst_Aide::lignes_data()
+{
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<QString>("texte");
+
+    QTest::newRow("two lines A and B give an empty line, A, B") << QByteArray("A\r\nB\r\n") << "\nA\nB";
+    QTest::newRow("empty file gives an empty box") << QByteArray() << "";
+    QTest::newRow("LF line ends") << QByteArray("A\nB\n") << "\nA\nB";
+    QTest::newRow("CR line ends") << QByteArray("A\rB\r") << "\nA\nB";
+    QTest::newRow("mixed line ends") << QByteArray("A\rB\nC\r\nD\r\n") << "\nA\nB\nC\nD";
+    QTest::newRow("last line without its line end") << QByteArray("A\r\nB") << "\nA\nB";
+    QTest::newRow("blank lines kept") << QByteArray("A\r\n\r\n\nB") << "\nA\n\n\nB";
+    QTest::newRow("a lone line end is one empty line") << QByteArray("\r\n") << "\n";
+    QTest::newRow("CR CR LF is an empty line between") << QByteArray("A\r\r\nB") << "\nA\n\nB";
+    QTest::newRow("blanks and tabs inside lines kept") << QByteArray("  a\tb  \r\n") << "\n  a\tb  ";
+}
+
+void Tst_Aide::lignes()
+{
+    QFETCH(QByteArray, fichier);
+    QFETCH(QString, texte);
+    QCOMPARE(Frm_Aide::Texte_Aide(fichier), texte);
+}
+
+void Tst_Aide::decodage_data()
+{
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("texte");
+
+    const QString accents = QStringLiteral("é è à ç œ ’ €");
+    QTest::newRow("UTF-8") << accents.toUtf8() << accents;
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + accents.toUtf8() << accents;
+    QTest::newRow("Windows-1252") << QByteArray("\xE9 \xE8 \xE0 \xE7 \x9C \x92 \x80") << accents;
+    QTest::newRow("Windows-1252 ending on a byte that starts a UTF-8 sequence")
+        << QByteArray("caf\xE9") << QStringLiteral("café");
+    QTest::newRow("Windows-1252 upper half is Latin-1") << QByteArray("\xA0\xB0\xC9\xFF")
+                                                        << QStringLiteral("\u00A0°Éÿ");
+    QTest::newRow("Windows-1252 quotes, dashes, ellipsis and Œ")
+        << QByteArray("\x93x\x94 \x96 \x97 \x85 \x8C") << QStringLiteral("“x” – — … Œ");
+    QTest::newRow("Windows-1252 undefined codes keep their value") << QByteArray("\x81\x8D\x8F\x90\x9D")
+                                                                   << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+    QTest::newRow("plain ASCII") << QByteArray("Com1=/dev/ttyUSB0") << QStringLiteral("Com1=/dev/ttyUSB0");
+}
+
+void Tst_Aide::decodage()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, texte);
+    QCOMPARE(Frm_Aide::Decoder(octets), texte);
+    // Line by line too: the decoding happens before the lines are cut.
+    QCOMPARE(Frm_Aide::Texte_Aide(octets + "\r\nx"), u'\n' + texte + QStringLiteral("\nx"));
+}
+
+void Tst_Aide::chargement_depuis_le_dossier_courant()
+{
+    QVERIFY(Ecrire(Nom, "Aide\r\nVitesse : 4800 bauds\r\n"));
+    QCOMPARE(Frm_Aide::Chemin_Fichier_Aide(), QDir::current().absoluteFilePath(Nom));
+    Frm_Aide aide;
+    QCOMPARE(Text1(&aide)->toPlainText(), QStringLiteral("\nAide\nVitesse : 4800 bauds"));
+    QCOMPARE(Text1(&aide)->document()->blockCount(), 3);
+}
+
+// Started from a menu, the program's current folder is rarely its own.
+void Tst_Aide::dossier_du_programme_en_second()
+{
+    const QString du_programme = QDir(QCoreApplication::applicationDirPath()).filePath(Nom);
+    QVERIFY(Ecrire(du_programme, "du programme\n"));
+    const auto nettoyer = qScopeGuard([&] { QFile::remove(du_programme); });
+
+    QCOMPARE(Frm_Aide::Chemin_Fichier_Aide(), du_programme);
+    QCOMPARE(Frm_Aide::Charger_Aide(), QStringLiteral("\ndu programme"));
+
+    QVERIFY(Ecrire(Nom, "du dossier courant\n"));
+    QCOMPARE(Frm_Aide::Charger_Aide(), QStringLiteral("\ndu dossier courant"));
+}
+
+void Tst_Aide::fichier_introuvable()
+{
+    QVERIFY(Frm_Aide::Chemin_Fichier_Aide().isEmpty());
+    Frm_Aide aide;
+    const QString texte = Text1(&aide)->toPlainText();
+    QVERIFY2(texte.startsWith(QStringLiteral("Le fichier d'aide KESSIMO_AIDE.TXT est introuvable")), qPrintable(texte));
+    QVERIFY(texte.contains(QDir::current().absoluteFilePath(Nom)));
+    QVERIFY(texte.contains(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
+}
+
+void Tst_Aide::fichier_illisible()
+{
+    QVERIFY(QDir().mkdir(Nom)); // a folder under the file's name
+    const QString texte = Frm_Aide::Charger_Aide();
+    QVERIFY2(texte.startsWith(QStringLiteral("Le fichier d'aide ")), qPrintable(texte));
+    QVERIFY(texte.contains(QStringLiteral("ne peut pas être lu")));
+}
+
+void Tst_Aide::fenetre()
+{
+    Frm_Aide aide;
+    QCOMPARE(aide.windowTitle(), QStringLiteral("Aide"));
+    QVERIFY(aide.isWindow());
+    QVERIFY(aide.testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(aide.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(aide.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(aide.size(), Twips::Taille(9210, 6600));
+    QCOMPARE(aide.font().pointSizeF(), 9.75);
+
+    QPlainTextEdit *text1 = Text1(&aide);
+    QVERIFY(text1);
+    QCOMPARE(text1->pos(), QPoint(Twips::En_Pixels(120), Twips::En_Pixels(120)));
+    QVERIFY(!text1->isReadOnly());
+    QCOMPARE(text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(text1->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QVERIFY(text1->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QVERIFY(text1->font().bold());
+    QCOMPARE(text1->font().pointSizeF(), 12.0);
+}
+
+void Tst_Aide::la_boite_suit_la_fenetre_data()
+{
+    QTest::addColumn<QSize>("taille");
+
+    QTest::newRow("enlarged") << QSize(900, 700);
+    QTest::newRow("narrowed") << QSize(300, 200);
+    QTest::newRow("smaller than the margins") << QSize(12, 20);
+}
+
+// 300 twips of margin in width, 500 in height, never below zero.
+void Tst_Aide::la_boite_suit_la_fenetre()
+{
+    QFETCH(QSize, taille);
+
+    auto *aide = new Frm_Aide;
+    aide->show();
+    QVERIFY(QTest::qWaitForWindowExposed(aide));
+    QPlainTextEdit *text1 = Text1(aide);
+    const auto attendue = [&] {
+        return QSize(std::max(0, aide->width() - Twips::En_Pixels(300)),
+                     std::max(0, aide->height() - Twips::En_Pixels(500)));
+    };
+    QCOMPARE(text1->size(), attendue());
+
+    aide->resize(taille);
+    QTRY_COMPARE(aide->size(), taille);
+    QTRY_COMPARE(text1->size(), attendue());
+    QVERIFY(text1->width() >= 0 && text1->height() >= 0);
+    QCOMPARE(text1->pos(), QPoint(Twips::En_Pixels(120), Twips::En_Pixels(120)));
+    aide->close();
+}
+
+void Tst_Aide::ouverte_par_le_recepteur()
+{
+    Pty robot;
+    QVERIFY(robot.estOuvert());
+    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com1"), robot.cheminEsclave());
+    frm_Analyse_Bas_Niveau recepteur;
+    recepteur.Initialisation_Affichage_Page();
+    recepteur.show();
+    auto *command2 = recepteur.findChild<QPushButton *>(QStringLiteral("Command2"));
+    QVERIFY(command2);
+
+    QVERIFY(Ecrire(Nom, "premier\r\n"));
+    QTest::mouseClick(command2, Qt::LeftButton);
+    QCOMPARE(Fenetres_Aide().size(), 1);
+    QPointer<Frm_Aide> premiere = Fenetres_Aide().constFirst();
+    QVERIFY(premiere->isVisible());
+    QCOMPARE(Text1(premiere)->toPlainText(), QStringLiteral("\npremier"));
+
+    // Already open: only brought up, the file is not read again.
+    QVERIFY(Ecrire(Nom, "second\r\n"));
+    Text1(premiere)->appendPlainText(QStringLiteral("noté par l'utilisateur"));
+    QTest::mouseClick(command2, Qt::LeftButton);
+    QCOMPARE(Fenetres_Aide().size(), 1);
+    QCOMPARE(Fenetres_Aide().constFirst(), premiere.data());
+    QCOMPARE(Text1(premiere)->toPlainText(), QStringLiteral("\npremier\nnoté par l'utilisateur"));
+
+    // Closed, it goes away; the next opening reads the file again.
+    premiere->close();
+    QTRY_VERIFY(premiere.isNull());
+    QTest::mouseClick(command2, Qt::LeftButton);
+    QCOMPARE(Fenetres_Aide().size(), 1);
+    QCOMPARE(Text1(Fenetres_Aide().constFirst())->toPlainText(), QStringLiteral("\nsecond"));
+}
+
+// The help file shipped with the program: UTF-8, and every line shows whole in the
+// box at the window's first size. Also leaves a picture of the window for review.
+void Tst_Aide::aide_du_projet()
+{
+    QFile aide_du_projet(QStringLiteral(ORVANNE_FICHIER_AIDE));
+    QVERIFY(aide_du_projet.open(QIODevice::ReadOnly));
+    const QByteArray contenu = aide_du_projet.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString texte = utf8.decode(contenu);
+    QVERIFY(!utf8.hasError());
+    for (const char *sujet : {"FF  00  indice  valeur", "100 ms", "[Ports]", "Com1=/dev/ttyUSB0", "/dev/ttyS0",
+                              "sudo usermod -aG dialout $USER", "~/.config/Orvanne/Orvanne.conf"})
+        QVERIFY2(texte.contains(QString::fromUtf8(sujet)), sujet);
+    QVERIFY(Ecrire(Nom, contenu));
+
+    auto *aide = new Frm_Aide;
+    aide->show();
+    QVERIFY(QTest::qWaitForWindowExposed(aide));
+    QPlainTextEdit *text1 = Text1(aide);
+    QCOMPARE(text1->toPlainText(), Frm_Aide::Texte_Aide(contenu));
+    const QFontMetrics fm(text1->font());
+    const int place = text1->viewport()->width() - 2 * int(text1->document()->documentMargin());
+    QStringList trop_longues;
+    for (const QString &ligne : text1->toPlainText().split(u'\n')) {
+        if (fm.horizontalAdvance(ligne) > place)
+            trop_longues << ligne;
+    }
+    QVERIFY2(trop_longues.isEmpty(), qPrintable(trop_longues.join(u'\n')));
+
+    const QString dossier = QCoreApplication::applicationDirPath() + QStringLiteral("/captures");
+    QVERIFY(QDir().mkpath(dossier));
+    QVERIFY(aide->grab().save(dossier + QStringLiteral("/aide.png")));
+    aide->close();
+}
+
+QTEST_MAIN(Tst_Aide)
 #include "tst_aide.moc"

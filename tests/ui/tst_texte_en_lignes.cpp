@@ -58,6 +58,10 @@ private Q_SLOTS:
     void Rognage_data();
     void Rognage();
     void Positions();
+    void Deplacements_data();
+    void Deplacements();
+    void Mot_Autour_data();
+    void Mot_Autour();
 };
 
 void Tst_Texte_En_Lignes::Coupures_data()
@@ -105,6 +109,13 @@ void Tst_Texte_En_Lignes::Chasses_Propres()
 
     modele.Definir_Largeur(100);   // a new width redoes every line
     QCOMPARE(Lignes(modele), QStringList{"W W W \u03A9\u03A9"});
+
+    // Moved down after its blank, the word still does not fit: it is split.
+    Texte_En_Lignes etroit(100);
+    etroit.Definir_Largeur(10);
+    etroit.Definir_Chasses([](char16_t c) { return c == u'W' ? 9.0 : 1.0; });
+    etroit.Ajouter(u"1 11W");
+    QCOMPARE(Lignes(etroit), (QStringList{"1 ", "11", "W"}));
 }
 
 void Tst_Texte_En_Lignes::Ajouts_Comme_En_Une_Fois_data()
@@ -199,6 +210,68 @@ void Tst_Texte_En_Lignes::Positions()
     QCOMPARE(modele.Position_A(1, 0.6), 8);
     QCOMPARE(modele.Position_A(1, 100), 10);   // before the line break, not after it
     QCOMPARE(modele.Position_A(2, 100), 13);
+}
+
+// Lines "FF 0 3 ", "40 " and "AB": a wrapped line, a line ended by '\n', the last one.
+const QString Trois_Lignes = "FF 0 3 40 \nAB";
+
+void Tst_Texte_En_Lignes::Deplacements_data()
+{
+    using M = Texte_En_Lignes::Mouvement;
+    QTest::addColumn<int>("depart");
+    QTest::addColumn<Texte_En_Lignes::Mouvement>("mouvement");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("arrivee");
+
+    QTest::newRow("next character at the end stays") << 13 << M::Caractere_Suivant << 1 << 13;
+    QTest::newRow("previous character at the start stays") << 0 << M::Caractere_Precedent << 1 << 0;
+    QTest::newRow("next word skips the token and its blank") << 0 << M::Mot_Suivant << 1 << 3;
+    QTest::newRow("next word from a blank") << 2 << M::Mot_Suivant << 1 << 3;
+    QTest::newRow("previous word back to the token's start") << 9 << M::Mot_Precedent << 1 << 7;
+    QTest::newRow("previous word across a line break") << 11 << M::Mot_Precedent << 1 << 7;
+    QTest::newRow("down keeps the column") << 1 << M::Ligne_Suivante << 1 << 8;
+    QTest::newRow("down onto a shorter line goes to its end") << 6 << M::Ligne_Suivante << 1 << 10;
+    QTest::newRow("down on the last line goes to the end") << 11 << M::Ligne_Suivante << 1 << 13;
+    QTest::newRow("up on the first line goes to the start") << 3 << M::Ligne_Precedente << 1 << 0;
+    QTest::newRow("page down past the last line goes to the end") << 0 << M::Page_Suivante << 5 << 13;
+    QTest::newRow("page up by two lines keeps the column") << 12 << M::Page_Precedente << 2 << 1;
+    QTest::newRow("home of a wrapped line") << 9 << M::Debut_Ligne << 1 << 7;
+    QTest::newRow("end of a wrapped line stops before its blank") << 2 << M::Fin_Ligne << 1 << 6;
+    QTest::newRow("end of a line stops before its line break") << 8 << M::Fin_Ligne << 1 << 10;
+    QTest::newRow("end of the last line") << 11 << M::Fin_Ligne << 1 << 13;
+}
+
+void Tst_Texte_En_Lignes::Deplacements()
+{
+    QFETCH(int, depart);
+    QFETCH(Texte_En_Lignes::Mouvement, mouvement);
+    QFETCH(int, page);
+    QFETCH(int, arrivee);
+    Texte_En_Lignes modele(100);
+    modele.Definir_Largeur(6);
+    modele.Ajouter(Trois_Lignes);
+    QCOMPARE(modele.Deplacer(depart, mouvement, page), arrivee);
+}
+
+void Tst_Texte_En_Lignes::Mot_Autour_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("mot");
+    QTest::newRow("inside a token") << 5 << "3";
+    QTest::newRow("on the blank after a token") << 4 << "0";
+    QTest::newRow("at the very end") << 13 << "AB";
+    QTest::newRow("between a blank and a line break") << 10 << "";
+}
+
+void Tst_Texte_En_Lignes::Mot_Autour()
+{
+    QFETCH(int, position);
+    QFETCH(QString, mot);
+    Texte_En_Lignes modele(100);
+    modele.Definir_Largeur(6);
+    modele.Ajouter(Trois_Lignes);
+    const auto [debut, fin] = modele.Mot_Autour(position);
+    QCOMPARE(Trois_Lignes.mid(debut, fin - debut), mot);
 }
 
 QTEST_APPLESS_MAIN(Tst_Texte_En_Lignes)

@@ -78,8 +78,9 @@ bool Configurer_Brut(int descripteur, speed_t vitesse)
     reglages.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CRTSCTS);
     reglages.c_cflag |= CS8 | CLOCAL | CREAD;
     reglages.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
-    reglages.c_cc[VMIN] = 0;
-    reglages.c_cc[VTIME] = 0;
+    // VMIN 1, VTIME 0 from cfmakeraw stay: the pseudo-terminal's settings are its
+    // reader's too, and a reader such as cat must block for the next byte, not
+    // see an end of file.
     cfsetispeed(&reglages, vitesse);
     cfsetospeed(&reglages, vitesse);
     return tcsetattr(descripteur, TCSANOW, &reglages) == 0;

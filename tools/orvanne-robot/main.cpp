@@ -136,8 +136,7 @@ int main(int argc, char **argv)
         Dire_Erreur(erreur);
         return 1;
     }
-    Dire(QStringLiteral("Périphérique : ") + ligne->Chemin());
-
+    // The link first: once the device line is out, both paths work.
     std::unique_ptr<Lien_Symbolique> lien;
     if (!options.lien.isEmpty()) {
         lien = Lien_Symbolique::Creer(options.lien, ligne->Chemin(), erreur);
@@ -145,8 +144,10 @@ int main(int argc, char **argv)
             Dire_Erreur(erreur);
             return 1;
         }
-        Dire(QStringLiteral("Lien : %1 -> %2").arg(options.lien, ligne->Chemin()));
     }
+    Dire(QStringLiteral("Périphérique : ") + ligne->Chemin());
+    if (lien)
+        Dire(QStringLiteral("Lien : %1 -> %2").arg(options.lien, ligne->Chemin()));
 
     Generateur generateur(options);
     if (options.motif == Motif::Aleatoire && !options.graine)
@@ -155,16 +156,22 @@ int main(int argc, char **argv)
 
     const milliseconds intervalle(options.intervalle_ms);
     auto prochaine = depart;
-    bool lecteur = ligne->Lecteur_Present();
+    bool lecteur = false; // a reader seen on the pseudo-terminal at the last look
+    auto noter_lecteur = [&lecteur, &ligne](bool present) {
+        if (present != lecteur && ligne->Est_Pseudo_Terminal())
+            Dire(present ? QStringLiteral("Le périphérique est ouvert : envoi des trames.")
+                         : QStringLiteral("Le périphérique n'est plus ouvert : les trames se "
+                                          "perdent jusqu'à sa réouverture."));
+        lecteur = present;
+    };
     bool arrete = false; // by a signal
-    if (!lecteur && options.attendre_lecteur) {
-        Dire(QStringLiteral("En attente qu'un programme ouvre %1 (Ctrl-C pour arrêter)…")
-                 .arg(ligne->Chemin()));
+    if (options.attendre_lecteur && ligne->Est_Pseudo_Terminal()) {
+        if (!ligne->Lecteur_Present())
+            Dire(QStringLiteral("En attente qu'un programme ouvre %1 (Ctrl-C pour arrêter)…")
+                     .arg(ligne->Chemin()));
         while (!arrete && !ligne->Lecteur_Present() && Horloge::now() < fin)
             arrete = !signaux.Attendre(std::min(Horloge::now() + milliseconds(20), fin));
-        lecteur = ligne->Lecteur_Present();
-        if (lecteur)
-            Dire(QStringLiteral("Le périphérique est ouvert : envoi des trames."));
+        noter_lecteur(ligne->Lecteur_Present());
         // A receiver discards what is waiting just after it opens the line: let
         // it finish opening before the first burst.
         prochaine = Horloge::now() + std::max(intervalle, milliseconds(200));
@@ -191,12 +198,7 @@ int main(int argc, char **argv)
             etat = 1;
             break;
         }
-        const bool present = resultat != Ligne::Envoi::Sans_Lecteur;
-        if (present != lecteur && ligne->Est_Pseudo_Terminal())
-            Dire(present ? QStringLiteral("Le périphérique est ouvert : envoi des trames.")
-                         : QStringLiteral("Le périphérique n'est plus ouvert : les trames se "
-                                          "perdent jusqu'à sa réouverture."));
-        lecteur = present;
+        noter_lecteur(resultat != Ligne::Envoi::Sans_Lecteur);
         if (resultat == Ligne::Envoi::Sature && !std::exchange(bilan.saturation_signalee, true))
             Dire_Erreur(QStringLiteral("le programme au bout de la ligne ne lit plus : "
                                        "ce qui est envoyé se perd"));
