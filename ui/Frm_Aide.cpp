@@ -112,6 +112,9 @@ QStringList Frm_Aide::Emplacements_Fichier_Aide()
     const QString du_programme = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(nom));
     if (du_programme != emplacements.first())
         emplacements.append(du_programme);
+    // Where an installation puts it: <prefix>/share/orvanne beside <prefix>/bin.
+    emplacements.append(QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                        + QStringLiteral("/../share/orvanne/") + nom));
     return emplacements;
 }
 

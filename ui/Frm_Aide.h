@@ -31,8 +31,8 @@ public:
     // the file ("A\r\nB\r\n" gives "\nA\nB"; an empty file gives an empty text).
     static QString Texte_Aide(const QByteArray &contenu);
 
-    // Where the help file is looked for, in order: the current folder, then the
-    // program's folder (once when they are the same).
+    // Where the help file is looked for, in order: the current folder, the program's
+    // folder (once when they are the same), then the installed share/orvanne folder.
     static QStringList Emplacements_Fichier_Aide();
 
     // The first of those places that holds the file; empty when none does.

@@ -214,9 +214,6 @@ void Tst_Recepteur::etiquettes_aux_valeurs_par_defaut()
     QVERIFY(!(t.c_iflag & (IXON | IXOFF)));
     QVERIFY(m_fenetre->Boucle().Timer1_Actif());
 
-    const QString capture = QCoreApplication::applicationDirPath() + "/captures/recepteur.png";
-    QDir().mkpath(QFileInfo(capture).path());
-    QVERIFY(m_fenetre->grab().save(capture));
 }
 
 void Tst_Recepteur::trame_seule_deplace_sa_barre()
@@ -225,6 +222,13 @@ void Tst_Recepteur::trame_seule_deplace_sa_barre()
     QTRY_COMPARE(Barre(m_fenetre.get(), 5)->value(), 200);
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 5 C8 ");
     QVERIFY(m_fenetre->Boucle().Tampon().isEmpty());
+
+    // A picture of the window at work, for a person to look at.
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000180")));
+    QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 0x80);
+    const QString capture = QCoreApplication::applicationDirPath() + "/captures/recepteur.png";
+    QDir().mkpath(QFileInfo(capture).path());
+    QVERIFY(m_fenetre->grab().save(capture));
 }
 
 void Tst_Recepteur::salves_data()
