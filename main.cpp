@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvanne"));
     QApplication::setOrganizationName(QStringLiteral("Orvanne"));
     Demarrage::Installer_Traductions();
+    Demarrage::Quitter_Sur_Signal();
 
     Demarrage::Main();
     const int code = QApplication::exec();

@@ -5,8 +5,9 @@
 # touched. Closing Orvanne (or Ctrl-C) stops the simulator and removes that folder.
 set -euo pipefail
 
+# The fonts are the ones the windows are drawn for (Arial and Times New Roman metrics).
 readonly Paquets=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev
-                  qt6-translations-l10n libgl-dev)
+                  qt6-translations-l10n libgl-dev fonts-liberation2 fonts-dejavu-core)
 depot=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)
 readonly depot
 readonly construction="$depot/build"
@@ -85,7 +86,7 @@ installer_paquets() {
     fi
     echo "Installation de : ${manquants[*]}"
     "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y "${manquants[@]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${manquants[@]}"
 }
 
 ((installer)) && installer_paquets

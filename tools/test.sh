@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages) when it is missing, builds
-# the program with warnings as errors, runs every test, then builds and runs the
-# tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the program with warnings as errors, runs every test, checks the Debian package
+# and the demo, then builds and runs the tests once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 #
 #   tools/test.sh              everything
 #   tools/test.sh --rapide     skip the sanitizer pass
@@ -37,6 +38,8 @@ construire_et_tester() {
 }
 
 construire_et_tester build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+tools/verifier_paquet.sh build
+tools/verifier_demo.sh
 if [ "${1:-}" != "--rapide" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     construire_et_tester build-sanitizers -DCMAKE_BUILD_TYPE=Debug -DORVANNE_SANITIZE=ON -DORVANNE_BUILD_BENCH=OFF

@@ -14,6 +14,10 @@ namespace Demarrage {
 // the program, when Qt's French translations are installed. True when loaded.
 bool Installer_Traductions();
 
+// SIGINT, SIGTERM and SIGHUP (Ctrl-C in the terminal, the session ending) end the
+// program as "Quitter l'application" does: port closed, exit code 0. Unix only.
+void Quitter_Sur_Signal();
+
 // The program's entry routine; returns once the receiver is shown. The event loop
 // does the rest. Calling it again (in tests) starts over with new windows.
 void Main();

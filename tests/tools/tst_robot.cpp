@@ -5,155 +5,19 @@
 // statuses, and its clean stop on a signal.
 
 #include "Decodeur.h"
+#include "Robot_Lance.h"
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <optional>
+#include <termios.h>
 
 namespace {
 
-constexpr int Ecart_Entre_Salves_Ms = 50;
 // Well above the test's 50 ms, so a burst is never split or merged by the grouping.
 const QString Intervalle = QStringLiteral("150");
-
-// The simulator, stopped (killed if need be) when the test is over.
-class Robot_Lance
-{
-public:
-    ~Robot_Lance()
-    {
-        if (processus.state() != QProcess::NotRunning) {
-            processus.kill();
-            processus.waitForFinished(5000);
-        }
-    }
-
-    // Starts it and waits for the device it prints.
-    bool Demarrer(const QStringList &arguments)
-    {
-        processus.start(QStringLiteral(ORVANNE_ROBOT), arguments);
-        if (!processus.waitForStarted(5000))
-            return false;
-        peripherique = Attendre_Ligne(QStringLiteral("Périphérique : ")).value_or(QString());
-        return !peripherique.isEmpty();
-    }
-
-    // The rest of the first output line that begins with `debut`, once it is there.
-    std::optional<QString> Attendre_Ligne(const QString &debut, int delai_ms = 10000)
-    {
-        const QDeadlineTimer limite(delai_ms);
-        for (;;) {
-            sortie += QString::fromUtf8(processus.readAllStandardOutput());
-            const QStringList lignes = sortie.split(QLatin1Char('\n'));
-            for (qsizetype i = 0; i + 1 < lignes.size(); ++i) // complete lines only
-                if (lignes[i].startsWith(debut))
-                    return lignes[i].mid(debut.size());
-            if (limite.hasExpired() || processus.state() == QProcess::NotRunning)
-                return std::nullopt;
-            processus.waitForReadyRead(int(limite.remainingTime()));
-        }
-    }
-
-    int Lignes_Commencant_Par(const QString &debut)
-    {
-        sortie += QString::fromUtf8(processus.readAllStandardOutput());
-        int nombre = 0;
-        for (const QString &ligne : sortie.split(QLatin1Char('\n')))
-            nombre += ligne.startsWith(debut);
-        return nombre;
-    }
-
-    bool Terminer(int delai_ms = 10000)
-    {
-        const bool fini = processus.state() == QProcess::NotRunning || processus.waitForFinished(delai_ms);
-        sortie += QString::fromUtf8(processus.readAllStandardOutput());
-        return fini;
-    }
-
-    QProcess processus;
-    QString peripherique;
-    QString sortie;
-};
-
-// The simulator's device opened as the receiver opens it.
-class Lecteur
-{
-public:
-    explicit Lecteur(const QString &chemin)
-        : descripteur_(::open(QFile::encodeName(chemin).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
-    {
-    }
-    ~Lecteur()
-    {
-        if (descripteur_ >= 0)
-            ::close(descripteur_);
-    }
-    bool Ouvert() const { return descripteur_ >= 0; }
-
-    int En_Attente() const
-    {
-        int octets = -1;
-        ioctl(descripteur_, FIONREAD, &octets);
-        return octets;
-    }
-
-    // Everything until the simulator closes its end, cut into bursts. `fini` tells
-    // whether it did close it before the time limit.
-    QList<QByteArray> Salves(bool &fini, int delai_ms = 15000)
-    {
-        QList<QByteArray> salves;
-        QElapsedTimer horloge;
-        horloge.start();
-        qint64 derniere = 0;
-        const QDeadlineTimer limite(delai_ms);
-        fini = false;
-        for (;;) {
-            pollfd attente{descripteur_, POLLIN, 0};
-            if (poll(&attente, 1, int(limite.remainingTime())) <= 0)
-                break;
-            char tampon[4096];
-            const ssize_t n = ::read(descripteur_, tampon, sizeof tampon);
-            if (n < 0 && errno == EAGAIN)
-                continue;
-            if (n <= 0) { // the master is gone: the simulator has stopped
-                fini = true;
-                break;
-            }
-            const qint64 instant = horloge.elapsed();
-            if (salves.isEmpty() || instant - derniere > Ecart_Entre_Salves_Ms)
-                salves << QByteArray();
-            salves.last().append(tampon, n);
-            derniere = instant;
-        }
-        return salves;
-    }
-
-    // What one read gets once something has arrived.
-    QByteArray Lire_Une_Fois(int delai_ms = 10000)
-    {
-        pollfd attente{descripteur_, POLLIN, 0};
-        if (poll(&attente, 1, delai_ms) <= 0)
-            return {};
-        char tampon[4096];
-        const ssize_t n = ::read(descripteur_, tampon, sizeof tampon);
-        return n > 0 ? QByteArray(tampon, n) : QByteArray();
-    }
-
-private:
-    int descripteur_;
-};
 
 // What the receiver's frame scan does with each burst read as one chunk, as
 // "bar<-value" items.
@@ -228,6 +92,9 @@ private Q_SLOTS:
                            "--anomalie", "coupee,index7", "--anomalie-une-sur", "2"}
             << QStringList{"FF 00 01 10", "FF 00", "02 20", "FF 00 03 30", "FF 00 07 40"}
             << QStringList{"1<-16", "3<-48"};
+        QTest::newRow("octets de contrôle transmis tels quels")
+            << QStringList{"--sequence", "FF 00 0D 0A 03 11 13 00 FF 7F 1A 04", "--trames-par-salve", "3"}
+            << QStringList{"FF 00 0D 0A 03 11 13 00 FF 7F 1A 04"} << QStringList{};
         QTest::newRow("séquence en boucle jusqu'au nombre demandé")
             << QStringList{"--sequence", "FF 00 06 01", "--en-boucle", "--nombre", "3"}
             << QStringList{"FF 00 06 01", "FF 00 06 01", "FF 00 06 01"}
@@ -243,6 +110,27 @@ private Q_SLOTS:
         QVERIFY(reussi);
         QCOMPARE(En_Hexa(lues), salves);
         QCOMPARE(Barres_Deplacees(lues), barres);
+    }
+
+    // The settings a reader finds on the pseudo-terminal: raw, and reads that wait
+    // for a byte (with VMIN 0 a reader such as cat would take the first quiet
+    // moment for the end of the file).
+    void reglages_du_pseudo_terminal()
+    {
+        Robot_Lance robot;
+        QVERIFY(robot.Demarrer({}));
+        const int descripteur = ::open(QFile::encodeName(robot.peripherique).constData(), O_RDONLY | O_NOCTTY);
+        QVERIFY(descripteur >= 0);
+        termios reglages{};
+        QCOMPARE(tcgetattr(descripteur, &reglages), 0);
+        ::close(descripteur);
+        QCOMPARE(reglages.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t(0));
+        QCOMPARE(reglages.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF), tcflag_t(0));
+        QCOMPARE(reglages.c_oflag & OPOST, tcflag_t(0));
+        QCOMPARE(reglages.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
+        QCOMPARE(int(reglages.c_cc[VMIN]), 1);
+        QCOMPARE(int(reglages.c_cc[VTIME]), 0);
+        QCOMPARE(cfgetospeed(&reglages), speed_t(B4800));
     }
 
     void balayage_par_defaut()
@@ -426,13 +314,13 @@ private Q_SLOTS:
     {
         Robot_Lance robot;
         QVERIFY(robot.Demarrer({QStringLiteral("--sans-attente"), QStringLiteral("--verbeux"),
-                                QStringLiteral("--intervalle"), QStringLiteral("20")}));
+                                QStringLiteral("--intervalle"), QStringLiteral("50")}));
         QTRY_VERIFY_WITH_TIMEOUT(robot.Lignes_Commencant_Par(QStringLiteral("Salve : ")) >= 5, 10000);
         QVERIFY(robot.sortie.contains(QStringLiteral(" (perdue)")));
         Lecteur lecteur(robot.peripherique);
         QVERIFY(lecteur.Ouvert());
-        QCOMPARE(lecteur.En_Attente(), 0);
-        QCOMPARE(lecteur.Lire_Une_Fois().size(), 4); // the next burst, and nothing before it
+        // A backlog would come out as several frames at once.
+        QCOMPARE(lecteur.Lire_Une_Fois().size(), 4);
         robot.processus.terminate();
         QVERIFY(robot.Terminer());
         QCOMPARE(robot.processus.exitCode(), 0);

@@ -11,7 +11,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <iterator>
 #include <optional>
 #include <utility>
 

@@ -1,5 +1,6 @@
 #include "Motifs.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Robot {

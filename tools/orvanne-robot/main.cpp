@@ -18,6 +18,10 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 using namespace Robot;
 using Horloge = std::chrono::steady_clock;
 using std::chrono::milliseconds;
