@@ -5,7 +5,7 @@
 #include "Boucle_Reception.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
-#include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -46,30 +46,24 @@ private:
     void Pendant_L_Attente(const std::function<void()> &action);
     static QScrollBar *Barre(QWidget *w, int i);
     static QString Texte(QWidget *w, const char *nom);
-    void Associer_Port(int port, const QString &chemin);
     QList<int> Positions() const;
 
-    QTemporaryDir m_dossier;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_robot;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
 };
 
 void Tst_Recepteur::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
-}
-
-void Tst_Recepteur::Associer_Port(int port, const QString &chemin)
-{
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com%1").arg(port), chemin);
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
 }
 
 void Tst_Recepteur::init()
 {
     m_robot = std::make_unique<Pty>();
     QVERIFY(m_robot->estOuvert());
-    Associer_Port(1, m_robot->cheminEsclave());
+    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     m_fenetre = std::make_unique<frm_Analyse_Bas_Niveau>();
     m_fenetre->Initialisation_Affichage_Page();
@@ -316,7 +310,7 @@ void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
 
 void Tst_Recepteur::port_introuvable_puis_retrouve()
 {
-    Associer_Port(2, m_dossier.filePath("pas-de-peripherique"));
+    Stockage_Temporaire::associerPort(2, m_stockage->dossier() + "/pas-de-peripherique");
     Variable::Parametres_Port.Port = 2;
     m_fenetre->Initialisation_Affichage_Page();
 
@@ -331,7 +325,7 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     QVERIFY(!boite->isModal()); // reception and the other buttons stay usable
 
     // The next entry tries again.
-    Associer_Port(2, m_robot->cheminEsclave());
+    Stockage_Temporaire::associerPort(2, m_robot->cheminEsclave());
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(m_fenetre->Message_Liaison().isEmpty());
