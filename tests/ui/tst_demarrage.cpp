@@ -27,6 +27,7 @@ private Q_SLOTS:
 
     void demarrage_data();
     void demarrage();
+    void demarrage_sans_peripherique_ni_stockage_lisible();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
     // These end the event loop: they run it with QApplication::exec() themselves.
@@ -122,6 +123,28 @@ void Tst_Demarrage::demarrage()
 
     QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000405")));
     QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_4")->value(), 5);
+}
+
+void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
+{
+    // A plain file where the store's folder should be: nothing can be read from it,
+    // so port 1 is the built-in device, which this machine may well not have either.
+    QDir(m_dossier.path()).removeRecursively();
+    QDir().mkpath(m_dossier.path());
+    QFile bouchon(m_dossier.filePath("Orvanne"));
+    QVERIFY(bouchon.open(QIODevice::WriteOnly));
+    bouchon.close();
+
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QVERIFY(recepteur && recepteur->isVisible());
+    QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
+    QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 4800 Bauds");
+    if (!recepteur->Liaison().Est_Ouvert()) {
+        QVERIFY(!recepteur->Boucle().Timer1_Actif());
+        QVERIFY2(recepteur->Message_Liaison().contains("/dev/ttyS0"), qPrintable(recepteur->Message_Liaison()));
+        QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
+    }
 }
 
 void Tst_Demarrage::aller_retour_entre_les_fenetres()
