@@ -40,9 +40,8 @@ QLabel *Etiquette(QWidget *parent, const char *nom, QRect place)
     return etiquette;
 }
 
-// The longest texts the six setting labels can take; the window's font is chosen
-// so that they, and the buttons' captions, fit. A label may run on to the next
-// column (or the window's edge), where there is room, rather than cut a setting.
+// Where the setting labels may end: each runs on to the next column (or the
+// window's edge), where there is room, rather than cut a setting.
 constexpr int Bord_Colonne_Gauche = 2280 - 60;
 constexpr int Bord_Colonne_Droite = 5130 - 60;
 
@@ -106,8 +105,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         m_hscroll1[i] = barre;
     }
 
-    // Fonts: the window's own, sized so that every caption fits its place; the title
-    // in its serif face, sized on its own.
+    // Fonts: the window's own, sized so that every caption, and the longest text each
+    // setting label can take, fits its place; the title in its serif face, sized on its own.
     const QFont base = Police::Police_De_Base();
     QList<Police::Texte_A_Placer> textes;
     const int marge_bouton = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 4;
