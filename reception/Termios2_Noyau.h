@@ -20,4 +20,4 @@ struct Termios2_Noyau
 };
 
 // The ioctl request that fills a Termios2_Noyau (the kernel's TCGETS2).
-inline const unsigned long Lire_Termios2 = _IOR('T', 0x2A, Termios2_Noyau);
+inline constexpr unsigned long Lire_Termios2 = _IOR('T', 0x2A, Termios2_Noyau);
