@@ -48,6 +48,13 @@ enum class Cause {
     Reglage_Deux_Arrets,        // %1 the stop bits (2)
     Reglage_Flux,               // %1 the flow-control name
     Reglages_Non_Lus,
+
+    // Devices
+    Chemin_Saisi_Invalide,        // %1 the path as typed, %2 an example device
+    Association_Non_Inscriptible, // %1 the port number, %2 the settings file
+    Association_Ecriture_Echouee, // %1 the port number, %2 the settings file
+    Liaison_Perdue_Reprise,       // %1 the device, %2 the port number, %3 why
+    Reprise_Attendue,             // %1 the device
 };
 
 // The sentence of `cause`, with %1, %2… where its values go.
