@@ -6,7 +6,9 @@
 #include "Frm_Aide.h"
 #include "Liaison_Serie.h"
 #include "Nombres.h"
+#include "Offre_Peripheriques.h"
 #include "Police.h"
+#include "Surveillance_Peripherique.h"
 #include "Ports_Series.h"
 #include "Twips.h"
 #include "Variable.h"
@@ -59,7 +61,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
       m_liaison(new Liaison_Serie(this)),
-      m_boucle(new Boucle_Reception(*m_liaison, this))
+      m_boucle(new Boucle_Reception(*m_liaison, this)),
+      m_surveillance(new Surveillance_Peripherique(this))
 {
     setObjectName(QStringLiteral("frm_Analyse_Bas_Niveau"));
     setWindowTitle(QStringLiteral("Kessimo"));
@@ -153,7 +156,22 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
         m_boucle->Activer_Timer1(false);
         m_echec_liaison = echec;
-        Signaler(Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec).Message());
+        Attendre_Retour(echec, true);
+    });
+    // The device is back and open again: reception goes on where it was, nothing cleared.
+    connect(m_surveillance, &Surveillance_Peripherique::Retablie, this, [this] {
+        m_echec_liaison = {};
+        m_message.clear();
+        m_boucle->Activer_Timer1(true);
+        if (m_boite_message && m_boite_message->isVisible()) {
+            Offre_Peripheriques::Retirer(m_boite_message);
+            m_boite_message->setIcon(QMessageBox::Information);
+            m_boite_message->setText(QStringLiteral("Liaison rétablie"));
+        }
+    });
+    connect(m_surveillance, &Surveillance_Peripherique::Refusee, this, [this](const Echec &echec) {
+        m_echec_liaison = echec;
+        Signaler(Echec_Port::Ouverture(m_port_ouvert, echec).Message());
     });
 }
 
@@ -171,6 +189,7 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
 {
     using Variable::Parametres_Port;
 
+    m_surveillance->Arreter();
     if (m_liaison->Est_Ouvert())
         m_liaison->Fermer_Liaison();
 
@@ -197,11 +216,16 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     }
     const Ports_Series::Choix choix = Ports_Series::Choisir(Parametres_Port.Port);
     m_port_ouvert = Parametres_Port.Port;
+    m_settings_ouverts = *settings;
+    m_flux_ouvert = Parametres_Port.Flux;
     m_echec_liaison = choix.echec ? choix.echec
                                   : m_liaison->Ouvrir_Liaison(choix.chemin, *settings, Parametres_Port.Flux);
     if (m_echec_liaison) {
         m_boucle->Activer_Timer1(false);
-        Signaler(Echec_Port::Ouverture(Parametres_Port.Port, m_echec_liaison).Message());
+        if (m_echec_liaison.cause == Cause::Peripherique_Absent)
+            Attendre_Retour(m_echec_liaison, false);
+        else
+            Signaler(Echec_Port::Ouverture(Parametres_Port.Port, m_echec_liaison).Message());
         return;
     }
     m_message.clear();
@@ -223,6 +247,7 @@ void frm_Analyse_Bas_Niveau::Fermer_Port()
 
 void frm_Analyse_Bas_Niveau::Quitter_Application()
 {
+    m_surveillance->Arreter();
     m_boucle->Interrompre(); // Timer3 off: a waiting cycle stops where it is
     m_boucle->Activer_Timer1(false);
     Fermer_Port();
@@ -252,6 +277,7 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent *event)
 {
     if (!m_fermeture_par_programme && m_configuration)
         m_configuration->Fermer_Par_Programme();
+    m_surveillance->Arreter();
     m_boucle->Interrompre();
     Fermer_Port();
     if (m_boite_message)
@@ -281,6 +307,9 @@ void frm_Analyse_Bas_Niveau::Afficher_Aide()
 void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
 {
     m_message = message;
+    // A box no longer visible is on its way out (closed by a click): a new one takes its place.
+    if (m_boite_message && !m_boite_message->isVisible())
+        m_boite_message = nullptr;
     // One box at a time, never blocking the event loop: reception goes on behind it.
     if (!m_boite_message) {
         m_boite_message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
@@ -290,8 +319,35 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
         m_boite_message->setWindowModality(Qt::NonModal);
         m_boite_message->setTextFormat(Qt::PlainText);
     }
+    Offre_Peripheriques::Retirer(m_boite_message);
+    m_boite_message->setIcon(QMessageBox::Warning);
     m_boite_message->setText(message);
     m_boite_message->show();
+}
+
+// The port's device is missing (`perte` false) or the line to it was lost: say so,
+// watch for the same device to come back and reopen it as it was opened. When it
+// was missing from the start, offer the devices present in its place.
+void frm_Analyse_Bas_Niveau::Attendre_Retour(const Echec &echec, bool perte)
+{
+    const QString chemin = m_liaison->Peripherique();
+    const qint16 port = m_port_ouvert;
+    const QString settings = m_settings_ouverts;
+    const qint16 flux = m_flux_ouvert;
+    const bool reprise = m_surveillance->Surveiller(chemin, [this, chemin, port, settings, flux]() -> std::optional<Echec> {
+        if (Ports_Series::Choisir(port).chemin != chemin)
+            return std::nullopt; // the port has been given another device since
+        return m_liaison->Ouvrir_Liaison(chemin, settings, flux);
+    });
+    Signaler(perte ? Echec_Port::Perte(port, chemin, echec, reprise).Message()
+                   : Echec_Port::Ouverture(port, echec, reprise).Message());
+    if (!perte)
+        Offre_Peripheriques::Proposer(m_boite_message, port, this, [this, port](const QString &nom) {
+            if (const Echec refus = Ports_Series::Associer(port, nom))
+                Signaler(refus.Message());
+            else
+                Initialisation_Affichage_Page();
+        });
 }
 
 QString frm_Analyse_Bas_Niveau::Message_Liaison() const
@@ -317,4 +373,9 @@ Boucle_Reception &frm_Analyse_Bas_Niveau::Boucle()
 Zone_Reception &frm_Analyse_Bas_Niveau::Zone()
 {
     return *m_text2;
+}
+
+Surveillance_Peripherique &frm_Analyse_Bas_Niveau::Surveillance()
+{
+    return *m_surveillance;
 }

@@ -21,6 +21,7 @@ class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
 class Configuration;
+class Surveillance_Peripherique;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -51,6 +52,7 @@ public:
     Liaison_Serie &Liaison();
     Boucle_Reception &Boucle();
     Zone_Reception &Zone();
+    Surveillance_Peripherique &Surveillance();
 
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
@@ -67,18 +69,22 @@ private:
     void Fermer_Port();
     void Afficher_Aide();
     void Signaler(const QString &message);
+    void Attendre_Retour(const Echec &echec, bool perte);
 
     QLabel *m_label2, *m_label3, *m_label4, *m_label5, *m_label6, *m_label9;
     Zone_Reception *m_text2;
     std::array<QScrollBar *, 8> m_hscroll1{};
     Liaison_Serie *m_liaison;
     Boucle_Reception *m_boucle;
+    Surveillance_Peripherique *m_surveillance;
     QPointer<Configuration> m_configuration;
     QPointer<QMessageBox> m_boite_message;
     QPointer<Frm_Aide> m_aide;
     QString m_message;
     Echec m_echec_liaison;
     qint16 m_port_ouvert = 0; // the port number the link was last opened for
+    QString m_settings_ouverts; // and its line settings, to reopen it as it was
+    qint16 m_flux_ouvert = 0;
     bool m_fermeture_par_programme = false;
     bool m_deja_montre = false;
 };
