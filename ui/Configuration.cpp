@@ -203,7 +203,8 @@ void Configuration::Actualiser_Bulles_Ports()
         const QString numero = QString::number(port);
         QString bulle;
         if (!c.valide) {
-            bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.").arg(numero, c.chemin);
+            bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.")
+                        .arg(numero, c.chemin);
         } else {
             const QString reel = QFileInfo(c.chemin).canonicalFilePath();
             const QString autre_nom =

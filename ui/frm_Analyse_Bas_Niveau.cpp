@@ -8,8 +8,8 @@
 #include "Nombres.h"
 #include "Offre_Peripheriques.h"
 #include "Police.h"
-#include "Surveillance_Peripherique.h"
 #include "Ports_Series.h"
+#include "Surveillance_Peripherique.h"
 #include "Twips.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
@@ -334,11 +334,12 @@ void frm_Analyse_Bas_Niveau::Attendre_Retour(const Echec &echec, bool perte)
     const qint16 port = m_port_ouvert;
     const QString settings = m_settings_ouverts;
     const qint16 flux = m_flux_ouvert;
-    const bool reprise = m_surveillance->Surveiller(chemin, [this, chemin, port, settings, flux]() -> std::optional<Echec> {
+    const auto rouvrir = [this, chemin, port, settings, flux]() -> std::optional<Echec> {
         if (Ports_Series::Choisir(port).chemin != chemin)
             return std::nullopt; // the port has been given another device since
         return m_liaison->Ouvrir_Liaison(chemin, settings, flux);
-    });
+    };
+    const bool reprise = m_surveillance->Surveiller(chemin, rouvrir);
     Signaler(perte ? Echec_Port::Perte(port, chemin, echec, reprise).Message()
                    : Echec_Port::Ouverture(port, echec, reprise).Message());
     if (!perte)

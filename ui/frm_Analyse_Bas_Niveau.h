@@ -34,7 +34,8 @@ public:
     // Closes the port if open, shows the current settings, clears the reception area,
     // opens the port with Variable::Parametres_Port and starts polling. When the port
     // cannot be opened the labels still show the settings, polling stays off and a
-    // French message is shown without blocking.
+    // French message is shown without blocking; a device that is missing, or lost
+    // later, is watched for and reopened as it was when it comes back.
     void Initialisation_Affichage_Page();
 
     // Waits `Temps` milliseconds while the event loop keeps running.

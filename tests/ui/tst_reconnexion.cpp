@@ -74,7 +74,8 @@ void Tst_Reconnexion::cleanup()
 {
     m_fenetre.reset();
     m_adaptateurs.clear();
-    const QFileInfoList restes = QDir(m_par_id.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList restes =
+        QDir(m_par_id.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &reste : restes)
         QFile::remove(reste.absoluteFilePath());
     Stockage_Temporaire::oublierPort(1);
@@ -154,7 +155,8 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     QTRY_COMPARE(Barre(5)->value(), 0x77);
     // Not a new entry into reception: the area and the bars are as they were.
     QCOMPARE(Barre(3)->value(), 0x40);
-    QVERIFY2(m_fenetre->Zone().toPlainText().startsWith(zone + "FF 0 5 77 "), qPrintable(m_fenetre->Zone().toPlainText()));
+    QVERIFY2(m_fenetre->Zone().toPlainText().startsWith(zone + "FF 0 5 77 "),
+             qPrintable(m_fenetre->Zone().toPlainText()));
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec());
     QVERIFY(m_fenetre->Message_Liaison().isEmpty());
     QVERIFY(!m_fenetre->Surveillance().Active());
