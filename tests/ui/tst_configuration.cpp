@@ -447,7 +447,7 @@ void Tst_Configuration::fermeture_croisee()
         // Closed by the program: the receiver stays.
         Fenetres f;
         f.recepteur.show();
-        f.configuration.Fermer_Par_Programme();
+        f.demarrage.Fermer_Par_Programme(&f.configuration);
         QVERIFY(!f.configuration.isVisible());
         QVERIFY(f.recepteur.isVisible());
         // And a later close by the user still takes the receiver along.
