@@ -4,7 +4,7 @@
 
 #include "Frm_Aide.h"
 #include "Pty.h"
-#include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Twips.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -66,15 +66,15 @@ private Q_SLOTS:
     void aide_du_projet();
 
 private:
-    QTemporaryDir m_reglages;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<QTemporaryDir> m_courant;
     QString m_dossier_initial;
 };
 
 void Tst_Aide::initTestCase()
 {
-    QVERIFY(m_reglages.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_reglages.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
     m_dossier_initial = QDir::currentPath();
     // The build copies the help file to the build's root, not beside the tests.
     QVERIFY(!QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
@@ -248,7 +248,7 @@ void Tst_Aide::ouverte_par_le_recepteur()
 {
     Pty robot;
     QVERIFY(robot.estOuvert());
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com1"), robot.cheminEsclave());
+    Stockage_Temporaire::associerPort(1, robot.cheminEsclave());
     frm_Analyse_Bas_Niveau recepteur;
     recepteur.Initialisation_Affichage_Page();
     recepteur.show();

@@ -6,6 +6,7 @@
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 
 #include <array>
@@ -71,26 +72,19 @@ private Q_SLOTS:
     void fermeture_croisee();
 
 private:
-    void Associer_Port(int port, const QString &chemin);
-
-    QTemporaryDir m_dossier;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::array<std::unique_ptr<Pty>, 4> m_robots;
 };
 
 void Tst_Configuration::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
     for (int i = 0; i < 4; ++i) {
         m_robots[i] = std::make_unique<Pty>();
         QVERIFY(m_robots[i]->estOuvert());
-        Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+        Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     }
-}
-
-void Tst_Configuration::Associer_Port(int port, const QString &chemin)
-{
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com%1").arg(port), chemin);
 }
 
 void Tst_Configuration::init()
@@ -334,7 +328,7 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
     const auto restaurer = qScopeGuard([&] {
         QDir().rmdir(fichier);
         for (int i = 0; i < 4; ++i)
-            Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+            Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     });
 
     Fenetres f;
@@ -348,13 +342,13 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
 
 void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
 {
-    const QString absent = m_dossier.filePath(QStringLiteral("ttyUSB9"));
-    Associer_Port(2, absent);
-    Stockage::Ouvrir_Stockage()->remove(QStringLiteral("Ports/Com3"));
-    Associer_Port(4, QStringLiteral("/dev/<b>tty</b>"));
+    const QString absent = m_stockage->dossier() + QStringLiteral("/ttyUSB9");
+    Stockage_Temporaire::associerPort(2, absent);
+    Stockage_Temporaire::oublierPort(3);
+    Stockage_Temporaire::associerPort(4, QStringLiteral("/dev/<b>tty</b>"));
     const auto restaurer = qScopeGuard([&] {
         for (int i = 1; i < 4; ++i)
-            Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+            Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     });
 
     Fenetres f;

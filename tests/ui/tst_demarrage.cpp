@@ -7,6 +7,7 @@
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -40,23 +41,24 @@ private:
     void Ecrire_Settings(const QString &cle, const QString &valeur);
     static QString Texte(QWidget *w, const char *nom);
 
-    QTemporaryDir m_dossier;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_robot;
 };
 
 void Tst_Demarrage::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
 }
 
 void Tst_Demarrage::init()
 {
-    QDir(m_dossier.path()).removeRecursively();
-    QDir().mkpath(m_dossier.path());
+    // Every test starts from an empty store.
+    QDir(m_stockage->dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->dossier());
     m_robot = std::make_unique<Pty>();
     QVERIFY(m_robot->estOuvert());
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com1"), m_robot->cheminEsclave());
+    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
 }
 
 void Tst_Demarrage::cleanup()
@@ -129,9 +131,9 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
 {
     // A plain file where the store's folder should be: nothing can be read from it,
     // so port 1 is the built-in device, which this machine may well not have either.
-    QDir(m_dossier.path()).removeRecursively();
-    QDir().mkpath(m_dossier.path());
-    QFile bouchon(m_dossier.filePath("Orvanne"));
+    QDir(m_stockage->dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->dossier());
+    QFile bouchon(m_stockage->dossier() + "/Orvanne");
     QVERIFY(bouchon.open(QIODevice::WriteOnly));
     bouchon.close();
 
