@@ -53,12 +53,14 @@ void Montrer_Sur(QWidget *boite, const QWidget *fenetre)
     const bool deja_visible = boite->isVisible();
     // A message box only takes its final size when shown.
     boite->show();
-    if (!deja_visible) {
-        const QRect sur = fenetre->frameGeometry();
-        const QRect zone = Zone_Disponible(fenetre, sur);
-        boite->move(Centre_Sur(boite->frameGeometry().size(), sur.center(), zone).topLeft());
+    if (deja_visible) {
+        // Perhaps behind its window by now: a new message brings it back up.
+        boite->raise();
+        return;
     }
-    boite->raise();
+    const QRect sur = fenetre->frameGeometry();
+    const QRect zone = Zone_Disponible(fenetre, sur);
+    boite->move(Centre_Sur(boite->frameGeometry().size(), sur.center(), zone).topLeft());
 }
 
 void Garder_Dans_Ecran(QWidget *fenetre)

@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <csignal>
 #include <memory>
 
 class Tst_Demarrage : public QObject
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void demarrage_data();
     void demarrage();
     void demarrage_sans_peripherique_ni_stockage_lisible();
+    void message_de_demarrage_sur_le_recepteur();
+    void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
     // These end the event loop: they run it with QApplication::exec() themselves.
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void fermetures_croisees();
     void quitter_pendant_l_attente_d_un_cycle();
     void quitter_avec_l_aide_ouverte();
+    void signal_de_fin_data();
+    void signal_de_fin();
 
 private:
     void Ecrire_Settings(const QString &cle, const QString &valeur);
@@ -147,6 +152,36 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
         QVERIFY2(recepteur->Message_Liaison().contains("/dev/ttyS0"), qPrintable(recepteur->Message_Liaison()));
         QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
     }
+}
+
+// The port cannot be opened at start-up: the box waits for the receiver to be placed,
+// then comes up over it, centred on it, rather than in a corner under it.
+void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
+{
+    Stockage_Temporaire::associerPort(1, m_stockage->dossier() + "/pas-de-peripherique");
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
+    QVERIFY(boite);
+    QTRY_VERIFY(boite->isVisible());
+    QCOMPARE(boite->windowHandle()->transientParent(), recepteur->windowHandle());
+    const QRect ecran = recepteur->screen()->availableGeometry();
+    QVERIFY((recepteur->frameGeometry().center() - ecran.center()).manhattanLength() <= 2);
+    QVERIFY2((boite->frameGeometry().center() - recepteur->frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("boîte en %1,%2").arg(boite->x()).arg(boite->y())));
+    QVERIFY(ecran.contains(boite->frameGeometry()));
+    QVERIFY(boite->text().contains("pas-de-peripherique"));
+}
+
+void Tst_Demarrage::premier_focus_sur_command1()
+{
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    recepteur->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(recepteur));
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus ? focus->objectName() : QString(), "Command1");
 }
 
 void Tst_Demarrage::aller_retour_entre_les_fenetres()
@@ -276,6 +311,50 @@ void Tst_Demarrage::quitter_avec_l_aide_ouverte()
     const QWidgetList fenetres = QApplication::topLevelWidgets();
     for (QWidget *w : fenetres)
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void Tst_Demarrage::signal_de_fin_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("pendant_l_attente");
+    QTest::newRow("SIGTERM while idle") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT while idle") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP while idle") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM during a cycle's wait") << int(SIGTERM) << true;
+}
+
+// The session ending or Ctrl-C: the program ends as "Quitter l'application" does.
+void Tst_Demarrage::signal_de_fin()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, pendant_l_attente);
+
+    Demarrage::Quitter_Sur_Signal();
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QTest::mouseClick(recepteur->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    bool envoye = false;
+    auto *guet = new QTimer(recepteur);
+    connect(guet, &QTimer::timeout, recepteur, [=, &envoye] {
+        if (pendant_l_attente && !recepteur->Boucle().Cycle_En_Cours())
+            return;
+        guet->stop();
+        envoye = true;
+        std::raise(signal);
+    });
+    guet->start(1);
+    if (pendant_l_attente)
+        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000344")));
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(envoye);
+
+    QVERIFY(!recepteur->isVisible());
+    QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
+    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Boucle().Timer1_Actif());
+    QVERIFY(!recepteur->Boucle().Cycle_En_Cours());
+    QCOMPARE(recepteur->findChild<QScrollBar *>("HScroll1_3")->value(), 0);
 }
 
 QTEST_MAIN(Tst_Demarrage)
