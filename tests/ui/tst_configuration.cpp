@@ -63,6 +63,7 @@ private Q_SLOTS:
     void texte_tape_choisit_l_entree();
     void valeur_refusee_data();
     void valeur_refusee();
+    void message_centre_sur_la_fenetre();
 
     void marzine_puis_quitter();
     void sauvegarde_copie_puis_enregistre();
@@ -269,6 +270,31 @@ void Tst_Configuration::valeur_refusee()
     f.Cliquer(qPrintable(bouton));
     QTRY_COMPARE(f.configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration")).size(), 1);
     f.Message()->close();
+}
+
+// The refusal belongs to the window: parented, kept above it, centred on it, even
+// when the window sits against the screen's edge.
+void Tst_Configuration::message_centre_sur_la_fenetre()
+{
+    Fenetres f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.configuration));
+    const QRect ecran = f.configuration.screen()->availableGeometry();
+    f.Controle<QComboBox>("Combo1")->setEditText(QStringLiteral("9601"));
+    f.Cliquer("Quitter");
+    QMessageBox *message = f.Message();
+    QVERIFY(message);
+    QCOMPARE(message->parentWidget(), &f.configuration);
+    QCOMPARE(message->windowHandle()->transientParent(), f.configuration.windowHandle());
+    QVERIFY((message->frameGeometry().center() - f.configuration.frameGeometry().center()).manhattanLength() <= 2);
+    message->close();
+
+    f.configuration.move(ecran.right() - f.configuration.width() / 3, ecran.top());
+    f.Cliquer("Quitter");
+    message = f.Message();
+    QVERIFY(message);
+    QVERIFY2(ecran.contains(message->frameGeometry()),
+             qPrintable(QStringLiteral("boîte en %1,%2").arg(message->x()).arg(message->y())));
+    message->close();
 }
 
 void Tst_Configuration::marzine_puis_quitter()
