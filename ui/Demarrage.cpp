@@ -10,7 +10,6 @@
 #include <QSocketNotifier>
 #include <QTranslator>
 
-#include <memory>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -23,7 +22,8 @@ namespace Demarrage {
 
 namespace {
 // The one instance Main creates; the signal notifier reaches the windows through it.
-std::unique_ptr<Fenetres_Principales> g_fenetres;
+// Destroyed by Liberer, while the application still exists: windows cannot outlive it.
+Fenetres_Principales *g_fenetres = nullptr;
 #ifdef Q_OS_UNIX
 // A signal handler may only write to a descriptor; the event loop reads the other end.
 int g_signal_recu[2] = {-1, -1};
@@ -163,17 +163,12 @@ Fenetres_Principales &Main()
     // 1. The eight settings, from the store or the first-run defaults.
     Stockage::Charger_Parametres();
     // 2 and 3. The configuration window, then the receiver, hidden, tied together.
-    g_fenetres = std::make_unique<Fenetres_Principales>();
+    g_fenetres = new Fenetres_Principales;
     // 4 to 6. The lists filled, the configuration window shown with the settings.
     g_fenetres->Presenter_Configuration();
     // 7. Straight on into reception: the configuration window hides, the receiver shows.
     g_fenetres->Fenetre_Configuration()->Analyse_Bas_Niveau_Click();
     return *g_fenetres;
-}
-
-Fenetres_Principales *Fenetres()
-{
-    return g_fenetres.get();
 }
 
 Configuration *Fenetre_Configuration()
@@ -188,7 +183,7 @@ frm_Analyse_Bas_Niveau *Fenetre_Recepteur()
 
 void Liberer()
 {
-    g_fenetres.reset();
+    delete std::exchange(g_fenetres, nullptr);
 }
 
 } // namespace Demarrage

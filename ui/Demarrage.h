@@ -67,8 +67,7 @@ void Quitter_Sur_Signal();
 // starts over with new windows.
 Fenetres_Principales &Main();
 
-// What Main created, while it lasts (null before Main and after Liberer).
-Fenetres_Principales *Fenetres();
+// The windows Main created; null before Main, after Liberer, and once destroyed.
 Configuration *Fenetre_Configuration();
 frm_Analyse_Bas_Niveau *Fenetre_Recepteur();
 
