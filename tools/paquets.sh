@@ -1,6 +1,6 @@
 # Debian 12 packages the project needs, in one place; sourced by tools/test.sh
 # and tools/demo.sh. Adding a package is one line in one of the two lists.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034 # the lists are read by the scripts that source this file
 
 # To build and run the program and its simulator (what the demo needs). The
 # fonts are the ones the windows are drawn for (Arial and Times New Roman metrics).
