@@ -299,15 +299,22 @@ void Tst_Stockage::fichier_illisible()
     QFile::setPermissions(Fichier(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// Lines the INI reader cannot parse are reported once, by the load; the save that
-// follows writes a clean file and says nothing went wrong.
+// Lines the INI reader cannot parse are reported once, by the load. A save over
+// such a file writes a clean one and says nothing went wrong: the parse error is
+// no write error.
 void Tst_Stockage::sauvegarde_apres_fichier_mal_forme()
 {
     Ecrire_Fichier("[Settings\nVitesse=3\nPort=2\n");
     QCOMPARE(Stockage::Charger_Parametres(), Echec(Cause::Stockage_Format_Illisible, {Fichier()}));
     // What could be read is kept.
     QCOMPARE(Variable::Parametres_Port.Vitesse, qint16(3));
+    // Reported at each load, whatever store read the file before.
+    QCOMPARE(Stockage::Charger_Parametres(), Echec(Cause::Stockage_Format_Illisible, {Fichier()}));
 
+    // Saved straight over a file nothing in the program has read yet.
+    init();
+    Ecrire_Fichier("[Settings\nVitesse=3\nPort=2\n");
+    Variable::Parametres_Port = Variable::Parametres_Marzine;
     Variable::Parametres_Port.Flux = 2;
     const Parametres sauves = Variable::Parametres_Port;
     QCOMPARE(Stockage::Enregistrer_Parametres(), Echec());
@@ -335,7 +342,6 @@ void Tst_Stockage::ecriture_refusee_par_le_systeme()
 #else
     QFETCH(QByteArray, contenu);
     Ecrire_Fichier(contenu);
-    Stockage::Charger_Parametres();
     Variable::Parametres_Port = Variable::Parametres_Marzine;
 
     rlimit avant{};
