@@ -5,7 +5,6 @@
 #include "Configuration.h"
 #include "Frm_Aide.h"
 #include "Liaison_Serie.h"
-#include "Nombres.h"
 #include "Police.h"
 #include "Twips.h"
 #include "Variable.h"
