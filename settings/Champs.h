@@ -13,12 +13,12 @@ namespace Variable {
 
 struct Champ
 {
-    const char *cle;             // key written in the store
-    const char *cle_lue;         // key read: the data bits have always been read as "Bit_donnee"
-    const char *nom;             // the name the user knows it by (UTF-8), in messages and captions
-    const QStringList *table;    // the options it indexes; null for a plain number
+    const char *cle;          // key written in the store
+    const char *cle_lue;      // key read: the data bits have always been read as "Bit_donnee"
+    const char *nom;          // the name the user knows it by (UTF-8), in messages and captions
+    const QStringList *table; // the options it indexes; null for a plain number
     qint16 Parametres::*membre;
-    qint16 plus_petit;           // for a plain number, the values the windows offer
+    qint16 plus_petit; // for a plain number, the values the windows offer
     qint16 plus_grand;
     const char *etiquette_avant; // the receiver's label around the value (UTF-8); null when not shown
     const char *etiquette_apres;
@@ -36,10 +36,10 @@ inline constexpr Champ Champs[] = {
      "Nombre de bits d'arrêt : ", ""},
     {"Flux", "Flux", "Flux", &Table_Flux, &Parametres::Flux, 0, 0, "Contrôle de flux : ", ""},
     {"Port", "Port", "Port", nullptr, &Parametres::Port, 1, 4, "Port Com ", ""},
-    {"Time_Out_Debut", "Time_Out_Debut", "Durée du time out début", nullptr, &Parametres::Time_Out_Debut, -32768,
+    {"Time_Out_Debut", "Time_Out_Debut", "Durée du time out début", nullptr, &Parametres::Time_Out_Debut,
+     -32768, 32767, nullptr, nullptr},
+    {"Time_Out_Fin", "Time_Out_Fin", "Durée du time out fin", nullptr, &Parametres::Time_Out_Fin, -32768,
      32767, nullptr, nullptr},
-    {"Time_Out_Fin", "Time_Out_Fin", "Durée du time out fin", nullptr, &Parametres::Time_Out_Fin, -32768, 32767,
-     nullptr, nullptr},
 };
 
 // The row of the field `membre`.

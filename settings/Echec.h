@@ -11,12 +11,12 @@ enum class Cause {
     Aucune, // no failure
 
     // Settings store
-    Stockage_Non_Inscriptible, // %1 the settings file
-    Stockage_Ecriture_Echouee, // %1 the settings file
-    Stockage_Dossier,          // %1 the settings file, which is a folder
-    Stockage_Lecture_Refusee,  // %1 the settings file
+    Stockage_Non_Inscriptible,   // %1 the settings file
+    Stockage_Ecriture_Echouee,   // %1 the settings file
+    Stockage_Dossier,            // %1 the settings file, which is a folder
+    Stockage_Lecture_Refusee,    // %1 the settings file
     Stockage_Lecture_Impossible, // %1 the settings file, %2 the system's reason
-    Stockage_Format_Illisible, // %1 the settings file
+    Stockage_Format_Illisible,   // %1 the settings file
 
     // Settings model
     Reglage_Hors_Liste, // %1 the setting's name, %2 its value, %3 the last position of its list

@@ -85,7 +85,8 @@ bool Relu_Sur_Le_Disque(const QString &fichier)
     if (!relu)
         return false;
     for (const Variable::Champ &c : Variable::Champs) {
-        const auto texte = Lire_Valeur(*relu, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle));
+        const auto texte =
+            Lire_Valeur(*relu, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle));
         if (texte != QString::number(Variable::Parametres_Port.*c.membre))
             return false;
     }
@@ -121,7 +122,8 @@ Echec Charger_Parametres()
     const auto store = Ouvrir_Stockage();
     Variable::Parametres lus = Variable::Parametres_Premier_Lancement;
     for (const Variable::Champ &c : Variable::Champs) {
-        const auto texte = Lire_Valeur(*store, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle_lue));
+        const auto texte =
+            Lire_Valeur(*store, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle_lue));
         // The program never writes a text without digits: such a value was typed by hand.
         if (!texte || !A_Un_Chiffre(*texte))
             continue;

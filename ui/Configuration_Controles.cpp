@@ -3,8 +3,8 @@
 
 #include "Configuration.h"
 
-#include "Police.h"
 #include "Champs.h"
+#include "Police.h"
 #include "Twips.h"
 #include "Variable.h"
 

@@ -51,9 +51,9 @@ constexpr struct
     const char *etiquette;
     qint16 Variable::Parametres::*champ;
 } Etiquettes_Reglages[] = {
-    {"Label2", &Variable::Parametres::Port},       {"Label3", &Variable::Parametres::Vitesse},
-    {"Label4", &Variable::Parametres::Parite},     {"Label5", &Variable::Parametres::Bit_Donnee},
-    {"Label6", &Variable::Parametres::Bit_Arret},  {"Label9", &Variable::Parametres::Flux},
+    {"Label2", &Variable::Parametres::Port},      {"Label3", &Variable::Parametres::Vitesse},
+    {"Label4", &Variable::Parametres::Parite},    {"Label5", &Variable::Parametres::Bit_Donnee},
+    {"Label6", &Variable::Parametres::Bit_Arret}, {"Label9", &Variable::Parametres::Flux},
 };
 
 } // namespace
@@ -119,7 +119,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     for (QPushButton *b : {command1, command2, command4, command5})
         textes.append({b->text(), b->width() - marge_bouton, base});
     for (const auto &e : Etiquettes_Reglages) {
-        const int largeur = findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)->width();
+        const int largeur =
+            findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)->width();
         for (const QString &texte : Variable::Textes_Etiquette_Possibles(Variable::Champ_De(e.champ)))
             textes.append({texte, largeur, base});
     }
