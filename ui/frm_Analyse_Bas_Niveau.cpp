@@ -201,6 +201,14 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     if (m_boite_message)
         m_boite_message->close();
     m_boucle->Activer_Timer1(true);
+    // A settings file that could not be read is told even when the port opened.
+    if (m_echec_demarrage)
+        Signaler(QString());
+}
+
+void frm_Analyse_Bas_Niveau::Prevenir_Au_Demarrage(const Echec &echec)
+{
+    m_echec_demarrage = echec;
 }
 
 void frm_Analyse_Bas_Niveau::sleep(qint16 Temps)
@@ -253,7 +261,13 @@ void frm_Analyse_Bas_Niveau::Afficher_Aide()
 
 void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
 {
+    // What went wrong with the settings file comes first, once: it explains what follows.
     m_message = message;
+    if (m_echec_demarrage) {
+        const QString avant = m_echec_demarrage.Message();
+        m_message = message.isEmpty() ? avant : avant + QStringLiteral("\n\n") + message;
+        m_echec_demarrage = {};
+    }
     // One box at a time, never blocking the event loop: reception goes on behind it.
     if (!m_boite_message) {
         m_boite_message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
@@ -263,7 +277,7 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
         m_boite_message->setWindowModality(Qt::NonModal);
         m_boite_message->setTextFormat(Qt::PlainText);
     }
-    m_boite_message->setText(message);
+    m_boite_message->setText(m_message);
     // Shown now, before the window has its place, the box would open in a corner of
     // the screen, under the window: it waits for the window's show.
     if (isVisible())
