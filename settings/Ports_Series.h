@@ -1,7 +1,8 @@
 #pragma once
 // Which device each of the program's port numbers 1 to 4 reaches. A user can map
 // a number to any device in the settings store, section Section(), keys Cle(1) to
-// Cle(4) (matched without regard to case), for instance Com1=/dev/ttyUSB0.
+// Cle(4) (matched without regard to case), for instance Com1=/dev/ttyUSB0, by hand
+// or from the program (Associer).
 // Without a key: /dev/ttyS0 to /dev/ttyS3 on Unix, COM1 to COM4 on Windows.
 // A stored value is only ever used as the name of the device to open; on Unix
 // it must be an absolute path.
