@@ -2,6 +2,7 @@
 
 #include "Echec.h"
 #include "Liste_Peripheriques.h"
+#include "Peripheriques.h"
 #include "Ports_Series.h"
 
 #include <QContextMenuEvent>
@@ -120,8 +121,10 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
     if (presents.isEmpty())
         menu->addAction(Echec(Cause::Aucun_Peripherique_Present).Message())->setEnabled(false);
     if (!actuelle_listee) {
-        // The port's device is not here now: the menu still says which it is.
-        QAction *action = menu->addAction(QStringLiteral("%1 (absent en ce moment)").arg(actuelle.chemin));
+        // The port's device is not among those listed: the menu still says which it is.
+        const bool present = Peripheriques::Est_Present(actuelle.chemin);
+        QAction *action = menu->addAction(present ? actuelle.chemin
+                                                  : QStringLiteral("%1 (absent en ce moment)").arg(actuelle.chemin));
         action->setCheckable(true);
         action->setChecked(true);
         action->setEnabled(false);

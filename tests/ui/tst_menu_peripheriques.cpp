@@ -41,6 +41,7 @@ private Q_SLOTS:
     void choisir_un_peripherique_garde_son_lien();
     void autre_peripherique_data();
     void autre_peripherique();
+    void peripherique_par_defaut_retire_l_association_data();
     void peripherique_par_defaut_retire_l_association();
     void enregistrement_impossible_signale();
 
@@ -53,6 +54,7 @@ private:
     QTemporaryDir m_par_id;
     QString m_lien;
     std::unique_ptr<Pty> m_robot;
+    Pty m_sans_lien;
     std::unique_ptr<Fenetres> m_f;
 };
 
@@ -63,7 +65,7 @@ void Tst_Menu_Peripheriques::initTestCase()
     QVERIFY(m_par_id.isValid());
     Liste_Peripheriques::Changer_Dossier_Liens_Stables(m_par_id.path());
     m_robot = std::make_unique<Pty>();
-    QVERIFY(m_robot->estOuvert());
+    QVERIFY(m_robot->estOuvert() && m_sans_lien.estOuvert());
     m_lien = m_par_id.filePath("usb-Orvanne_Robot_R2D2-if00-port0");
     QVERIFY(QFile::link(m_robot->cheminEsclave(), m_lien));
 }
@@ -222,17 +224,31 @@ void Tst_Menu_Peripheriques::autre_peripherique()
     }
 }
 
+void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association_data()
+{
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("texte"); // how the menu shows the port's device
+
+    const QString absent = m_par_id.filePath("usb-debranche-if00-port0");
+    QTest::newRow("un périphérique absent") << absent << absent + " (absent en ce moment)";
+    // A pseudo-terminal with no stable link: there, but listed by nobody.
+    QTest::newRow("un périphérique que rien ne liste")
+        << m_sans_lien.cheminEsclave() << m_sans_lien.cheminEsclave();
+}
+
 void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association()
 {
-    const QString absent = m_par_id.filePath("usb-debranche-if00-port0");
-    Stockage_Temporaire::associerPort(1, absent);
+    QFETCH(QString, chemin);
+    QFETCH(QString, texte);
+
+    Stockage_Temporaire::associerPort(1, chemin);
     m_f->Controle<QRadioButton>("Option2")->setChecked(true);
 
     Clic_Droit(m_f->Controle<QRadioButton>("Option1"));
     QMenu *menu = Menu(1);
     QVERIFY(menu);
-    // The port's device is not here, but the menu still says which it is.
-    QAction *actuel = Action(menu, absent + QStringLiteral(" (absent en ce moment)"));
+    // The port's device is not in the list, but the menu still says which it is.
+    QAction *actuel = Action(menu, texte);
     QVERIFY(actuel);
     QVERIFY(actuel->isChecked());
     QVERIFY(!actuel->isEnabled());
