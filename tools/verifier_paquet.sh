@@ -68,10 +68,10 @@ for taille in 16 24 32 48 64 128 256; do
 done
 echo "fichiers du paquet : présents"
 
-echo "== appstreamcli validate"
-metainfo=$(ls "$share"/metainfo/*.metainfo.xml)
+echo "== appstreamcli validate-tree"
+# The metainfo file with every rule of "validate", and the menu entry it launches.
 code=0
-sortie=$(appstreamcli validate --no-net --pedantic --explain "$metainfo" 2>&1) || code=$?
+sortie=$(appstreamcli validate-tree --no-net --pedantic --explain "$temp/racine" 2>&1) || code=$?
 echo "$sortie"
 [ "$code" -eq 0 ] && ! grep -q '^[EW]:' <<<"$sortie" ||
   { echo "appstreamcli : erreurs ou avertissements" >&2; exit 1; }
@@ -130,7 +130,8 @@ done
 echo "orvanne a ouvert $peripherique"
 
 # The simulator prints every burst, marked "(perdue)" when nobody holds the line
-# open: wait until orvanne has taken ten of them while it keeps running.
+# open, and says "ne lit plus" when the reader stops reading: wait until ten
+# bursts have reached orvanne while it keeps running.
 recues=0
 for _ in $(seq 200); do
   kill -0 "$orvanne_pid" 2>/dev/null || break
