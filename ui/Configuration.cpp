@@ -1,6 +1,7 @@
 #include "Configuration.h"
 
 #include "Nombres.h"
+#include "Peripheriques.h"
 #include "Ports_Series.h"
 #include "Stockage.h"
 #include "Twips.h"
@@ -192,18 +193,20 @@ void Configuration::Actualiser_Bulles_Ports()
 {
     const QString fichier = Ports_Series::Fichier_Stockage();
     for (int i = 0; i < 4; ++i) {
-        const Ports_Series::Correspondance c = Ports_Series::Peripherique(i + 1);
-        const QString numero = QString::number(i + 1);
+        const int port = Ports_Series::Premier_Port + i;
+        const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
+        const QString numero = QString::number(port);
         QString bulle;
         if (!c.valide)
             bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.").arg(numero, c.chemin);
         else
             bulle = QStringLiteral("Com %1 : %2, %3.")
                         .arg(numero, c.chemin,
-                             c.present ? QStringLiteral("présent") : QStringLiteral("absent en ce moment"));
-        bulle += (c.configure ? QStringLiteral("\nChoisi par Com%1= dans la section [Ports] de %2.")
-                              : QStringLiteral("\nPar défaut ; Com%1= dans la section [Ports] de %2 le change."))
-                     .arg(numero, fichier);
+                             Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent")
+                                                                  : QStringLiteral("absent en ce moment"));
+        bulle += (c.configure ? QStringLiteral("\nChoisi par %1= dans la section [%2] de %3.")
+                              : QStringLiteral("\nPar défaut ; %1= dans la section [%2] de %3 le change."))
+                     .arg(Ports_Series::Cle(port), Ports_Series::Section(), fichier);
         // The path comes from a file the user edits: never let it pass for markup.
         if (Qt::mightBeRichText(bulle))
             bulle = QStringLiteral("<p style='white-space:pre'>%1</p>")

@@ -2,10 +2,12 @@
 
 #include "Boucle_Reception.h"
 #include "Configuration.h"
+#include "Echec_Port.h"
 #include "Frm_Aide.h"
 #include "Liaison_Serie.h"
 #include "Nombres.h"
 #include "Police.h"
+#include "Ports_Series.h"
 #include "Twips.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
@@ -148,9 +150,10 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         if (index >= 0 && index < int(m_hscroll1.size()))
             m_hscroll1[index]->setValue(valeur);
     });
-    connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const QString &message) {
+    connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
         m_boucle->Activer_Timer1(false);
-        Signaler(message);
+        m_echec_liaison = echec;
+        Signaler(Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec).Message());
     });
 }
 
@@ -182,6 +185,7 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     m_label9->setText(QStringLiteral("Contrôle de flux : ") + Texte_Table(Variable::Table_Flux, Parametres_Port.Flux));
 
     m_text2->clear();
+    m_echec_liaison = {};
 
     // A setting outside its table cannot reach the port: say which, and leave the port closed.
     const QString indices = Variable::Verifier_Indices(Parametres_Port);
@@ -191,9 +195,13 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
         Signaler(indices + QStringLiteral("\nLe port série n'a pas été ouvert."));
         return;
     }
-    if (!m_liaison->Ouvrir_Liaison(Parametres_Port.Port, *settings, Parametres_Port.Flux)) {
+    const Ports_Series::Choix choix = Ports_Series::Choisir(Parametres_Port.Port);
+    m_port_ouvert = Parametres_Port.Port;
+    m_echec_liaison = choix.echec ? choix.echec
+                                  : m_liaison->Ouvrir_Liaison(choix.chemin, *settings, Parametres_Port.Flux);
+    if (m_echec_liaison) {
         m_boucle->Activer_Timer1(false);
-        Signaler(m_liaison->Message_Erreur());
+        Signaler(Echec_Port::Ouverture(Parametres_Port.Port, m_echec_liaison).Message());
         return;
     }
     m_message.clear();
@@ -289,6 +297,11 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
 QString frm_Analyse_Bas_Niveau::Message_Liaison() const
 {
     return m_message;
+}
+
+Echec frm_Analyse_Bas_Niveau::Echec_Liaison() const
+{
+    return m_echec_liaison;
 }
 
 Liaison_Serie &frm_Analyse_Bas_Niveau::Liaison()

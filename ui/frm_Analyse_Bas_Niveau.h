@@ -5,6 +5,8 @@
 // reception (Initialisation_Affichage_Page) is the one place where settings reach
 // the port.
 
+#include "Echec.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -53,6 +55,10 @@ public:
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
 
+    // Why the port is not open: the failure of the last opening tried, or the
+    // loss of the line since; Cause::Aucune while it is open.
+    Echec Echec_Liaison() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -71,6 +77,8 @@ private:
     QPointer<QMessageBox> m_boite_message;
     QPointer<Frm_Aide> m_aide;
     QString m_message;
+    Echec m_echec_liaison;
+    qint16 m_port_ouvert = 0; // the port number the link was last opened for
     bool m_fermeture_par_programme = false;
     bool m_deja_montre = false;
 };

@@ -142,7 +142,8 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
     QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 4800 Bauds");
     if (!recepteur->Liaison().Est_Ouvert()) {
         QVERIFY(!recepteur->Boucle().Timer1_Actif());
-        QVERIFY2(recepteur->Message_Liaison().contains("/dev/ttyS0"), qPrintable(recepteur->Message_Liaison()));
+        QVERIFY(recepteur->Echec_Liaison());
+        QCOMPARE(recepteur->Echec_Liaison().valeurs.value(0), "/dev/ttyS0");
         QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
     }
 }

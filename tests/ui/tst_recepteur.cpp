@@ -3,6 +3,8 @@
 // area and the bars.
 
 #include "Boucle_Reception.h"
+#include "Echec_Lisible.h"
+#include "Echec_Port.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage_Temporaire.h"
@@ -318,7 +320,9 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label2"), "Port Com  2");
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : 4800 Bauds");
-    QVERIFY2(m_fenetre->Message_Liaison().contains("pas-de-peripherique"), qPrintable(m_fenetre->Message_Liaison()));
+    const QString absent = m_stockage->dossier() + "/pas-de-peripherique";
+    QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
+    QCOMPARE(m_fenetre->Message_Liaison(), Echec_Port::Ouverture(2, m_fenetre->Echec_Liaison()).Message());
     auto *boite = m_fenetre->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY(boite);
     QTRY_VERIFY(boite->isVisible());
@@ -329,6 +333,7 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(m_fenetre->Message_Liaison().isEmpty());
+    QCOMPARE(m_fenetre->Echec_Liaison(), Echec());
     QTRY_VERIFY(!m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000121")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 0x21);
@@ -350,10 +355,14 @@ void Tst_Recepteur::debranchement()
     QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000355")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 3)->value(), 0x55);
 
+    Variable::Parametres_Port.Port = 3; // saved or preset on the configuration window, not yet applied
     m_robot->fermerMaitre();
     QTRY_VERIFY(!m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
-    QVERIFY(!m_fenetre->Message_Liaison().isEmpty());
+    QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
+    // Named by the port it was opened as, even once the settings have moved on.
+    QCOMPARE(m_fenetre->Message_Liaison(),
+             Echec_Port::Perte(1, m_robot->cheminEsclave(), Echec(Cause::Peripherique_Perdu)).Message());
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");
