@@ -21,6 +21,15 @@ done
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 construction=$(cd "${1:-$racine/build}" && pwd)
 
+# Fortified calls leave no trace in a program whose every call is proven safe at
+# compile time (see packaging/lintian-overrides): check the build's settings.
+cache="$construction/CMakeCache.txt"
+grep -q '^ORVANNE_DURCIR:BOOL=ON$' "$cache" && ! grep -q '^ORVANNE_SANITIZE:BOOL=ON$' "$cache" &&
+  grep -qiE '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo|MinSizeRel)$' "$cache" ||
+  { echo "le paquet se construit avec ORVANNE_DURCIR=ON, sans ORVANNE_SANITIZE," \
+         "et CMAKE_BUILD_TYPE=Release ou RelWithDebInfo" >&2
+    exit 1; }
+
 echo "== Paquet Debian"
 (cd "$construction" && rm -f orvanne_*.deb && cpack -G DEB >cpack.txt 2>&1) ||
   { cat "$construction/cpack.txt"; echo "cpack a échoué" >&2; exit 1; }
