@@ -2,11 +2,11 @@
 
 #include "Nombres.h"
 #include "Peripheriques.h"
+#include "Placement.h"
 #include "Ports_Series.h"
 #include "Stockage.h"
 #include "Twips.h"
 #include "Variable.h"
-#include "frm_Analyse_Bas_Niveau.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTextDocument>
 
 // The icon lives in this static library; without this call a program that links it
@@ -55,11 +54,6 @@ Configuration::Configuration(QWidget *parent)
 }
 
 Configuration::~Configuration() = default;
-
-void Configuration::Lier_Recepteur(frm_Analyse_Bas_Niveau *recepteur)
-{
-    m_recepteur = recepteur;
-}
 
 void Configuration::Remplir_Listes()
 {
@@ -142,10 +136,7 @@ void Configuration::Analyse_Bas_Niveau_Click()
     if (!Lire_Formulaire())
         return;
     hide();
-    if (m_recepteur) {
-        m_recepteur->Initialisation_Affichage_Page();
-        m_recepteur->show();
-    }
+    Q_EMIT Reception_Demandee();
 }
 
 void Configuration::Quitter_Click()
@@ -230,21 +221,12 @@ void Configuration::Signaler(const QString &message)
     boite->setTextFormat(Qt::PlainText);
     boite->setWindowModality(Qt::WindowModal);
     m_message = boite;
-    boite->show();
-}
-
-void Configuration::Fermer_Par_Programme()
-{
-    m_fermeture_par_programme = true;
-    close();
-    m_fermeture_par_programme = false;
+    Placement::Montrer_Sur(boite, this);
 }
 
 void Configuration::closeEvent(QCloseEvent *event)
 {
-    // Closed by the user or the session: the receiver goes too, told not to close this one back.
-    if (!m_fermeture_par_programme && m_recepteur)
-        m_recepteur->Fermer_Par_Programme();
+    Q_EMIT Fermee();
     if (m_message)
         m_message->close();
     event->accept();
@@ -254,11 +236,7 @@ void Configuration::showEvent(QShowEvent *event)
 {
     if (!m_deja_montree) {
         m_deja_montree = true;
-        if (const QScreen *ecran = screen()) {
-            QRect cadre(QPoint(), frameGeometry().size());
-            cadre.moveCenter(ecran->availableGeometry().center());
-            move(cadre.topLeft());
-        }
+        Placement::Centrer_Sur_Ecran(this);
     }
     Actualiser_Bulles_Ports();
     QWidget::showEvent(event);

@@ -11,7 +11,6 @@
 
 #include <array>
 
-class frm_Analyse_Bas_Niveau;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -28,9 +27,6 @@ public:
     explicit Configuration(QWidget *parent = nullptr);
     ~Configuration() override;
 
-    // The receiver window this window hands over to.
-    void Lier_Recepteur(frm_Analyse_Bas_Niveau *recepteur);
-
     // Fills Combo1 to Combo5 with the entries of the five option tables, in table
     // order, so that a list's position is the table index. A second call does not
     // add the entries twice.
@@ -39,16 +35,22 @@ public:
     // Shows Variable::Parametres_Port in the controls.
     void Affiche_Parametres();
 
-    // Copies the window into Variable::Parametres_Port, hides the window, enters
-    // reception and shows the receiver. Does nothing (but explain) when a control
-    // holds a value that cannot be applied.
+    // Copies the window into Variable::Parametres_Port, hides the window and asks for
+    // reception (Reception_Demandee). Does nothing (but explain) when a control holds
+    // a value that cannot be applied.
     void Analyse_Bas_Niveau_Click();
 
     // The about box (modal).
     void A_Propos_De_Click();
 
-    // Closes this window without closing the receiver in turn.
-    void Fermer_Par_Programme();
+Q_SIGNALS:
+    // The settings are in Parametres_Port and this window is hidden: time to enter
+    // reception with them and show the receiver.
+    void Reception_Demandee();
+
+    // The window is closing, whoever closed it; the start-up's owner of the windows
+    // decides whether the receiver goes too.
+    void Fermee();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -92,8 +94,6 @@ private:
     QPushButton *m_parametres_defaut = nullptr;
     QLabel *m_a_propos_de = nullptr;
 
-    QPointer<frm_Analyse_Bas_Niveau> m_recepteur;
     QPointer<QMessageBox> m_message;
-    bool m_fermeture_par_programme = false;
     bool m_deja_montree = false;
 };

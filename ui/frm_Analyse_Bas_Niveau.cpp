@@ -1,26 +1,25 @@
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include "Boucle_Reception.h"
-#include "Configuration.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
 #include "Liaison_Serie.h"
 #include "Nombres.h"
+#include "Placement.h"
 #include "Police.h"
 #include "Ports_Series.h"
 #include "Twips.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -133,17 +132,13 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     for (int i = 1; i < int(m_hscroll1.size()); ++i)
         setTabOrder(m_hscroll1[i - 1], m_hscroll1[i]);
     setTabOrder(m_hscroll1.back(), command2);
+    // The first control of the tab order has the focus when the window comes up.
+    command1->setFocus();
 
     connect(command1, &QPushButton::clicked, m_text2, &Zone_Reception::clear);
     connect(command2, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Afficher_Aide);
-    connect(command4, &QPushButton::clicked, this, [this] {
-        if (m_configuration) {
-            m_configuration->show();
-            m_configuration->raise();
-            m_configuration->activateWindow();
-        }
-    });
-    connect(command5, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Application);
+    connect(command4, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Configuration_Demandee);
+    connect(command5, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Demande);
 
     connect(m_boucle, &Boucle_Reception::Texte_Recu, m_text2, &Zone_Reception::appendText);
     connect(m_boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
@@ -160,11 +155,6 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
 {
     m_boucle->Interrompre();
-}
-
-void frm_Analyse_Bas_Niveau::Lier_Configuration(Configuration *configuration)
-{
-    m_configuration = configuration;
 }
 
 void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
@@ -221,39 +211,16 @@ void frm_Analyse_Bas_Niveau::Fermer_Port()
     m_boucle->Activer_Timer1(false);
 }
 
-void frm_Analyse_Bas_Niveau::Quitter_Application()
+void frm_Analyse_Bas_Niveau::Arreter_Reception()
 {
     m_boucle->Interrompre(); // Timer3 off: a waiting cycle stops where it is
-    m_boucle->Activer_Timer1(false);
     Fermer_Port();
-    if (m_liaison->Est_Ouvert())
-        m_liaison->Fermer_Liaison();
-    if (m_configuration)
-        m_configuration->Fermer_Par_Programme();
-
-    // Every window goes at once, the help window too; the event loop then ends.
-    if (m_aide)
-        m_aide->close();
-    m_fermeture_par_programme = true;
-    const QWidgetList fenetres = QApplication::topLevelWidgets();
-    for (QWidget *fenetre : fenetres)
-        fenetre->hide();
-    QCoreApplication::exit(0);
-}
-
-void frm_Analyse_Bas_Niveau::Fermer_Par_Programme()
-{
-    m_fermeture_par_programme = true;
-    close();
-    m_fermeture_par_programme = false;
 }
 
 void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent *event)
 {
-    if (!m_fermeture_par_programme && m_configuration)
-        m_configuration->Fermer_Par_Programme();
-    m_boucle->Interrompre();
-    Fermer_Port();
+    Q_EMIT Fermee();
+    Arreter_Reception();
     if (m_boite_message)
         m_boite_message->close();
     event->accept();
@@ -263,10 +230,13 @@ void frm_Analyse_Bas_Niveau::showEvent(QShowEvent *event)
 {
     if (!m_deja_montre) {
         m_deja_montre = true;
-        if (const QScreen *ecran = screen())
-            move(ecran->availableGeometry().center() - rect().center());
+        Placement::Centrer_Sur_Ecran(this);
     }
     QWidget::showEvent(event);
+    // A message raised while the window was hidden (a port that would not open at
+    // start-up) comes up once the window is on screen and placed, over it.
+    if (m_boite_message && !m_boite_message->isVisible())
+        QTimer::singleShot(0, this, &frm_Analyse_Bas_Niveau::Montrer_Message);
 }
 
 void frm_Analyse_Bas_Niveau::Afficher_Aide()
@@ -291,7 +261,16 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
         m_boite_message->setTextFormat(Qt::PlainText);
     }
     m_boite_message->setText(message);
-    m_boite_message->show();
+    // Shown now, before the window has its place, the box would open in a corner of
+    // the screen, under the window: it waits for the window's show.
+    if (isVisible())
+        Montrer_Message();
+}
+
+void frm_Analyse_Bas_Niveau::Montrer_Message()
+{
+    if (m_boite_message && isVisible())
+        Placement::Montrer_Sur(m_boite_message, this);
 }
 
 QString frm_Analyse_Bas_Niveau::Message_Liaison() const

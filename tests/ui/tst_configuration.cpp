@@ -6,6 +6,7 @@
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 
 #include <array>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void texte_tape_choisit_l_entree();
     void valeur_refusee_data();
     void valeur_refusee();
+    void message_centre_sur_la_fenetre();
 
     void marzine_puis_quitter();
     void sauvegarde_copie_puis_enregistre();
@@ -71,26 +73,19 @@ private Q_SLOTS:
     void fermeture_croisee();
 
 private:
-    void Associer_Port(int port, const QString &chemin);
-
-    QTemporaryDir m_dossier;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::array<std::unique_ptr<Pty>, 4> m_robots;
 };
 
 void Tst_Configuration::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
     for (int i = 0; i < 4; ++i) {
         m_robots[i] = std::make_unique<Pty>();
         QVERIFY(m_robots[i]->estOuvert());
-        Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+        Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     }
-}
-
-void Tst_Configuration::Associer_Port(int port, const QString &chemin)
-{
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com%1").arg(port), chemin);
 }
 
 void Tst_Configuration::init()
@@ -277,6 +272,31 @@ void Tst_Configuration::valeur_refusee()
     f.Message()->close();
 }
 
+// The refusal belongs to the window: parented, kept above it, centred on it, even
+// when the window sits against the screen's edge.
+void Tst_Configuration::message_centre_sur_la_fenetre()
+{
+    Fenetres f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.configuration));
+    const QRect ecran = f.configuration.screen()->availableGeometry();
+    f.Controle<QComboBox>("Combo1")->setEditText(QStringLiteral("9601"));
+    f.Cliquer("Quitter");
+    QMessageBox *message = f.Message();
+    QVERIFY(message);
+    QCOMPARE(message->parentWidget(), &f.configuration);
+    QCOMPARE(message->windowHandle()->transientParent(), f.configuration.windowHandle());
+    QVERIFY((message->frameGeometry().center() - f.configuration.frameGeometry().center()).manhattanLength() <= 2);
+    message->close();
+
+    f.configuration.move(ecran.right() - f.configuration.width() / 3, ecran.top());
+    f.Cliquer("Quitter");
+    message = f.Message();
+    QVERIFY(message);
+    QVERIFY2(ecran.contains(message->frameGeometry()),
+             qPrintable(QStringLiteral("boîte en %1,%2").arg(message->x()).arg(message->y())));
+    message->close();
+}
+
 void Tst_Configuration::marzine_puis_quitter()
 {
     Variable::Parametres_Port = Variable::Parametres{8, 3, 3, 2, 1, 2, 9, 9};
@@ -334,7 +354,7 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
     const auto restaurer = qScopeGuard([&] {
         QDir().rmdir(fichier);
         for (int i = 0; i < 4; ++i)
-            Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+            Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     });
 
     Fenetres f;
@@ -348,13 +368,13 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
 
 void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
 {
-    const QString absent = m_dossier.filePath(QStringLiteral("ttyUSB9"));
-    Associer_Port(2, absent);
-    Stockage::Ouvrir_Stockage()->remove(QStringLiteral("Ports/Com3"));
-    Associer_Port(4, QStringLiteral("/dev/<b>tty</b>"));
+    const QString absent = m_stockage->dossier() + QStringLiteral("/ttyUSB9");
+    Stockage_Temporaire::associerPort(2, absent);
+    Stockage_Temporaire::oublierPort(3);
+    Stockage_Temporaire::associerPort(4, QStringLiteral("/dev/<b>tty</b>"));
     const auto restaurer = qScopeGuard([&] {
         for (int i = 1; i < 4; ++i)
-            Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+            Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     });
 
     Fenetres f;
@@ -447,7 +467,7 @@ void Tst_Configuration::fermeture_croisee()
         // Closed by the program: the receiver stays.
         Fenetres f;
         f.recepteur.show();
-        f.configuration.Fermer_Par_Programme();
+        f.demarrage.Fermer_Par_Programme(&f.configuration);
         QVERIFY(!f.configuration.isVisible());
         QVERIFY(f.recepteur.isVisible());
         // And a later close by the user still takes the receiver along.

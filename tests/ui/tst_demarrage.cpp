@@ -7,6 +7,7 @@
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -14,6 +15,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <csignal>
 #include <memory>
 
 class Tst_Demarrage : public QObject
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void demarrage_data();
     void demarrage();
     void demarrage_sans_peripherique_ni_stockage_lisible();
+    void message_de_demarrage_sur_le_recepteur();
+    void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
     // These end the event loop: they run it with QApplication::exec() themselves.
@@ -35,28 +39,31 @@ private Q_SLOTS:
     void fermetures_croisees();
     void quitter_pendant_l_attente_d_un_cycle();
     void quitter_avec_l_aide_ouverte();
+    void signal_de_fin_data();
+    void signal_de_fin();
 
 private:
     void Ecrire_Settings(const QString &cle, const QString &valeur);
     static QString Texte(QWidget *w, const char *nom);
 
-    QTemporaryDir m_dossier;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_robot;
 };
 
 void Tst_Demarrage::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
 }
 
 void Tst_Demarrage::init()
 {
-    QDir(m_dossier.path()).removeRecursively();
-    QDir().mkpath(m_dossier.path());
+    // Every test starts from an empty store.
+    QDir(m_stockage->dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->dossier());
     m_robot = std::make_unique<Pty>();
     QVERIFY(m_robot->estOuvert());
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com1"), m_robot->cheminEsclave());
+    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
 }
 
 void Tst_Demarrage::cleanup()
@@ -129,9 +136,9 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
 {
     // A plain file where the store's folder should be: nothing can be read from it,
     // so port 1 is the built-in device, which this machine may well not have either.
-    QDir(m_dossier.path()).removeRecursively();
-    QDir().mkpath(m_dossier.path());
-    QFile bouchon(m_dossier.filePath("Orvanne"));
+    QDir(m_stockage->dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->dossier());
+    QFile bouchon(m_stockage->dossier() + "/Orvanne");
     QVERIFY(bouchon.open(QIODevice::WriteOnly));
     bouchon.close();
 
@@ -146,6 +153,36 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
         QCOMPARE(recepteur->Echec_Liaison().valeurs.value(0), "/dev/ttyS0");
         QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
     }
+}
+
+// The port cannot be opened at start-up: the box waits for the receiver to be placed,
+// then comes up over it, centred on it, rather than in a corner under it.
+void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
+{
+    Stockage_Temporaire::associerPort(1, m_stockage->dossier() + "/pas-de-peripherique");
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
+    QVERIFY(boite);
+    QTRY_VERIFY(boite->isVisible());
+    QCOMPARE(boite->windowHandle()->transientParent(), recepteur->windowHandle());
+    const QRect ecran = recepteur->screen()->availableGeometry();
+    QVERIFY((recepteur->frameGeometry().center() - ecran.center()).manhattanLength() <= 2);
+    QVERIFY2((boite->frameGeometry().center() - recepteur->frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("boîte en %1,%2").arg(boite->x()).arg(boite->y())));
+    QVERIFY(ecran.contains(boite->frameGeometry()));
+    QVERIFY(boite->text().contains("pas-de-peripherique"));
+}
+
+void Tst_Demarrage::premier_focus_sur_command1()
+{
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    recepteur->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(recepteur));
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus ? focus->objectName() : QString(), "Command1");
 }
 
 void Tst_Demarrage::aller_retour_entre_les_fenetres()
@@ -275,6 +312,50 @@ void Tst_Demarrage::quitter_avec_l_aide_ouverte()
     const QWidgetList fenetres = QApplication::topLevelWidgets();
     for (QWidget *w : fenetres)
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void Tst_Demarrage::signal_de_fin_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("pendant_l_attente");
+    QTest::newRow("SIGTERM while idle") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT while idle") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP while idle") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM during a cycle's wait") << int(SIGTERM) << true;
+}
+
+// The session ending or Ctrl-C: the program ends as "Quitter l'application" does.
+void Tst_Demarrage::signal_de_fin()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, pendant_l_attente);
+
+    Demarrage::Quitter_Sur_Signal();
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QTest::mouseClick(recepteur->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    bool envoye = false;
+    auto *guet = new QTimer(recepteur);
+    connect(guet, &QTimer::timeout, recepteur, [=, &envoye] {
+        if (pendant_l_attente && !recepteur->Boucle().Cycle_En_Cours())
+            return;
+        guet->stop();
+        envoye = true;
+        std::raise(signal);
+    });
+    guet->start(1);
+    if (pendant_l_attente)
+        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000344")));
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(envoye);
+
+    QVERIFY(!recepteur->isVisible());
+    QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
+    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Boucle().Timer1_Actif());
+    QVERIFY(!recepteur->Boucle().Cycle_En_Cours());
+    QCOMPARE(recepteur->findChild<QScrollBar *>("HScroll1_3")->value(), 0);
 }
 
 QTEST_MAIN(Tst_Demarrage)
