@@ -24,11 +24,12 @@ construction=$(cd "${1:-$racine/build}" && pwd)
 # Fortified calls leave no trace in a program whose every call is proven safe at
 # compile time (see packaging/lintian-overrides): check the build's settings.
 cache="$construction/CMakeCache.txt"
-grep -q '^ORVANNE_DURCIR:BOOL=ON$' "$cache" && ! grep -q '^ORVANNE_SANITIZE:BOOL=ON$' "$cache" &&
-  grep -qiE '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo|MinSizeRel)$' "$cache" ||
-  { echo "le paquet se construit avec ORVANNE_DURCIR=ON, sans ORVANNE_SANITIZE," \
-         "et CMAKE_BUILD_TYPE=Release ou RelWithDebInfo" >&2
-    exit 1; }
+if ! grep -q '^ORVANNE_DURCIR:BOOL=ON$' "$cache" || grep -q '^ORVANNE_SANITIZE:BOOL=ON$' "$cache" ||
+   ! grep -qiE '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo|MinSizeRel)$' "$cache"; then
+  echo "le paquet se construit avec ORVANNE_DURCIR=ON, sans ORVANNE_SANITIZE," \
+       "et CMAKE_BUILD_TYPE=Release ou RelWithDebInfo" >&2
+  exit 1
+fi
 
 echo "== Paquet Debian"
 (cd "$construction" && rm -f orvanne_*.deb && cpack -G DEB >cpack.txt 2>&1) ||
@@ -82,16 +83,20 @@ echo "== appstreamcli validate-tree"
 code=0
 sortie=$(appstreamcli validate-tree --no-net --pedantic --explain "$temp/racine" 2>&1) || code=$?
 echo "$sortie"
-[ "$code" -eq 0 ] && ! grep -q '^[EW]:' <<<"$sortie" ||
-  { echo "appstreamcli : erreurs ou avertissements" >&2; exit 1; }
+if [ "$code" -ne 0 ] || grep -q '^[EW]:' <<<"$sortie"; then
+  echo "appstreamcli : erreurs ou avertissements" >&2
+  exit 1
+fi
 
 echo "== desktop-file-validate"
 # It reports warnings with a zero exit status: its output is what counts.
 code=0
 sortie=$(desktop-file-validate "$share/applications/orvanne.desktop" 2>&1) || code=$?
 [ -z "$sortie" ] || echo "$sortie"
-[ "$code" -eq 0 ] && ! grep -q ': \(error\|warning\):' <<<"$sortie" ||
-  { echo "desktop-file-validate : erreurs ou avertissements" >&2; exit 1; }
+if [ "$code" -ne 0 ] || grep -q ': \(error\|warning\):' <<<"$sortie"; then
+  echo "desktop-file-validate : erreurs ou avertissements" >&2
+  exit 1
+fi
 echo "entrée de menu : valide"
 
 echo "== Durcissement"
