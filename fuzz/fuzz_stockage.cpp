@@ -1,0 +1,82 @@
+// The settings load from arbitrary bytes in the settings file: whatever the file holds,
+// the load ends and leaves every index inside its table, so that the windows and the
+// serial link can use the settings as they are. The store is a private folder named by
+// XDG_CONFIG_HOME, set before anything in the process opens a QSettings.
+
+#include "Stockage.h"
+#include "Variable.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QTemporaryDir *Dossier = nullptr;
+QString Fichier;
+
+void Ecrire_Fichier(const QByteArray &octets)
+{
+    QFile fichier(Fichier);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(Fichier));
+        std::abort();
+    }
+}
+
+void Charger(const QByteArray &octets)
+{
+    Ecrire_Fichier(octets);
+    // A value no load would give, so that a load that leaves the fields alone shows.
+    Variable::Parametres_Port = {-1, -1, -1, -1, -1, -1, -1, -1};
+    Stockage::Charger_Parametres();
+}
+
+[[noreturn]] void Echouer(const char *quoi, const QByteArray &octets)
+{
+    const Variable::Parametres &p = Variable::Parametres_Port;
+    std::fprintf(stderr, "%s\n  loaded: %d %d %d %d %d %d %d %d\n  file: %s\n", quoi, p.Vitesse, p.Parite,
+                 p.Bit_Donnee, p.Bit_Arret, p.Flux, p.Port, p.Time_Out_Debut, p.Time_Out_Fin,
+                 octets.toHex(' ').constData());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Dossier = new QTemporaryDir; // removed at exit by the C++ runtime
+    if (!Dossier->isValid() || !QDir(Dossier->path()).mkpath(QString::fromLatin1(Stockage::Application))) {
+        std::fprintf(stderr, "no temporary folder for the settings store\n");
+        std::abort();
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dossier->path()));
+    Fichier = Stockage::Ouvrir_Stockage()->fileName();
+    if (!Fichier.startsWith(Dossier->path())) {
+        std::fprintf(stderr, "the store is not in the temporary folder: %s\n", qPrintable(Fichier));
+        std::abort();
+    }
+    // The harness reaches the store: a file's value is loaded, the next file's replaces it.
+    for (const int vitesse : {3, 7}) {
+        Charger(QByteArray("[Settings]\nVitesse=") + QByteArray::number(vitesse) + '\n');
+        if (Variable::Parametres_Port.Vitesse != vitesse)
+            Echouer("the load does not read the file just written", QByteArray::number(vitesse));
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
+{
+    const QByteArray octets(reinterpret_cast<const char *>(donnees), qsizetype(taille));
+    Charger(octets);
+    const Variable::Parametres &p = Variable::Parametres_Port;
+    if (!Variable::Verifier_Indices(p).isEmpty())
+        Echouer("an index was loaded outside its table", octets);
+    if (!Variable::Compose_Settings(p))
+        Echouer("the loaded settings compose no line settings", octets);
+    return 0;
+}
