@@ -16,8 +16,14 @@
 
 namespace {
 
-QTemporaryDir *Dossier = nullptr;
 QString Fichier;
+
+// Removed when the fuzzer ends normally; a crash leaves it for the post-mortem.
+QTemporaryDir &Dossier()
+{
+    static QTemporaryDir dossier(QDir::tempPath() + QStringLiteral("/fuzz_stockage-XXXXXX"));
+    return dossier;
+}
 
 void Ecrire_Fichier(const QByteArray &octets)
 {
@@ -49,14 +55,13 @@ void Charger(const QByteArray &octets)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    Dossier = new QTemporaryDir; // removed at exit by the C++ runtime
-    if (!Dossier->isValid() || !QDir(Dossier->path()).mkpath(QString::fromLatin1(Stockage::Application))) {
+    if (!Dossier().isValid() || !QDir(Dossier().path()).mkpath(QString::fromLatin1(Stockage::Application))) {
         std::fprintf(stderr, "no temporary folder for the settings store\n");
         std::abort();
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dossier->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dossier().path()));
     Fichier = Stockage::Ouvrir_Stockage()->fileName();
-    if (!Fichier.startsWith(Dossier->path())) {
+    if (!Fichier.startsWith(Dossier().path())) {
         std::fprintf(stderr, "the store is not in the temporary folder: %s\n", qPrintable(Fichier));
         std::abort();
     }

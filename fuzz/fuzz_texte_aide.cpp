@@ -72,8 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
         for (qsizetype i = 0; i < octets.size(); ++i) {
             const auto o = quint8(octets.at(i));
             const char16_t c = texte.at(i).unicode();
-            // Windows-1252 is Latin-1 but for 0x80 to 0x9F, which never give ASCII.
-            if ((o < 0x80 || o >= 0xA0) ? c != o : c < 0x80)
+            // Windows-1252 is Latin-1 but for 0x80 to 0x9F: there, the five codes it
+            // leaves undefined keep their value and the others are letters and signs
+            // from beyond Latin-1 (0x80 is the euro sign).
+            const bool indefini = o == 0x81 || o == 0x8D || o == 0x8F || o == 0x90 || o == 0x9D;
+            const bool attendu = (o < 0x80 || o >= 0xA0 || indefini) ? c == o : c > 0xFF;
+            if (!attendu)
                 Echouer("a byte is not read as Windows-1252", octets);
         }
     }
