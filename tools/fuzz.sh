@@ -80,9 +80,11 @@ for cible in "${cibles[@]}"; do
   echo "== fuzz_$cible : entrées gardées, puis ${duree} s"
   # Each kept input whole, whatever its length: a regression input is run as it was found.
   mapfile -t gardees < <(find "$depot" -type f | sort)
-  if [ ${#gardees[@]} -gt 0 ] && ! "$programme" "${gardees[@]}" >"$journal" 2>&1; then
-    tail -n 40 "$journal"
-    echo "ÉCHEC : fuzz_$cible échoue sur une entrée de $depot (journal : $journal)"
+  if [ ${#gardees[@]} -gt 0 ] \
+     && ! "$programme" -artifact_prefix="$trouvailles/" "${gardees[@]}" >"$journal" 2>&1; then
+    rm -f "$trouvailles"/*   # copies of an input the corpus already holds
+    grep -v '^\(Running\|Executed\): ' "$journal" | tail -n 40
+    echo "ÉCHEC : fuzz_$cible échoue sur $(sed -n 's/^Running: //p' "$journal" | tail -n 1) (journal : $journal)"
     echec=1
     resume+=("fuzz_$cible : échec sur une entrée gardée")
     continue
