@@ -1,12 +1,15 @@
 // The settings load from arbitrary bytes in the settings file: whatever the file holds,
-// the load ends and leaves every index inside its table, so that the windows and the
-// serial link can use the settings as they are. The store is a private folder named by
-// XDG_CONFIG_HOME, set before anything in the process opens a QSettings.
+// the load ends, leaves every index inside its table, so that the windows and the
+// serial link can use the settings as they are, and blames nothing but the file's
+// contents. The store is a private folder named by XDG_CONFIG_HOME, set before anything
+// in the process opens a QSettings.
 
+#include "Echec.h"
 #include "Stockage.h"
 #include "Variable.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,19 +30,25 @@ QTemporaryDir &Dossier()
 
 void Ecrire_Fichier(const QByteArray &octets)
 {
+    // QSettings keeps what it parsed of a file while the file's size and time stay the
+    // same; files written in quick succession could share both. Each one gets a time of
+    // its own, so that every load parses the bytes just written.
+    static qint64 seconde = 1'000'000'000;
     QFile fichier(Fichier);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size()) {
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size()
+        || !fichier.flush()
+        || !fichier.setFileTime(QDateTime::fromSecsSinceEpoch(++seconde), QFileDevice::FileModificationTime)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(Fichier));
         std::abort();
     }
 }
 
-void Charger(const QByteArray &octets)
+Echec Charger(const QByteArray &octets)
 {
     Ecrire_Fichier(octets);
     // A value no load would give, so that a load that leaves the fields alone shows.
     Variable::Parametres_Port = {-1, -1, -1, -1, -1, -1, -1, -1};
-    Stockage::Charger_Parametres();
+    return Stockage::Charger_Parametres();
 }
 
 [[noreturn]] void Echouer(const char *quoi, const QByteArray &octets)
@@ -67,8 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     }
     // The harness reaches the store: a file's value is loaded, the next file's replaces it.
     for (const int vitesse : {3, 7}) {
-        Charger(QByteArray("[Settings]\nVitesse=") + QByteArray::number(vitesse) + '\n');
-        if (Variable::Parametres_Port.Vitesse != vitesse)
+        const Echec echec = Charger(QByteArray("[Settings]\nVitesse=") + QByteArray::number(vitesse) + '\n');
+        if (echec || Variable::Parametres_Port.Vitesse != vitesse)
             Echouer("the load does not read the file just written", QByteArray::number(vitesse));
     }
     return 0;
@@ -77,9 +86,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
 {
     const QByteArray octets(reinterpret_cast<const char *>(donnees), qsizetype(taille));
-    Charger(octets);
+    const Echec echec = Charger(octets);
     const Variable::Parametres &p = Variable::Parametres_Port;
-    if (!Variable::Verifier_Indices(p).isEmpty())
+    // The file is there and readable: only what it holds can be at fault, and the
+    // message names it.
+    if (echec && (echec.cause != Cause::Stockage_Format_Illisible || echec.valeurs.value(0) != Fichier))
+        Echouer(qPrintable(QStringLiteral("the load blames something else than the file's contents: ")
+                           + echec.Message()),
+                octets);
+    if (Variable::Verifier_Indices(p))
         Echouer("an index was loaded outside its table", octets);
     if (!Variable::Compose_Settings(p))
         Echouer("the loaded settings compose no line settings", octets);
