@@ -69,8 +69,8 @@ std::optional<qint16> Arrondi_Inferieur_Modele(double x)
 
 [[noreturn]] void Echouer(const char *quoi, const QString &texte, double attendu, double obtenu)
 {
-    std::fprintf(stderr, "%s\n  text: \"%s\"\n  expected %.17g, got %.17g\n", quoi, texte.toUtf8().constData(),
-                 attendu, obtenu);
+    std::fprintf(stderr, "%s\n  text: \"%s\"\n  expected %.17g, got %.17g\n", quoi,
+                 texte.toUtf8().constData(), attendu, obtenu);
     std::abort();
 }
 

@@ -37,7 +37,8 @@ void Ecrire_Fichier(const QByteArray &octets)
     QFile fichier(Fichier);
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size()
         || !fichier.flush()
-        || !fichier.setFileTime(QDateTime::fromSecsSinceEpoch(++seconde), QFileDevice::FileModificationTime)) {
+        || !fichier.setFileTime(QDateTime::fromSecsSinceEpoch(++seconde),
+                                QFileDevice::FileModificationTime)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(Fichier));
         std::abort();
     }

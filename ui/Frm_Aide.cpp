@@ -100,23 +100,27 @@ Frm_Aide::Contenu Frm_Aide::Charger_Aide()
     // a device under that name would block the window.
     const QFileInfo info(chemin);
     if (!info.isFile())
-        return {QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire.")
-                    .arg(chemin),
-                true};
+        return {
+            QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire.")
+                .arg(chemin),
+            true};
     if (info.size() > Taille_Maximale)
-        return {QStringLiteral("Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus).")
-                    .arg(chemin)
-                    .arg(info.size())
-                    .arg(Taille_Maximale),
-                true};
+        return {
+            QStringLiteral("Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus).")
+                .arg(chemin)
+                .arg(info.size())
+                .arg(Taille_Maximale),
+            true};
 
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
-        return {QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : %2.").arg(chemin, fichier.errorString()),
+        return {QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : %2.")
+                    .arg(chemin, fichier.errorString()),
                 true};
     const QByteArray contenu = fichier.read(Taille_Maximale);
     if (fichier.error() != QFileDevice::NoError)
-        return {QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : %2.").arg(chemin, fichier.errorString()),
+        return {QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : %2.")
+                    .arg(chemin, fichier.errorString()),
                 true};
     return {Texte_Aide::Texte_Boite(contenu), false};
 }

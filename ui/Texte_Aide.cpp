@@ -21,7 +21,8 @@ QString Depuis_Windows_1252(QByteArrayView octets)
     QChar *sortie = texte.data();
     for (const char c : octets) {
         const auto octet = static_cast<unsigned char>(c);
-        *sortie++ = (octet >= 0x80 && octet <= 0x9F) ? QChar(Windows_1252_80_9F[octet - 0x80]) : QChar(octet);
+        *sortie++ = (octet >= 0x80 && octet <= 0x9F) ? QChar(Windows_1252_80_9F[octet - 0x80])
+                                                     : QChar(octet);
     }
     return texte;
 }

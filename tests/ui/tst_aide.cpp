@@ -213,8 +213,9 @@ void Tst_Aide::autre_chose_sous_ce_nom()
 
     const Frm_Aide::Contenu introuvable = Frm_Aide::Charger_Aide();
     QVERIFY(introuvable.message);
-    QVERIFY2(introuvable.texte.startsWith(QStringLiteral("Le fichier d'aide KESSIMO_AIDE.TXT est introuvable")),
-             qPrintable(introuvable.texte));
+    QVERIFY2(
+        introuvable.texte.startsWith(QStringLiteral("Le fichier d'aide KESSIMO_AIDE.TXT est introuvable")),
+        qPrintable(introuvable.texte));
     QVERIFY2(introuvable.texte.contains(ici + QStringLiteral(" : ce n'est pas un fichier ordinaire\n")),
              qPrintable(introuvable.texte));
     // Only the place that holds something is marked.
@@ -236,8 +237,8 @@ void Tst_Aide::messages_a_la_largeur_de_la_fenetre_data()
     QTest::addColumn<QString>("debut");
 
     QTest::newRow("file too large") << QStringLiteral("trop gros") << QStringLiteral("est trop gros");
-    QTest::newRow("a folder under the file's name") << QStringLiteral("dossier")
-                                                    << QStringLiteral("ce n'est pas un fichier ordinaire");
+    QTest::newRow("a folder under the file's name")
+        << QStringLiteral("dossier") << QStringLiteral("ce n'est pas un fichier ordinaire");
 }
 
 // A message is made of long sentences and paths: it wraps to the box, and follows it
