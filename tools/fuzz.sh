@@ -47,7 +47,10 @@ cmake --build "$construction" -j "$(nproc)" --target cibles_fuzz
 declare -A longueur_maximale=([decodeur]=4096 [nombres]=1024 [texte_aide]=4096 [stockage]=4096)
 cibles=(decodeur nombres texte_aide stockage)
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# An allocation that cannot be met returns null, as it does in the program: a value
+# "@Variant(…)" in the settings file can make Qt ask for gigabytes, which it gives up
+# on when refused; only this process's sanitizer would call the refusal a fault.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # A finding's files, renamed for the corpus: trouvaille-crash-<sha1>, trouvaille-leak-…
