@@ -17,6 +17,16 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Stockage_Ecriture_Echouee,
      "Les paramètres n'ont pas été enregistrés : l'écriture du fichier %1 a échoué "
      "(disque plein ou dossier protégé ?)."},
+
+    // Journal
+    {Cause::Journal_Ouverture_Impossible,
+     "Le journal n'a pas été commencé : le fichier %1 ne peut pas être écrit (%2)."},
+    {Cause::Journal_Ecriture_Echouee,
+     "Le journal %1 est arrêté : l'écriture a échoué (%2). La réception continue."},
+    {Cause::Journal_Fichier_Supprime,
+     "Le journal %1 est arrêté : le fichier a été supprimé. La réception continue."},
+    {Cause::Vidage_Ecriture_Echouee,
+     "Le vidage n'a pas été enregistré : l'écriture du fichier %1 a échoué (%2)."},
 };
 
 } // namespace

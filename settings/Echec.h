@@ -13,6 +13,12 @@ enum class Cause {
     // Settings store
     Stockage_Non_Inscriptible, // %1 the settings file
     Stockage_Ecriture_Echouee, // %1 the settings file
+
+    // Journal
+    Journal_Ouverture_Impossible, // %1 the journal file, %2 why
+    Journal_Ecriture_Echouee,     // %1 the journal file, %2 why
+    Journal_Fichier_Supprime,     // %1 the journal file
+    Vidage_Ecriture_Echouee,      // %1 the file the dump was saved to, %2 why
 };
 
 // The sentence of `cause`, with %1, %2… where its values go.
