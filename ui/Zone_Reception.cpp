@@ -1,20 +1,29 @@
 #include "Zone_Reception.h"
 
+#include "Journal_Reception.h"
 #include "Texte_En_Lignes.h"
 
 #include <QBasicTimer>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QtMath>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -72,6 +81,8 @@ struct Zone_Reception::Prive
     bool glisse = false;      // the left button went down in the text and is still down
     QPoint souris;            // where it is, for the scrolling while dragging outside
     QBasicTimer defilement;
+    bool debut_perdu = false;   // older text dropped since the last clear
+    bool journal_actif = false;
 };
 
 Zone_Reception::Zone_Reception(QWidget *parent)
@@ -114,6 +125,7 @@ void Zone_Reception::appendText(const QString &texte)
     const Vue vue = Noter_Vue();
     const qsizetype retire = d->texte.Ajouter(texte);
     if (retire > 0) {
+        d->debut_perdu = true;
         d->ancre = std::max<qsizetype>(0, d->ancre - retire);
         d->curseur = std::max<qsizetype>(0, d->curseur - retire);
     }
@@ -123,6 +135,7 @@ void Zone_Reception::appendText(const QString &texte)
 void Zone_Reception::clear()
 {
     d->texte.Vider();
+    d->debut_perdu = false;
     d->ancre = d->curseur = 0;
     d->glisse = false;
     d->defilement.stop();
@@ -162,6 +175,7 @@ QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
     tout->setShortcut(QKeySequence::SelectAll);
     tout->setEnabled(d->texte.Longueur() > 0);
     connect(tout, &QAction::triggered, this, &Zone_Reception::selectAll);
+    Ajouter_Actions_Enregistrement(menu);
     return menu;
 }
 
@@ -191,7 +205,7 @@ bool Zone_Reception::event(QEvent *e)
         Mouvement mouvement;
         bool etendre;
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
-            || Traduire_Touche(touche, mouvement, etendre)) {
+            || touche->matches(QKeySequence::Save) || Traduire_Touche(touche, mouvement, etendre)) {
             e->accept();
             return true;
         }
@@ -277,6 +291,10 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
     }
     if (e->matches(QKeySequence::Copy)) {
         copy();
+        return;
+    }
+    if (e->matches(QKeySequence::Save)) {
+        Enregistrer_Vidage_Sous();
         return;
     }
     Mouvement mouvement;
@@ -453,4 +471,130 @@ void Zone_Reception::Publier_Selection_Souris() const
     QClipboard *presse_papiers = QGuiApplication::clipboard();
     if (presse_papiers->supportsSelection() && d->ancre != d->curseur)
         presse_papiers->setText(selectedText(), QClipboard::Selection);
+}
+
+// Saving the dump and the journal's menu entries.
+
+namespace {
+
+Zone_Reception::Choix_Fichier &Choix_Remplace()
+{
+    static Zone_Reception::Choix_Fichier choix;
+    return choix;
+}
+
+// The folder of the last file saved, for the next dialog.
+QString &Dernier_Dossier()
+{
+    static QString dossier = QDir::homePath();
+    return dossier;
+}
+
+constexpr auto Ligne_Debut_Perdu = "# Le début de la réception manque : la zone n'en gardait que la fin.\n";
+
+} // namespace
+
+void Zone_Reception::Definir_Choix_Fichier(Choix_Fichier choix)
+{
+    Choix_Remplace() = std::move(choix);
+}
+
+void Zone_Reception::Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
+                                      const std::function<void(const QString &)> &suite)
+{
+    const QString propose = QDir(Dernier_Dossier()).filePath(nom_propose);
+    const auto retenir = [suite](const QString &chemin) {
+        if (chemin.isEmpty())
+            return;
+        Dernier_Dossier() = QFileInfo(chemin).absolutePath();
+        suite(chemin);
+    };
+    if (Choix_Remplace()) {
+        const QPointer<QWidget> garde(contexte);
+        const QString chemin = Choix_Remplace()(titre, propose);
+        if (garde)
+            retenir(chemin);
+        return;
+    }
+    // Qt's own dialog, so that every label is French whatever the desktop; opened
+    // without a loop of its own, so the receive cycle goes on behind it.
+    auto *dialogue = new QFileDialog(contexte, titre, propose);
+    dialogue->setObjectName(QStringLiteral("Dialogue_Enregistrement"));
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->setOption(QFileDialog::DontUseNativeDialog);
+    dialogue->setAcceptMode(QFileDialog::AcceptSave);
+    dialogue->setFileMode(QFileDialog::AnyFile);
+    dialogue->setNameFilters({QStringLiteral("Fichiers texte (*.txt)"), QStringLiteral("Tous les fichiers (*)")});
+    dialogue->setDefaultSuffix(QStringLiteral("txt"));
+    dialogue->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
+    dialogue->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
+    dialogue->setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
+    dialogue->setLabelText(QFileDialog::Accept, QStringLiteral("Enregistrer"));
+    dialogue->setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+    QObject::connect(dialogue, &QFileDialog::fileSelected, contexte, retenir);
+    dialogue->open();
+}
+
+Echec Zone_Reception::Enregistrer_Vidage(const QString &chemin) const
+{
+    QSaveFile fichier(chemin);
+    // Where no temporary file can go beside it (a device, a folder closed to new
+    // files), the file is written in place rather than not at all.
+    fichier.setDirectWriteFallback(true);
+    errno = 0;
+    bool ecrit = fichier.open(QIODevice::WriteOnly);
+    if (ecrit && d->debut_perdu)
+        ecrit = fichier.write(Ligne_Debut_Perdu) >= 0;
+    if (ecrit)
+        ecrit = fichier.write(d->texte.Texte().toUtf8()) >= 0;
+    if (ecrit)
+        ecrit = fichier.commit();
+    if (ecrit)
+        return {};
+    const int numero = errno;
+    return {Cause::Vidage_Ecriture_Echouee, {chemin, Journal_Reception::Raison(numero, fichier.errorString())}};
+}
+
+bool Zone_Reception::Debut_Perdu() const
+{
+    return d->debut_perdu;
+}
+
+void Zone_Reception::Indiquer_Journal(bool actif)
+{
+    d->journal_actif = actif;
+}
+
+void Zone_Reception::Ajouter_Actions_Enregistrement(QMenu *menu)
+{
+    menu->addSeparator();
+    QAction *vidage = menu->addAction(QStringLiteral("Enregistrer le vidage sous…"));
+    vidage->setObjectName(QStringLiteral("Enregistrer_Vidage"));
+    vidage->setShortcut(QKeySequence::Save);
+    connect(vidage, &QAction::triggered, this, &Zone_Reception::Enregistrer_Vidage_Sous);
+    QAction *journal = menu->addAction(QStringLiteral("Enregistrer la réception dans un journal…"));
+    journal->setObjectName(QStringLiteral("Commencer_Journal"));
+    journal->setEnabled(!d->journal_actif);
+    connect(journal, &QAction::triggered, this, &Zone_Reception::Journal_Demande);
+    QAction *arret = menu->addAction(QStringLiteral("Arrêter le journal"));
+    arret->setObjectName(QStringLiteral("Arreter_Journal"));
+    arret->setEnabled(d->journal_actif);
+    connect(arret, &QAction::triggered, this, &Zone_Reception::Arret_Journal_Demande);
+}
+
+void Zone_Reception::Enregistrer_Vidage_Sous()
+{
+    const QString nom = QStringLiteral("vidage-%1.txt")
+                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    Demander_Fichier(this, QStringLiteral("Enregistrer le vidage sous"), nom, [this](const QString &chemin) {
+        const Echec echec = Enregistrer_Vidage(chemin);
+        if (!echec)
+            return;
+        auto *boite = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), echec.Message(),
+                                      QMessageBox::Ok, this);
+        boite->setObjectName(QStringLiteral("Message_Vidage"));
+        boite->setAttribute(Qt::WA_DeleteOnClose);
+        boite->setTextFormat(Qt::PlainText);
+        boite->open();
+    });
 }

@@ -4,11 +4,16 @@
 // the robot's frames. It owns the serial link and the receive cycle; entering
 // reception (Initialisation_Affichage_Page) is the one place where settings reach
 // the port.
+// It also keeps the journal of the session, when one is asked for (Demarrer_Journal,
+// or the reception area's context menu).
+
+#include "Echec.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QMessageBox;
@@ -19,6 +24,7 @@ class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
 class Configuration;
+class Journal_Reception;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -53,6 +59,15 @@ public:
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
 
+    // Records every block read, and the bars it moves, in the journal file `chemin`
+    // (emptied first), from now on: across entries into reception, losses of the line
+    // and clears of the area, until Arreter_Journal. A journal already running is
+    // closed first. A failure to begin is only returned; a failure to write later
+    // stops the journal with a message, and reception goes on.
+    Echec Demarrer_Journal(const QString &chemin);
+    void Arreter_Journal();
+    const Journal_Reception &Journal() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -61,6 +76,11 @@ private:
     void Fermer_Port();
     void Afficher_Aide();
     void Signaler(const QString &message);
+
+    void Initialisation_Journal();
+    void Noter_Entree_Journal();
+    void Suivre_Journal(const Echec &echec);
+    void Signaler_Journal(const Echec &echec);
 
     QLabel *m_label2, *m_label3, *m_label4, *m_label5, *m_label6, *m_label9;
     Zone_Reception *m_text2;
@@ -73,4 +93,8 @@ private:
     QString m_message;
     bool m_fermeture_par_programme = false;
     bool m_deja_montre = false;
+
+    std::unique_ptr<Journal_Reception> m_journal;
+    QString m_ligne_en_service;   // the line at the last entry into reception, for the journal
+    QPointer<QMessageBox> m_boite_journal;
 };
