@@ -57,18 +57,18 @@ class Signaux_Arret
 public:
     Signaux_Arret()
     {
-        sigemptyset(&ensemble_);
+        sigemptyset(&m_ensemble);
         for (int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&ensemble_, signal);
-        sigprocmask(SIG_BLOCK, &ensemble_, nullptr);
-        descripteur_ = signalfd(-1, &ensemble_, SFD_CLOEXEC | SFD_NONBLOCK);
+            sigaddset(&m_ensemble, signal);
+        sigprocmask(SIG_BLOCK, &m_ensemble, nullptr);
+        m_descripteur = signalfd(-1, &m_ensemble, SFD_CLOEXEC | SFD_NONBLOCK);
         std::signal(SIGPIPE, SIG_IGN);
     }
-    ~Signaux_Arret() { ::close(descripteur_); }
+    ~Signaux_Arret() { ::close(m_descripteur); }
     Signaux_Arret(const Signaux_Arret &) = delete;
     Signaux_Arret &operator=(const Signaux_Arret &) = delete;
 
-    bool Valide() const { return descripteur_ >= 0; }
+    bool Valide() const { return m_descripteur >= 0; }
 
     // Waits until `echeance`; false when a stop signal came first.
     bool Attendre(Horloge::time_point echeance) const
@@ -78,15 +78,15 @@ public:
             if (maintenant >= echeance)
                 return true;
             const auto reste = std::chrono::ceil<milliseconds>(echeance - maintenant).count();
-            pollfd attente{descripteur_, POLLIN, 0};
+            pollfd attente{m_descripteur, POLLIN, 0};
             if (poll(&attente, 1, int(std::min<qint64>(reste, 60'000))) > 0)
                 return false;
         }
     }
 
 private:
-    sigset_t ensemble_{};
-    int descripteur_ = -1;
+    sigset_t m_ensemble{};
+    int m_descripteur = -1;
 };
 
 struct Bilan
