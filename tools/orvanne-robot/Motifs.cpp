@@ -1,5 +1,7 @@
 #include "Motifs.h"
 
+#include "Rejeu.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -42,6 +44,8 @@ std::optional<QByteArray> Generateur::Piece_Suivante()
         const int index = int(m_hasard.bounded(Barres_Adressables));
         return Trame(index, int(m_hasard.bounded(256)));
     }
+    case Motif::Rejeu:
+        return std::nullopt; // block by block, in Suivante
     case Motif::Octets:
         if (m_options.octets.isEmpty())
             return std::nullopt;
@@ -62,7 +66,17 @@ std::optional<QByteArray> Generateur::Piece_Suivante()
 std::optional<Salve> Generateur::Suivante()
 {
     if (!m_queue.isEmpty())
-        return Salve{std::exchange(m_queue, {}), 0};
+        return Salve{std::exchange(m_queue, {}), 0, {}};
+    // A replay sends each block as it was read, then keeps its recorded gap; each
+    // block counts as one.
+    if (m_options.motif == Motif::Rejeu) {
+        if (m_position >= m_options.blocs.size())
+            return std::nullopt;
+        const qsizetype numero = m_position++;
+        ++m_commencees;
+        return Salve{m_options.blocs[numero].octets, 1,
+                     Silence_Apres(m_options.blocs, numero, m_options.acceleration)};
+    }
 
     Salve salve;
     while (salve.trames < m_options.trames_par_salve) {

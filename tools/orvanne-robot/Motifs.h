@@ -27,6 +27,7 @@ struct Salve
 {
     QByteArray octets;
     int trames = 0; // frames that begin in this burst (the tail of a split frame counts none)
+    std::optional<qint64> silence_ms; // the silence after it, when not the pattern's interval
 };
 
 class Generateur
@@ -49,7 +50,7 @@ private:
     quint32 m_graine;
     QRandomGenerator m_hasard;
     qint64 m_commencees = 0;
-    qsizetype m_position = 0;  // in m_options.octets
+    qsizetype m_position = 0;  // in m_options.octets, or m_options.blocs
     qint64 m_anomalies = 0;    // anomalies slipped in so far, to take the kinds in turn
     QByteArray m_queue;        // second part of a split frame: the next burst on its own
 };

@@ -1,7 +1,8 @@
 // orvanne-robot: plays the robot's end of the serial line so the Orvanne receiver
 // can be tried without a robot. It prints the device to give the receiver, then
-// sends one burst of frames per interval until its pattern or its limit is over,
-// or until it is asked to stop (SIGINT, SIGTERM, SIGHUP).
+// sends one burst of frames per interval (or a journal's blocks with their recorded
+// gaps) until its pattern or its limit is over, or until it is asked to stop
+// (SIGINT, SIGTERM, SIGHUP).
 
 #include "Ligne.h"
 #include "Motifs.h"
@@ -42,12 +43,14 @@ void Dire_Erreur(const QString &message)
                stderr);
 }
 
-QString Trames(qint64 nombre, const char *participe)
+QString Trames(qint64 nombre, const char *participe, bool blocs = false)
 {
+    const QString nom = blocs ? QStringLiteral("bloc") : QStringLiteral("trame");
+    const QString accord = blocs ? QString() : QStringLiteral("e");
     return QStringLiteral("%1 %2 %3")
         .arg(nombre)
-        .arg(nombre > 1 ? QStringLiteral("trames") : QStringLiteral("trame"))
-        .arg(QString::fromUtf8(participe) + (nombre > 1 ? QStringLiteral("s") : QString()));
+        .arg(nom + (nombre > 1 ? QStringLiteral("s") : QString()))
+        .arg(QString::fromUtf8(participe) + accord + (nombre > 1 ? QStringLiteral("s") : QString()));
 }
 
 // Stop signals are read from a descriptor rather than caught, so the wait for the
@@ -117,6 +120,11 @@ int main(int argc, char **argv)
         const Lecture_Octets lecture = Lire_Fichier_Octets(options.fichier, options.fichier_brut);
         erreur = lecture.erreur;
         options.octets = lecture.octets;
+    }
+    if (erreur.isEmpty() && options.motif == Motif::Rejeu) {
+        const Lecture_Journal lecture = Lire_Fichier_Journal(options.journal);
+        erreur = lecture.erreur;
+        options.blocs = lecture.blocs;
     }
     if (!erreur.isEmpty()) {
         Dire_Erreur(erreur);
@@ -213,19 +221,23 @@ int main(int argc, char **argv)
                           resultat == Ligne::Envoi::Envoye ? QString() : QStringLiteral(" (perdue)")));
 
         // On a real line the burst takes time to leave (10 bits a byte, 8N1): the
-        // silence starts once it has.
+        // silence starts once it has. A replayed gap was measured between the reads
+        // at the receiver, which lag the sending by the same time each: it runs from
+        // the start of the sending.
         const auto emission = ligne->Est_Pseudo_Terminal()
                                   ? milliseconds(0)
                                   : milliseconds((salve->octets.size() * 10'000 + options.vitesse - 1)
                                                  / options.vitesse);
-        prochaine = envoi + emission + intervalle;
+        prochaine = salve->silence_ms ? envoi + milliseconds(*salve->silence_ms)
+                                      : envoi + emission + intervalle;
     }
     if (!arrete)
         ligne->Attendre_Emission();
 
-    QString resume = QStringLiteral("Arrêt : ") + Trames(bilan.envoyees, "envoyée");
+    const bool blocs = options.motif == Motif::Rejeu;
+    QString resume = QStringLiteral("Arrêt : ") + Trames(bilan.envoyees, "envoyé", blocs);
     if (bilan.perdues > 0)
-        resume += QStringLiteral(", %1 faute de lecteur").arg(Trames(bilan.perdues, "perdue"));
+        resume += QStringLiteral(", %1 faute de lecteur").arg(Trames(bilan.perdues, "perdu", blocs));
     Dire(resume + QLatin1Char('.'));
     return etat;
 }
