@@ -537,18 +537,26 @@ void Zone_Reception::Demander_Fichier(QWidget *contexte, const QString &titre, c
 
 Echec Zone_Reception::Enregistrer_Vidage(const QString &chemin) const
 {
-    QSaveFile fichier(chemin);
-    // Where no temporary file can go beside it (a device, a folder closed to new
-    // files), the file is written in place rather than not at all.
-    fichier.setDirectWriteFallback(true);
+    // A file is replaced only once the new one is complete, so a failure leaves the
+    // old one whole. A device or a pipe under that name is written to, never
+    // replaced by a file.
+    const QFileInfo cible(chemin);
+    const bool special = cible.exists() && !cible.isFile() && !cible.isDir();
+    QSaveFile remplacant(chemin);
+    QFile direct(chemin);
+    QFileDevice &fichier = special ? static_cast<QFileDevice &>(direct) : remplacant;
+    // Where no temporary file can go beside it (a folder closed to new files), the
+    // file is written in place rather than not at all.
+    remplacant.setDirectWriteFallback(true);
+    const QByteArray contenu = (d->debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray())
+                               + d->texte.Texte().toUtf8();
+    // Unbuffered, so that a short write (no room left) is seen here and not lost
+    // in a later flush.
     errno = 0;
-    bool ecrit = fichier.open(QIODevice::WriteOnly);
-    if (ecrit && d->debut_perdu)
-        ecrit = fichier.write(Ligne_Debut_Perdu) >= 0;
-    if (ecrit)
-        ecrit = fichier.write(d->texte.Texte().toUtf8()) >= 0;
-    if (ecrit)
-        ecrit = fichier.commit();
+    bool ecrit = fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                 && fichier.write(contenu) == contenu.size();
+    if (ecrit && !special)
+        ecrit = remplacant.commit();
     if (ecrit)
         return {};
     const int numero = errno;

@@ -4,13 +4,12 @@
 
 #include "Echec.h"
 #include "Journal_Reception.h"
+#include "Limite_Taille.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -28,30 +27,6 @@ QStringList Lignes_Fichier(const QString &chemin)
 
 const QString Ligne_Serie = QStringLiteral("périphérique /dev/pts/9, ligne 4800,N,8,1, contrôle de flux comNone");
 const QString Heure = QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d{3}");
-
-// The file size limit of the process, lowered for one test so that a write fails
-// past it as on a full disk, and put back afterwards.
-class Limite_Taille
-{
-public:
-    explicit Limite_Taille(rlim_t octets)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_avant);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of killing
-        rlimit limite = m_avant;
-        limite.rlim_cur = octets;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~Limite_Taille()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_avant);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_avant{};
-    void (*m_signal)(int) = nullptr;
-};
 
 } // namespace
 
