@@ -1,5 +1,6 @@
 #include "Frm_Aide.h"
 
+#include "Placement.h"
 #include "Twips.h"
 
 #include <QCoreApplication>
@@ -170,4 +171,15 @@ void Frm_Aide::resizeEvent(QResizeEvent *event)
 {
     Ajuster_Text1();
     QWidget::resizeEvent(event);
+}
+
+// The window opens where the platform puts new windows; only when that place (or its
+// size, on a small screen) would leave part of it out of reach is it brought inside.
+void Frm_Aide::showEvent(QShowEvent *event)
+{
+    if (!m_deja_montree) {
+        m_deja_montree = true;
+        Placement::Garder_Dans_Ecran(this);
+    }
+    QWidget::showEvent(event);
 }

@@ -43,10 +43,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();
     void Ajuster_Text1();
 
     QPlainTextEdit *m_text1;
+    bool m_deja_montree = false;
 };

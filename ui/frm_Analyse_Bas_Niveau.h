@@ -23,7 +23,6 @@ class Zone_Reception;
 class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
-class Configuration;
 class Journal_Reception;
 
 class frm_Analyse_Bas_Niveau : public QWidget
@@ -43,21 +42,24 @@ public:
     // Waits `Temps` milliseconds while the event loop keeps running.
     void sleep(qint16 Temps);
 
-    // The configuration window, shown by "Retour à l'écran de paramètrage".
-    void Lier_Configuration(Configuration *configuration);
-
-    // Stops polling, closes the port, closes the configuration window and ends the program.
-    void Quitter_Application();
-
-    // Closes this window without closing the configuration window in turn.
-    void Fermer_Par_Programme();
+    // Reception stops where it is: the wait timer and polling off, the port closed.
+    // A receive cycle waiting in sleep does not resume. Used by the quit sequence.
+    void Arreter_Reception();
 
     Liaison_Serie &Liaison();
     Boucle_Reception &Boucle();
     Zone_Reception &Zone();
 
+    // A failure met before reception (the settings file could not be read), told at
+    // the next entry into reception, ahead of whatever that entry has to say.
+    void Prevenir_Au_Demarrage(const Echec &echec);
+
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
+
+    // Why the port is not open: the failure of the last opening tried, or the
+    // loss of the line since; Cause::Aucune while it is open.
+    Echec Echec_Liaison() const;
 
     // Records every block read, and the bars it moves, in the journal file `chemin`
     // (emptied first), from now on: across entries into reception, losses of the line
@@ -68,6 +70,17 @@ public:
     void Arreter_Journal();
     const Journal_Reception &Journal() const;
 
+Q_SIGNALS:
+    // "Retour à l'écran de paramètrage": the configuration window is wanted over this one.
+    void Configuration_Demandee();
+
+    // "Quitter l'application": the program is to end.
+    void Quitter_Demande();
+
+    // The window is closing, whoever closed it; the start-up's owner of the windows
+    // decides whether the configuration window goes too.
+    void Fermee();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -76,6 +89,7 @@ private:
     void Fermer_Port();
     void Afficher_Aide();
     void Signaler(const QString &message);
+    void Montrer_Message();
 
     void Initialisation_Journal();
     void Noter_Entree_Journal();
@@ -87,11 +101,12 @@ private:
     std::array<QScrollBar *, 8> m_hscroll1{};
     Liaison_Serie *m_liaison;
     Boucle_Reception *m_boucle;
-    QPointer<Configuration> m_configuration;
     QPointer<QMessageBox> m_boite_message;
     QPointer<Frm_Aide> m_aide;
     QString m_message;
-    bool m_fermeture_par_programme = false;
+    Echec m_echec_liaison;
+    Echec m_echec_demarrage;
+    qint16 m_port_ouvert = 0; // the port number the link was last opened for
     bool m_deja_montre = false;
 
     std::unique_ptr<Journal_Reception> m_journal;

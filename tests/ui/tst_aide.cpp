@@ -4,7 +4,7 @@
 
 #include "Frm_Aide.h"
 #include "Pty.h"
-#include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Twips.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -63,18 +63,20 @@ private Q_SLOTS:
     void la_boite_suit_la_fenetre_data();
     void la_boite_suit_la_fenetre();
     void ouverte_par_le_recepteur();
+    void ouverte_dans_l_ecran_data();
+    void ouverte_dans_l_ecran();
     void aide_du_projet();
 
 private:
-    QTemporaryDir m_reglages;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<QTemporaryDir> m_courant;
     QString m_dossier_initial;
 };
 
 void Tst_Aide::initTestCase()
 {
-    QVERIFY(m_reglages.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_reglages.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
     m_dossier_initial = QDir::currentPath();
     // The build copies the help file to the build's root, not beside the tests.
     QVERIFY(!QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
@@ -248,7 +250,7 @@ void Tst_Aide::ouverte_par_le_recepteur()
 {
     Pty robot;
     QVERIFY(robot.estOuvert());
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com1"), robot.cheminEsclave());
+    Stockage_Temporaire::associerPort(1, robot.cheminEsclave());
     frm_Analyse_Bas_Niveau recepteur;
     recepteur.Initialisation_Affichage_Page();
     recepteur.show();
@@ -276,6 +278,49 @@ void Tst_Aide::ouverte_par_le_recepteur()
     QTest::mouseClick(command2, Qt::LeftButton);
     QCOMPARE(Fenetres_Aide().size(), 1);
     QCOMPARE(Text1(Fenetres_Aide().constFirst())->toPlainText(), QStringLiteral("\nsecond"));
+}
+
+void Tst_Aide::ouverte_dans_l_ecran_data()
+{
+    QTest::addColumn<QPoint>("place"); // (-1, -1): where the platform puts it
+    QTest::addColumn<QSize>("taille");  // empty: its own size
+    QTest::addColumn<bool>("reste_en_place");
+
+    QTest::newRow("where the platform puts it") << QPoint(-1, -1) << QSize() << false;
+    QTest::newRow("inside already: left where it is") << QPoint(20, 30) << QSize() << true;
+    QTest::newRow("partly beyond the right and bottom edges") << QPoint(600, 400) << QSize() << false;
+    QTest::newRow("partly above and left of the screen") << QPoint(-100, -50) << QSize() << false;
+    QTest::newRow("larger than the screen") << QPoint(-1, -1) << QSize(1200, 900) << false;
+}
+
+// Every edge of the window, and so its title bar and scroll bars, within reach.
+void Tst_Aide::ouverte_dans_l_ecran()
+{
+    QFETCH(QPoint, place);
+    QFETCH(QSize, taille);
+    QFETCH(bool, reste_en_place);
+
+    auto *aide = new Frm_Aide;
+    if (place != QPoint(-1, -1))
+        aide->move(place);
+    if (!taille.isEmpty())
+        aide->resize(taille);
+    aide->show();
+    QVERIFY(QTest::qWaitForWindowExposed(aide));
+    const QRect ecran = aide->screen()->availableGeometry();
+    QVERIFY2(ecran.contains(aide->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(aide->frameGeometry().x())
+                            .arg(aide->frameGeometry().y())
+                            .arg(aide->frameGeometry().width())
+                            .arg(aide->frameGeometry().height())));
+    if (reste_en_place)
+        QCOMPARE(aide->pos(), place);
+    if (taille.isEmpty())
+        QCOMPARE(aide->size(), Twips::Taille(9210, 6600));
+    // The box still follows the window it was fitted into.
+    QCOMPARE(Text1(aide)->width(), std::max(0, aide->width() - Twips::En_Pixels(300)));
+    aide->close();
 }
 
 // The help file shipped with the program: UTF-8, and every line shows whole in the
