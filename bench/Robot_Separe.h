@@ -25,10 +25,16 @@ inline double Cpu_Secondes(int qui)
 {
     rusage r{};
     getrusage(qui, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
+           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
-struct Bilan_Robot { qint64 octets = 0; double cpu = 0; bool echec = false; };   // cpu: the robot's own, s
+struct Bilan_Robot
+{
+    qint64 octets = 0;
+    double cpu = 0;
+    bool echec = false;
+}; // cpu: the robot's own, s
 
 class Robot_Separe
 {
@@ -65,7 +71,10 @@ public:
     bool Pret() const { return m_pid > 0; }
 
     // Starts a stream of `secondes` and returns at once.
-    bool Lancer_Flux(int secondes) { return ::write(m_commande, &secondes, sizeof secondes) == sizeof secondes; }
+    bool Lancer_Flux(int secondes)
+    {
+        return ::write(m_commande, &secondes, sizeof secondes) == sizeof secondes;
+    }
 
     // Waits for the stream to end.
     Bilan_Robot Attendre_Flux()
@@ -105,7 +114,8 @@ private:
             std::this_thread::sleep_until(prochain);
             const auto maintenant = std::min(Horloge::now(), fin);
             dernier = maintenant >= fin;
-            const qint64 dus = qint64(std::chrono::duration<double>(maintenant - debut).count() * double(m_debit)) / 4 * 4;
+            const qint64 dus =
+                qint64(std::chrono::duration<double>(maintenant - debut).count() * double(m_debit)) / 4 * 4;
             morceau.clear();
             while (bilan.octets + morceau.size() < dus) {
                 const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};

@@ -28,7 +28,8 @@ QString Sur_Une_Ligne(QString texte)
 bool Fichier_Supprime(const QFile &fichier)
 {
 #ifdef Q_OS_UNIX
-    struct stat etat {};
+    struct stat etat
+    {};
     return fstat(fichier.handle(), &etat) == 0 && etat.st_nlink == 0;
 #else
     Q_UNUSED(fichier);
@@ -52,20 +53,13 @@ QString Journal_Reception::Raison(int numero, const QString &repli)
 #endif
         return QStringLiteral("disque plein");
     case EACCES:
-    case EPERM:
-        return QStringLiteral("accès refusé");
-    case EROFS:
-        return QStringLiteral("support en lecture seule");
-    case ENOENT:
-        return QStringLiteral("le dossier n'existe pas");
-    case EISDIR:
-        return QStringLiteral("c'est un dossier");
-    case EIO:
-        return QStringLiteral("erreur d'entrée-sortie, support débranché ?");
-    case EFBIG:
-        return QStringLiteral("fichier trop grand");
-    default:
-        return repli.isEmpty() ? QStringLiteral("erreur inconnue") : repli;
+    case EPERM: return QStringLiteral("accès refusé");
+    case EROFS: return QStringLiteral("support en lecture seule");
+    case ENOENT: return QStringLiteral("le dossier n'existe pas");
+    case EISDIR: return QStringLiteral("c'est un dossier");
+    case EIO: return QStringLiteral("erreur d'entrée-sortie, support débranché ?");
+    case EFBIG: return QStringLiteral("fichier trop grand");
+    default: return repli.isEmpty() ? QStringLiteral("erreur inconnue") : repli;
     }
 }
 
@@ -83,9 +77,9 @@ Echec Journal_Reception::Ouvrir(const QString &chemin, const QString &ligne)
     m_depuis.start();
     const QDateTime maintenant = QDateTime::currentDateTime();
     Echec echec = Ecrire(QStringLiteral("# Orvanne %1, journal commencé le %2 à %3 ; %4\n")
-                      .arg(Version(), maintenant.toString(QStringLiteral("yyyy-MM-dd")),
-                           maintenant.toString(QStringLiteral("HH:mm:ss.zzz")), Sur_Une_Ligne(ligne))
-                      .toUtf8());
+                             .arg(Version(), maintenant.toString(QStringLiteral("yyyy-MM-dd")),
+                                  maintenant.toString(QStringLiteral("HH:mm:ss.zzz")), Sur_Une_Ligne(ligne))
+                             .toUtf8());
     // Nothing was recorded yet: the journal did not begin rather than stopped.
     if (echec.cause == Cause::Journal_Ecriture_Echouee)
         echec.cause = Cause::Journal_Ouverture_Impossible;

@@ -54,7 +54,7 @@ public:
 
 private:
     Echec Commentaire(const QString &texte);
-    QByteArray Horodatage() const;   // "15:04:05.223 103"
+    QByteArray Horodatage() const; // "15:04:05.223 103"
     Echec Ecrire(const QByteArray &ligne);
 
     QFile m_fichier;

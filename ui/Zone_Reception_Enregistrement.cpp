@@ -66,7 +66,8 @@ void Zone_Reception::Demander_Fichier(QWidget *contexte, const QString &titre, c
     dialogue->setOption(QFileDialog::DontUseNativeDialog);
     dialogue->setAcceptMode(QFileDialog::AcceptSave);
     dialogue->setFileMode(QFileDialog::AnyFile);
-    dialogue->setNameFilters({QStringLiteral("Fichiers texte (*.txt)"), QStringLiteral("Tous les fichiers (*)")});
+    dialogue->setNameFilters(
+        {QStringLiteral("Fichiers texte (*.txt)"), QStringLiteral("Tous les fichiers (*)")});
     dialogue->setDefaultSuffix(QStringLiteral("txt"));
     dialogue->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
     dialogue->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
@@ -90,8 +91,8 @@ Echec Zone_Reception::Enregistrer_Vidage(const QString &chemin) const
     // Where no temporary file can go beside it (a folder closed to new files), the
     // file is written in place rather than not at all.
     remplacant.setDirectWriteFallback(true);
-    const QByteArray contenu = (m_debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray())
-                               + toPlainText().toUtf8();
+    const QByteArray contenu =
+        (m_debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + toPlainText().toUtf8();
     // Unbuffered, so that a short write (no room left) is seen here and not lost
     // in a later flush.
     errno = 0;
@@ -102,7 +103,8 @@ Echec Zone_Reception::Enregistrer_Vidage(const QString &chemin) const
     if (ecrit)
         return {};
     const int numero = errno;
-    return {Cause::Vidage_Ecriture_Echouee, {chemin, Journal_Reception::Raison(numero, fichier.errorString())}};
+    return {Cause::Vidage_Ecriture_Echouee,
+            {chemin, Journal_Reception::Raison(numero, fichier.errorString())}};
 }
 
 bool Zone_Reception::Debut_Perdu() const

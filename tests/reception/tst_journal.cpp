@@ -25,7 +25,8 @@ QStringList Lignes_Fichier(const QString &chemin)
     return lignes;
 }
 
-const QString Ligne_Serie = QStringLiteral("périphérique /dev/pts/9, ligne 4800,N,8,1, contrôle de flux comNone");
+const QString Ligne_Serie =
+    QStringLiteral("périphérique /dev/pts/9, ligne 4800,N,8,1, contrôle de flux comNone");
 const QString Heure = QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d{3}");
 
 } // namespace
@@ -47,16 +48,19 @@ private Q_SLOTS:
         // Every record is in the file at once, while the journal is still open.
         QStringList lignes = Lignes_Fichier(chemin);
         QCOMPARE(lignes.size(), 1);
-        const QRegularExpression entete(QStringLiteral("^# Orvanne %1, journal commencé le \\d{4}-\\d\\d-\\d\\d à %2 ; %3$")
-                                            .arg(QRegularExpression::escape(QStringLiteral(ORVANNE_VERSION_ATTENDUE)),
-                                                 Heure, QRegularExpression::escape(Ligne_Serie)));
+        const QRegularExpression entete(
+            QStringLiteral("^# Orvanne %1, journal commencé le \\d{4}-\\d\\d-\\d\\d à %2 ; %3$")
+                .arg(QRegularExpression::escape(QStringLiteral(ORVANNE_VERSION_ATTENDUE)), Heure,
+                     QRegularExpression::escape(Ligne_Serie)));
         QVERIFY2(entete.match(lignes[0]).hasMatch(), qPrintable(lignes[0]));
 
         QCOMPARE(journal.Noter_Bloc(QByteArray::fromHex("FF000340")), Echec());
         QCOMPARE(journal.Noter_Barre(3, 64), Echec());
         QCOMPARE(Lignes_Fichier(chemin).size(), 3);
         QCOMPARE(journal.Noter_Bloc(QByteArray()), Echec()); // a read of nothing is no block
-        QCOMPARE(journal.Noter_Entree(QStringLiteral("périphérique /dev/pts/9, ligne 9600,E,7,2,\ncontrôle")), Echec());
+        QCOMPARE(
+            journal.Noter_Entree(QStringLiteral("périphérique /dev/pts/9, ligne 9600,E,7,2,\ncontrôle")),
+            Echec());
         QByteArray tous;
         for (int octet = 0; octet < 256; ++octet)
             tous += char(octet);
@@ -72,16 +76,22 @@ private Q_SLOTS:
         QCOMPARE(premier.captured(2), QStringLiteral("FF 00 03 40"));
         QCOMPARE(lignes[2], QStringLiteral("barre 3 = 64"));
         // Line breaks from outside stay inside their comment.
-        QVERIFY2(QRegularExpression(QStringLiteral("^# %1 \\d+ entrée en réception ; périphérique /dev/pts/9, "
-                                                   "ligne 9600,E,7,2, contrôle$").arg(Heure))
-                     .match(lignes[3]).hasMatch(),
-                 qPrintable(lignes[3]));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^# %1 \\d+ entrée en réception ; périphérique /dev/pts/9, "
+                                              "ligne 9600,E,7,2, contrôle$")
+                                   .arg(Heure))
+                .match(lignes[3])
+                .hasMatch(),
+            qPrintable(lignes[3]));
         const QRegularExpressionMatch second = bloc.match(lignes[4]);
         QVERIFY2(second.hasMatch(), qPrintable(lignes[4]));
         QCOMPARE(second.captured(2), QString::fromLatin1(tous.toHex(' ').toUpper()));
         QVERIFY(second.captured(1).toLongLong() >= premier.captured(1).toLongLong());
-        QVERIFY2(QRegularExpression(QStringLiteral("^# %1 \\d+ liaison perdue ; Le port a disparu. Vérifiez le câble.$")
-                                        .arg(Heure)).match(lignes[5]).hasMatch(),
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^# %1 \\d+ liaison perdue ; Le port a disparu. Vérifiez le câble.$")
+                         .arg(Heure))
+                     .match(lignes[5])
+                     .hasMatch(),
                  qPrintable(lignes[5]));
         QCOMPARE(lignes[6], QStringLiteral("barre 0 = 255"));
 
@@ -98,10 +108,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("chemin"); // relative to a fresh temporary folder
         QTest::addColumn<QString>("raison");
-        QTest::newRow("disque plein") << "/dev/full" << "disque plein";
-        QTest::newRow("dossier absent") << "absent/journal.txt" << "le dossier n'existe pas";
-        QTest::newRow("un dossier sous ce nom") << "." << "c'est un dossier";
-        QTest::newRow("dossier sans droit d'écriture") << "protege/journal.txt" << "accès refusé";
+        QTest::newRow("disque plein") << "/dev/full"
+                                      << "disque plein";
+        QTest::newRow("dossier absent") << "absent/journal.txt"
+                                        << "le dossier n'existe pas";
+        QTest::newRow("un dossier sous ce nom") << "."
+                                                << "c'est un dossier";
+        QTest::newRow("dossier sans droit d'écriture") << "protege/journal.txt"
+                                                       << "accès refusé";
     }
     void refus_au_depart()
     {
@@ -129,7 +143,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("supprime"); // else: no room left for the next line
         QTest::addColumn<Echec>("attendu_sans_chemin");
         QTest::newRow("fichier supprimé") << true << Echec(Cause::Journal_Fichier_Supprime);
-        QTest::newRow("plus de place") << false << Echec(Cause::Journal_Ecriture_Echouee, {"fichier trop grand"});
+        QTest::newRow("plus de place")
+            << false << Echec(Cause::Journal_Ecriture_Echouee, {"fichier trop grand"});
     }
     void arret_en_cours()
     {

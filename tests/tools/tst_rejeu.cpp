@@ -63,8 +63,15 @@ private Q_SLOTS:
     void enregistrer_puis_rejouer()
     {
         // Well above the receiver's 100 ms settling, so that each burst is one block.
-        const QStringList motif{"--balayage", "--nombre", "16", "--intervalle", "300", "--anomalie",
-                                "coupee,parasites,ff,index7", "--anomalie-une-sur", "2"};
+        const QStringList motif{"--balayage",
+                                "--nombre",
+                                "16",
+                                "--intervalle",
+                                "300",
+                                "--anomalie",
+                                "coupee,parasites,ff,index7",
+                                "--anomalie-une-sur",
+                                "2"};
         QStringList attendus; // the bursts the simulator sends, each a block of the first journal
         {
             const Robot::Analyse analyse = Robot::Analyser_Arguments(motif);
@@ -111,7 +118,8 @@ private Q_SLOTS:
         QCOMPARE(processus.exitStatus(), QProcess::NormalExit);
         QCOMPARE(processus.exitCode(), 2);
         const QString erreur = QString::fromUtf8(processus.readAllStandardError());
-        QVERIFY2(erreur.startsWith(QStringLiteral("orvanne-robot : « %1 », ").arg(chemin)) || contenu.isEmpty(),
+        QVERIFY2(erreur.startsWith(QStringLiteral("orvanne-robot : « %1 », ").arg(chemin))
+                     || contenu.isEmpty(),
                  qPrintable(erreur));
         QVERIFY2(erreur.contains(message), qPrintable(erreur));
         QCOMPARE(processus.readAllStandardOutput(), QByteArray()); // no device offered

@@ -32,7 +32,8 @@ QStringList Enregistrements(const QString &chemin)
     for (const QString &ligne : QString::fromUtf8(fichier.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
         QString sans = ligne;
         sans.replace(horloge, QStringLiteral("\\1 "));
-        lignes << (sans.startsWith(QLatin1String("# Orvanne ")) ? sans.section(QStringLiteral(" ; "), 1, -1) : sans);
+        lignes << (sans.startsWith(QLatin1String("# Orvanne ")) ? sans.section(QStringLiteral(" ; "), 1, -1)
+                                                                : sans);
     }
     return lignes;
 }
@@ -103,8 +104,8 @@ private Q_SLOTS:
 
         m_robot->fermerMaitre(); // the adapter pulled out
         QTRY_VERIFY(!m_fenetre->Liaison().Est_Ouvert());
-        const QString perte =
-            QStringLiteral("# liaison perdue ; ") + QString(m_fenetre->Message_Liaison()).replace(u'\n', u' ');
+        const QString perte = QStringLiteral("# liaison perdue ; ")
+                              + QString(m_fenetre->Message_Liaison()).replace(u'\n', u' ');
         QTRY_COMPARE(Enregistrements(m_chemin).size(), 4);
         QVERIFY(m_fenetre->Journal().Est_Ouvert());
 
@@ -119,12 +120,15 @@ private Q_SLOTS:
         QTRY_COMPARE(Barre(6)->value(), 1);
 
         const QString vitesse = Variable::Table_Vitesse.at(6);
-        QCOMPARE(Enregistrements(m_chemin),
-                 (QStringList{QStringLiteral("périphérique %1, ligne 4800,N,8,1, contrôle de flux comNone").arg(premier),
-                              "bloc FF 00 03 55", "barre 3 = 85", perte,
-                              QStringLiteral("# entrée en réception ; périphérique %1, ligne %2,N,8,1, contrôle de "
-                                             "flux comNone").arg(m_robot->cheminEsclave(), vitesse),
-                              "bloc FF 00 06 01", "barre 6 = 1"}));
+        QCOMPARE(
+            Enregistrements(m_chemin),
+            (QStringList{
+                QStringLiteral("périphérique %1, ligne 4800,N,8,1, contrôle de flux comNone").arg(premier),
+                "bloc FF 00 03 55", "barre 3 = 85", perte,
+                QStringLiteral("# entrée en réception ; périphérique %1, ligne %2,N,8,1, contrôle de "
+                               "flux comNone")
+                    .arg(m_robot->cheminEsclave(), vitesse),
+                "bloc FF 00 06 01", "barre 6 = 1"}));
     }
 
     void reentree_sans_port()
@@ -148,7 +152,8 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> menu(m_fenetre->Zone().Creer_Menu_Contextuel());
         menu->findChild<QAction *>(QStringLiteral("Commencer_Journal"))->trigger();
         QCOMPARE(m_titre, QStringLiteral("Enregistrer la réception dans un journal"));
-        QVERIFY2(QFileInfo(m_propose).fileName().startsWith(QLatin1String("journal-")), qPrintable(m_propose));
+        QVERIFY2(QFileInfo(m_propose).fileName().startsWith(QLatin1String("journal-")),
+                 qPrintable(m_propose));
         QVERIFY(m_fenetre->Journal().Est_Ouvert());
         QCOMPARE(m_fenetre->Journal().Chemin(), m_chemin);
         QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000210")));
@@ -173,7 +178,8 @@ private Q_SLOTS:
         QVERIFY(!m_fenetre->Journal().Est_Ouvert());
         QVERIFY(!m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Journal")));
 
-        Zone_Reception::Definir_Choix_Fichier([](const QString &, const QString &) { return QStringLiteral("/dev/full"); });
+        Zone_Reception::Definir_Choix_Fichier(
+            [](const QString &, const QString &) { return QStringLiteral("/dev/full"); });
         std::unique_ptr<QMenu> menu(m_fenetre->Zone().Creer_Menu_Contextuel());
         menu->findChild<QAction *>(QStringLiteral("Commencer_Journal"))->trigger();
         auto *boite = m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Journal"));

@@ -15,7 +15,8 @@
 
 namespace {
 
-const QByteArray Ligne_Debut_Perdu = "# Le début de la réception manque : la zone n'en gardait que la fin.\n";
+const QByteArray Ligne_Debut_Perdu =
+    "# Le début de la réception manque : la zone n'en gardait que la fin.\n";
 
 QByteArray Contenu(const QString &chemin)
 {
@@ -98,10 +99,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chemin"); // relative to a fresh temporary folder
         QTest::addColumn<QString>("raison");
         QTest::addColumn<bool>("place_limitee"); // to less than the dump needs
-        QTest::newRow("disque plein") << "/dev/full" << "disque plein" << false;
-        QTest::newRow("plus de place pour remplacer un fichier") << "ancien.txt" << "fichier trop grand" << true;
-        QTest::newRow("dossier absent") << "absent/vidage.txt" << "le dossier n'existe pas" << false;
-        QTest::newRow("dossier sans droit d'écriture") << "protege/vidage.txt" << "accès refusé" << false;
+        QTest::newRow("disque plein") << "/dev/full"
+                                      << "disque plein" << false;
+        QTest::newRow("plus de place pour remplacer un fichier") << "ancien.txt"
+                                                                 << "fichier trop grand" << true;
+        QTest::newRow("dossier absent") << "absent/vidage.txt"
+                                        << "le dossier n'existe pas" << false;
+        QTest::newRow("dossier sans droit d'écriture") << "protege/vidage.txt"
+                                                       << "accès refusé" << false;
     }
     void echecs()
     {
@@ -112,7 +117,8 @@ private Q_SLOTS:
             QSKIP("root writes where the folder's rights forbid it");
         QTemporaryDir dossier;
         QVERIFY(QDir(dossier.path()).mkdir(QStringLiteral("protege")));
-        QVERIFY(QFile::setPermissions(dossier.filePath(QStringLiteral("protege")), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(dossier.filePath(QStringLiteral("protege")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
         const QString complet = chemin.startsWith(u'/') ? chemin : dossier.filePath(chemin);
         const QByteArray ancien = "ce qui était là avant\n";
         {
@@ -149,7 +155,8 @@ private Q_SLOTS:
         QSignalSpy commencer(&zone, &Zone_Reception::Journal_Demande);
         QSignalSpy arreter(&zone, &Zone_Reception::Arret_Journal_Demande);
         std::unique_ptr<QMenu> menu(zone.Creer_Menu_Contextuel());
-        QCOMPARE(Action(menu.get(), "Enregistrer_Vidage")->text(), QStringLiteral("Enregistrer le vidage sous…"));
+        QCOMPARE(Action(menu.get(), "Enregistrer_Vidage")->text(),
+                 QStringLiteral("Enregistrer le vidage sous…"));
         QCOMPARE(Action(menu.get(), "Enregistrer_Vidage")->shortcut(), QKeySequence(QKeySequence::Save));
         QCOMPARE(Action(menu.get(), "Commencer_Journal")->text(),
                  QStringLiteral("Enregistrer la réception dans un journal…"));
@@ -195,7 +202,8 @@ private Q_SLOTS:
         }
         QCOMPARE(choix.demandes, 1);
         QCOMPARE(choix.titre, QStringLiteral("Enregistrer le vidage sous"));
-        QVERIFY2(QFileInfo(choix.nom_propose).fileName().startsWith(QLatin1String("vidage-")), qPrintable(choix.nom_propose));
+        QVERIFY2(QFileInfo(choix.nom_propose).fileName().startsWith(QLatin1String("vidage-")),
+                 qPrintable(choix.nom_propose));
         QCOMPARE(QFileInfo::exists(chemin), !abandon);
         if (!abandon)
             QCOMPARE(Contenu(chemin), QByteArray("FF 0 5 C8 "));
@@ -213,7 +221,8 @@ private Q_SLOTS:
         QTRY_VERIFY(zone->findChild<QMessageBox *>(QStringLiteral("Message_Vidage")));
         const QList<QMessageBox *> boites = zone->findChildren<QMessageBox *>();
         QCOMPARE(boites.size(), 1);
-        QCOMPARE(boites[0]->text(), Echec(Cause::Vidage_Ecriture_Echouee, {"/dev/full", "disque plein"}).Message());
+        QCOMPARE(boites[0]->text(),
+                 Echec(Cause::Vidage_Ecriture_Echouee, {"/dev/full", "disque plein"}).Message());
         QCOMPARE(zone->toPlainText(), QStringLiteral("FF 0 5 C8 "));
         boites[0]->close();
     }

@@ -21,15 +21,15 @@ QString Guillemets(QStringView texte)
 
 bool Octet_Hexa(QStringView champ)
 {
-    return champ.size() == 2
-           && std::all_of(champ.begin(), champ.end(), [](QChar c) {
-                  return c.unicode() < 128 && std::isxdigit(c.unicode());
-              });
+    return champ.size() == 2 && std::all_of(champ.begin(), champ.end(), [](QChar c) {
+               return c.unicode() < 128 && std::isxdigit(c.unicode());
+           });
 }
 
 std::optional<qint64> Nombre(QStringView champ, qint64 maximum)
 {
-    if (champ.isEmpty() || !std::all_of(champ.begin(), champ.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (champ.isEmpty()
+        || !std::all_of(champ.begin(), champ.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
     const qint64 valeur = champ.toLongLong(&ok);
@@ -102,10 +102,14 @@ Lecture_Journal Lire_Fichier_Journal(const QString &chemin)
 {
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("impossible de lire %1 : %2").arg(Guillemets(chemin), fichier.errorString())};
+        return {{},
+                QStringLiteral("impossible de lire %1 : %2").arg(Guillemets(chemin), fichier.errorString())};
     const QByteArray contenu = fichier.read(Taille_Journal_Max + 1);
     if (contenu.size() > Taille_Journal_Max)
-        return {{}, QStringLiteral("%1 dépasse %2 Mio").arg(Guillemets(chemin)).arg(Taille_Journal_Max / (1024 * 1024))};
+        return {{},
+                QStringLiteral("%1 dépasse %2 Mio")
+                    .arg(Guillemets(chemin))
+                    .arg(Taille_Journal_Max / (1024 * 1024))};
     Lecture_Journal lecture = Lire_Journal(QString::fromUtf8(contenu));
     if (!lecture.erreur.isEmpty())
         lecture.erreur = Guillemets(chemin) + QStringLiteral(", ") + lecture.erreur;

@@ -13,8 +13,8 @@ namespace Robot {
 
 struct Bloc_Journal
 {
-    qint64 ms = 0;       // since the journal began
-    QByteArray octets;   // never empty
+    qint64 ms = 0;     // since the journal began
+    QByteArray octets; // never empty
 };
 
 struct Lecture_Journal
