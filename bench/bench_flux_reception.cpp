@@ -211,7 +211,8 @@ struct Flux
 };
 
 // The stream: CPU, event-loop stalls, each chunk's handling, RSS every 10 s.
-Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robot, int duree)
+Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robot,
+                  int duree)
 {
     Flux f;
     QObject mesure;
@@ -273,10 +274,10 @@ Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fene
 
 struct Cout_Journal
 {
-    double sans_pc = 0, avec_pc = 0;   // the receiver's CPU, % of a core, slices without and with
+    double sans_pc = 0, avec_pc = 0; // the receiver's CPU, % of a core, slices without and with
     qint64 blocs = 0, barres = 0, octets_fichier = 0;
     double secondes_avec = 0;
-    double seul_pc = 0;                // the journal's own writes, timed apart at the same pace
+    double seul_pc = 0; // the journal's own writes, timed apart at the same pace
     bool echec = false;
 };
 
@@ -296,9 +297,8 @@ Cout_Journal Mesurer_Journal(frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robo
             octets_lus += octets.size();
         }
     });
-    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Barre, &mesure, [&] {
-        c.barres += fenetre.Journal().Est_Ouvert();
-    });
+    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Barre, &mesure,
+                     [&] { c.barres += fenetre.Journal().Est_Ouvert(); });
     const int tranche = std::max(5, duree / 4);
     double cpu[2] = {0, 0}, mur[2] = {0, 0};
     for (int k = 0; k < 4; ++k) {
@@ -325,7 +325,8 @@ Cout_Journal Mesurer_Journal(frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robo
     // The same writes with nothing else around them.
     if (c.blocs > 0) {
         Journal_Reception seul;
-        c.echec |= bool(seul.Ouvrir(dossier.filePath(QStringLiteral("seul.txt")), QStringLiteral("banc d'essai")));
+        c.echec |=
+            bool(seul.Ouvrir(dossier.filePath(QStringLiteral("seul.txt")), QStringLiteral("banc d'essai")));
         std::mt19937 hasard(7);
         QByteArray bloc(qsizetype(octets_lus / c.blocs), '\0');
         for (char &octet : bloc)
@@ -413,7 +414,7 @@ int main(int argc, char **argv)
     if (options.demarrage)   // the store and the pty are the parent's
         return Demarrage_Enfant(argc, argv, entree);
 
-    Stockage_Temporaire stockage;   // before any QSettings: the user's own store is never touched
+    Stockage_Temporaire stockage; // before any QSettings: the user's own store is never touched
     Pty robot;
     Robot_Separe flux(robot, Debit); // before Qt starts any thread
     Application_Mesuree application(argc, argv);
@@ -470,14 +471,20 @@ int main(int argc, char **argv)
 
     std::printf("\n");
     Ligne("measure", QStringLiteral("measured"), "goal", "reference terminal");
-    Ligne("CPU while streaming, % of a core", QString::asprintf("%.2f %% (robot apart: %.2f %%)", f.cpu_pc,
-          f.robot_pc), "<= 5 %", "9.5-10.5 %", Verdict(f.cpu_pc <= 5));
-    Ligne("  slices without / with the journal", QString::asprintf("%.2f / %.2f %%", journal.sans_pc, journal.avec_pc));
-    Ligne("journal's cost, % of a core", QString::asprintf("%+.2f %% (writes alone %.3f %%)",
-          journal.avec_pc - journal.sans_pc, journal.seul_pc), "<= 0.5 %", "",
-          journal.echec ? "JOURNAL FAILED" : Verdict(journal.avec_pc - journal.sans_pc <= 0.5 && journal.seul_pc <= 0.5));
-    Ligne("  journal written", QString::asprintf("%lld blocks, %lld bars, %.1f kB/s", journal.blocs, journal.barres,
-          double(journal.octets_fichier) / 1000 / journal.secondes_avec));
+    Ligne("CPU while streaming, % of a core",
+          QString::asprintf("%.2f %% (robot apart: %.2f %%)", f.cpu_pc, f.robot_pc), "<= 5 %", "9.5-10.5 %",
+          Verdict(f.cpu_pc <= 5));
+    Ligne("  slices without / with the journal",
+          QString::asprintf("%.2f / %.2f %%", journal.sans_pc, journal.avec_pc));
+    Ligne("journal's cost, % of a core",
+          QString::asprintf("%+.2f %% (writes alone %.3f %%)", journal.avec_pc - journal.sans_pc,
+                            journal.seul_pc),
+          "<= 0.5 %", "",
+          journal.echec ? "JOURNAL FAILED"
+                        : Verdict(journal.avec_pc - journal.sans_pc <= 0.5 && journal.seul_pc <= 0.5));
+    Ligne("  journal written",
+          QString::asprintf("%lld blocks, %lld bars, %.1f kB/s", journal.blocs, journal.barres,
+                            double(journal.octets_fichier) / 1000 / journal.secondes_avec));
     Ligne("longest event-loop stall", QString::asprintf("%.2f ms (%d over 16 ms)", f.stall, f.stalls_16),
           "<= 16 ms", "", Verdict(f.stall <= 16));
     Ligne("chunk handling with repaint, med / max", QString::asprintf("%.2f / %.2f ms", morceau_med, morceau_max),

@@ -100,6 +100,6 @@ private:
 
     struct Prive;
     Prive *d;
-    bool m_debut_perdu = false;   // older text dropped since the last clear
+    bool m_debut_perdu = false; // older text dropped since the last clear
     bool m_journal_actif = false;
 };

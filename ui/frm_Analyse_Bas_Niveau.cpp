@@ -328,22 +328,21 @@ void frm_Analyse_Bas_Niveau::Initialisation_Journal()
 {
     m_journal = std::make_unique<Journal_Reception>();
     m_ligne_en_service = QStringLiteral("réception pas encore commencée");
-    connect(m_boucle, &Boucle_Reception::Bloc_Lu, this, [this](const QByteArray &octets) {
-        Suivre_Journal(m_journal->Noter_Bloc(octets));
-    });
-    connect(m_boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
-        Suivre_Journal(m_journal->Noter_Barre(index, valeur));
-    });
+    connect(m_boucle, &Boucle_Reception::Bloc_Lu, this,
+            [this](const QByteArray &octets) { Suivre_Journal(m_journal->Noter_Bloc(octets)); });
+    connect(m_boucle, &Boucle_Reception::Barre, this,
+            [this](int index, int valeur) { Suivre_Journal(m_journal->Noter_Barre(index, valeur)); });
     connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
         Suivre_Journal(m_journal->Noter_Perte(
             Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec).Message()));
     });
     connect(m_text2, &Zone_Reception::Arret_Journal_Demande, this, &frm_Analyse_Bas_Niveau::Arreter_Journal);
     connect(m_text2, &Zone_Reception::Journal_Demande, this, [this] {
-        const QString nom = QStringLiteral("journal-%1.txt")
-                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        Zone_Reception::Demander_Fichier(this, QStringLiteral("Enregistrer la réception dans un journal"), nom,
-                                         [this](const QString &chemin) {
+        const QString nom =
+            QStringLiteral("journal-%1.txt")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        Zone_Reception::Demander_Fichier(this, QStringLiteral("Enregistrer la réception dans un journal"),
+                                         nom, [this](const QString &chemin) {
                                              if (const Echec echec = Demarrer_Journal(chemin))
                                                  Signaler_Journal(echec);
                                          });
@@ -372,8 +371,9 @@ void frm_Analyse_Bas_Niveau::Noter_Entree_Journal()
 {
     using Variable::Parametres_Port;
     const auto settings = Variable::Compose_Settings(Parametres_Port);
-    const QString peripherique = m_liaison->Est_Ouvert() ? m_liaison->Peripherique()
-                                                         : Ports_Series::Choisir(Parametres_Port.Port).chemin;
+    const QString peripherique = m_liaison->Est_Ouvert()
+                                     ? m_liaison->Peripherique()
+                                     : Ports_Series::Choisir(Parametres_Port.Port).chemin;
     m_ligne_en_service = QStringLiteral("périphérique %1, ligne %2, contrôle de flux %3")
                              .arg(peripherique.isEmpty() ? QStringLiteral("?") : peripherique,
                                   settings.value_or(QStringLiteral("?")),

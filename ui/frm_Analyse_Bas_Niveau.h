@@ -110,6 +110,6 @@ private:
     bool m_deja_montre = false;
 
     std::unique_ptr<Journal_Reception> m_journal;
-    QString m_ligne_en_service;   // the line at the last entry into reception, for the journal
+    QString m_ligne_en_service; // the line at the last entry into reception, for the journal
     QPointer<QMessageBox> m_boite_journal;
 };

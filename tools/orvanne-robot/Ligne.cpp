@@ -197,7 +197,8 @@ Ligne::Envoi Ligne::Envoyer(QByteArrayView octets)
         return Envoi::Sans_Lecteur;
     qsizetype envoyes = 0;
     while (envoyes < octets.size()) {
-        const ssize_t n = ::write(m_descripteur, octets.data() + envoyes, std::size_t(octets.size() - envoyes));
+        const ssize_t n =
+            ::write(m_descripteur, octets.data() + envoyes, std::size_t(octets.size() - envoyes));
         if (n > 0) {
             envoyes += n;
             continue;
@@ -216,7 +217,7 @@ Ligne::Envoi Ligne::Envoyer(QByteArrayView octets)
         if (m_pseudo_terminal && n < 0 && errno == EIO)
             return Envoi::Sans_Lecteur; // the reader closed it between the check and the write
         m_erreur = QStringLiteral("écriture impossible sur %1 : %2")
-                      .arg(Guillemets(m_chemin), Raison(n < 0 ? errno : EIO));
+                       .arg(Guillemets(m_chemin), Raison(n < 0 ? errno : EIO));
         return Envoi::Echec;
     }
     return Envoi::Envoye;

@@ -50,9 +50,9 @@ private:
     quint32 m_graine;
     QRandomGenerator m_hasard;
     qint64 m_commencees = 0;
-    qsizetype m_position = 0;  // in m_options.octets, or m_options.blocs
-    qint64 m_anomalies = 0;    // anomalies slipped in so far, to take the kinds in turn
-    QByteArray m_queue;        // second part of a split frame: the next burst on its own
+    qsizetype m_position = 0; // in m_options.octets, or m_options.blocs
+    qint64 m_anomalies = 0;   // anomalies slipped in so far, to take the kinds in turn
+    QByteArray m_queue;       // second part of a split frame: the next burst on its own
 };
 
 } // namespace Robot
