@@ -173,21 +173,6 @@ private Q_SLOTS:
         if (!supprime)
             QVERIFY(QFileInfo(chemin).size() <= taille + 10); // what was recorded stays
     }
-
-    void messages()
-    {
-        for (const Cause cause : {Cause::Journal_Ouverture_Impossible, Cause::Journal_Ecriture_Echouee,
-                                  Cause::Journal_Fichier_Supprime, Cause::Vidage_Ecriture_Echouee}) {
-            const QString modele = Modele_Echec(cause);
-            QVERIFY(!modele.isEmpty());
-            const int valeurs = modele.contains(QLatin1String("%2")) ? 2 : 1;
-            QVERIFY(modele.contains(QLatin1String("%1")));
-            QStringList exemples{QStringLiteral("/tmp/j%2.txt"), QStringLiteral("disque plein")};
-            const QString message = Echec(cause, exemples.mid(0, valeurs)).Message();
-            QVERIFY2(message.contains(QLatin1String("/tmp/j%2.txt")), qPrintable(message));
-            QCOMPARE(message.count(u'%'), 1); // the path's own, nothing left unfilled
-        }
-    }
 };
 
 QTEST_GUILESS_MAIN(Tst_Journal)

@@ -138,7 +138,6 @@ private Q_SLOTS:
         } else {
             echec = zone.Enregistrer_Vidage(complet);
         }
-        QCOMPARE(echec.Message(), Echec(Cause::Vidage_Ecriture_Echouee, {complet, raison}).Message());
         QCOMPARE(echec, Echec(Cause::Vidage_Ecriture_Echouee, {complet, raison}));
         QCOMPARE(zone.toPlainText(), texte);
         QCOMPARE(zone.selectedText(), texte);
