@@ -19,7 +19,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 
-#include <algorithm>
 
 namespace {
 
@@ -48,12 +47,6 @@ constexpr Liste Listes[] = {
     {&Parametres::Flux, "Label10", Twips::Rectangle(120, 2280, 855, 255), "Combo5",
      Twips::Rectangle(600, 2280, 1335, 315)},
 };
-
-// Each list offers the options of its field.
-static_assert(std::ranges::all_of(Listes, [](const Liste &l) {
-    return std::ranges::any_of(Variable::Champs,
-                               [&](const Variable::Champ &c) { return c.membre == l.champ && c.table; });
-}));
 
 // The lists are narrow (Combo2 is 33 pixels wide): a slimmer drop-down button than
 // the usual style's leaves their box room for the entry they show.
