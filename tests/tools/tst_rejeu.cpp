@@ -92,6 +92,30 @@ private Q_SLOTS:
         QCOMPARE(Blocs_Et_Barres(second), enregistre);
     }
 
+    // The simulator stops straight after its last burst: the receiver still reads it.
+    void derniere_salve_lue_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("journal"); // to replay, or empty
+        QTest::newRow("séquence sans intervalle")
+            << QStringList{"--sequence", "FF 00 03 40", "--intervalle", "0"} << QByteArray();
+        QTest::newRow("journal d'un seul bloc") << QStringList{} << QByteArray("bloc 15:04:05.223 103 FF 00 03 40\n");
+    }
+    void derniere_salve_lue()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, journal);
+        if (!journal.isEmpty()) {
+            QFile fichier(m_dossier.filePath(QStringLiteral("un-bloc.txt")));
+            QVERIFY(fichier.open(QIODevice::WriteOnly));
+            fichier.write(journal);
+            arguments << QStringLiteral("--rejouer") << fichier.fileName();
+        }
+        const QString enregistre = m_dossier.filePath(QStringLiteral("derniere.txt"));
+        Enregistrer(arguments, enregistre);
+        QCOMPARE(Blocs_Et_Barres(enregistre), (QStringList{"FF 00 03 40", "barre 3 = 64"}));
+    }
+
     void journal_refuse_data()
     {
         QTest::addColumn<QByteArray>("contenu"); // empty: no file at all

@@ -368,8 +368,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("acceleration");
         QTest::addColumn<QList<qint64>>("silences");
         // Blocks read at 0, 103, 360, 361 and, the clock gone back, 200 ms.
-        // The last one leaves the receiver time to read it, whatever the pace.
-        const qint64 fin = Silence_Final_Ms;
+        const qint64 fin = 0; // after the last block
         QTest::newRow("écarts enregistrés") << 1.0 << QList<qint64>{103, 257, 1, 0, fin};
         QTest::newRow("deux fois plus vite, arrondi vers le bas") << 2.0 << QList<qint64>{51, 128, 0, 0, fin};
         QTest::newRow("deux fois plus lent") << 0.5 << QList<qint64>{206, 514, 2, 0, fin};

@@ -126,6 +126,8 @@ QString Texte_Utilisation()
         "  -v, --verbeux            affiche chaque salve envoyée\n"
         "  -h, --aide, --help       affiche cette aide\n"
         "\n"
+        "En fin de motif, le pseudo-terminal reste ouvert une demi-seconde après la\n"
+        "dernière salve, le temps que le récepteur la lise.\n"
         "Arrêt : Ctrl-C (ou SIGTERM) arrête proprement et supprime le pseudo-terminal\n"
         "et le lien. État de sortie : 0 à l'arrêt normal, 1 si la ligne ne peut pas\n"
         "être ouverte ou écrite, 2 pour une option invalide ou un fichier illisible\n"

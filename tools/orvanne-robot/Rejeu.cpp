@@ -119,7 +119,7 @@ Lecture_Journal Lire_Fichier_Journal(const QString &chemin)
 qint64 Silence_Apres(const QList<Bloc_Journal> &blocs, qsizetype numero, double acceleration)
 {
     if (numero + 1 >= blocs.size())
-        return Silence_Final_Ms;
+        return 0;
     const qint64 ecart = blocs[numero + 1].ms - blocs[numero].ms;
     return ecart <= 0 ? 0 : qint64(std::floor(double(ecart) / acceleration));
 }

@@ -28,13 +28,9 @@ Lecture_Journal Lire_Journal(QStringView texte);
 // The file read as a journal; refuses files too large to hold in memory.
 Lecture_Journal Lire_Fichier_Journal(const QString &chemin);
 
-// After the last block the line stays open this long, however fast the replay: the
-// receiver reads 100 ms after the first byte, and a pseudo-terminal closed sooner
-// would take the block with it.
-inline constexpr qint64 Silence_Final_Ms = 500;
-
 // The silence after block `numero` before the next one, the recorded gap divided by
-// `acceleration` and rounded down; never below 0 (a journal whose clock goes back).
+// `acceleration` and rounded down; never below 0 (a journal whose clock goes back),
+// and 0 after the last one.
 qint64 Silence_Apres(const QList<Bloc_Journal> &blocs, qsizetype numero, double acceleration);
 
 } // namespace Robot

@@ -29,6 +29,10 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// A receiver reads 100 ms after the first byte of a burst; a pseudo-terminal closed
+// sooner takes the unread bytes with it.
+constexpr milliseconds Lecture_Finale(500);
+
 // The first line, "Périphérique : /dev/pts/N", is read by scripts: every line is
 // flushed at once.
 void Dire(const QString &ligne)
@@ -191,6 +195,7 @@ int main(int argc, char **argv)
 
     Bilan bilan;
     int etat = 0;
+    std::optional<Horloge::time_point> derniere_salve; // the last one that reached a reader
     while (!arrete) {
         if (!signaux.Attendre(std::min(prochaine, fin))) {
             arrete = true;
@@ -211,6 +216,8 @@ int main(int argc, char **argv)
             break;
         }
         noter_lecteur(resultat != Ligne::Envoi::Sans_Lecteur);
+        if (resultat == Ligne::Envoi::Envoye)
+            derniere_salve = envoi;
         if (resultat == Ligne::Envoi::Sature && !std::exchange(bilan.saturation_signalee, true))
             Dire_Erreur(QStringLiteral("le programme au bout de la ligne ne lit plus : "
                                        "ce qui est envoyé se perd"));
@@ -231,8 +238,12 @@ int main(int argc, char **argv)
         prochaine = salve->silence_ms ? envoi + milliseconds(*salve->silence_ms)
                                       : envoi + emission + intervalle;
     }
-    if (!arrete)
+    if (!arrete) {
         ligne->Attendre_Emission();
+        // The receiver at the other end still has the last burst to read.
+        if (ligne->Est_Pseudo_Terminal() && derniere_salve)
+            signaux.Attendre(*derniere_salve + Lecture_Finale);
+    }
 
     const bool blocs = options.motif == Motif::Rejeu;
     QString resume = QStringLiteral("Arrêt : ") + Trames(bilan.envoyees, "envoyé", blocs);
