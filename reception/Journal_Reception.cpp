@@ -24,18 +24,20 @@ QString Sur_Une_Ligne(QString texte)
 }
 
 // Written to a file that has since been removed, the lines would go nowhere anyone can
-// read them. (A renamed journal carries on under its new name.)
+// read them. (A renamed journal carries on under its new name.) Elsewhere than on Unix
+// an open file cannot be removed.
+#ifdef Q_OS_UNIX
 bool Fichier_Supprime(const QFile &fichier)
 {
-#ifdef Q_OS_UNIX
-    struct stat etat
-    {};
+    struct stat etat = {};
     return fstat(fichier.handle(), &etat) == 0 && etat.st_nlink == 0;
-#else
-    Q_UNUSED(fichier);
-    return false;
-#endif
 }
+#else
+bool Fichier_Supprime(const QFile &)
+{
+    return false;
+}
+#endif
 
 } // namespace
 
