@@ -24,8 +24,8 @@ QString Sur_Une_Ligne(QString texte)
 }
 
 // Written to a file that has since been removed, the lines would go nowhere anyone can
-// read them. (A renamed journal carries on under its new name.) Elsewhere than on Unix
-// an open file cannot be removed.
+// read them. (A renamed journal carries on under its new name.) Only Unix tells how
+// many names a file still has; elsewhere the journal goes on writing.
 #ifdef Q_OS_UNIX
 bool Fichier_Supprime(const QFile &fichier)
 {
