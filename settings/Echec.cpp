@@ -94,6 +94,15 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Reglage_Flux, "le contrôle de flux %1"},
     {Cause::Reglages_Non_Lus, "la lecture de ses paramètres"},
 
+    // Help window
+    {Cause::Aide_Introuvable,
+     "Le fichier d'aide %1 est introuvable. Il a été cherché ici :\n\n    %2\n\n"
+     "Placez-le dans le dossier courant ou dans celui du programme."},
+    {Cause::Aide_Pas_Un_Fichier, "%1 : ce n'est pas un fichier ordinaire"},
+    {Cause::Aide_Illisible_Type, "Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire."},
+    {Cause::Aide_Trop_Grosse, "Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus)."},
+    {Cause::Aide_Illisible, "Le fichier d'aide %1 ne peut pas être lu : %2."},
+
     // Journal
     {Cause::Journal_Ouverture_Impossible,
      "Le journal n'a pas été commencé : le fichier %1 ne peut pas être écrit (%2)."},

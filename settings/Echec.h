@@ -62,6 +62,13 @@ enum class Cause {
     Reglage_Flux,               // %1 the flow-control name
     Reglages_Non_Lus,
 
+    // Help window
+    Aide_Introuvable,       // %1 the file's name, %2 the places searched, one a line
+    Aide_Pas_Un_Fichier,    // %1 a place searched, where something else holds the name
+    Aide_Illisible_Type,    // %1 the file, no longer a plain file
+    Aide_Trop_Grosse,       // %1 the file, %2 its size, %3 the largest size shown
+    Aide_Illisible,         // %1 the file, %2 the system's reason
+
     // Journal
     Journal_Ouverture_Impossible, // %1 the journal file, %2 why
     Journal_Ecriture_Echouee,     // %1 the journal file, %2 why

@@ -79,7 +79,7 @@ QString Frm_Aide::Chemin_Fichier_Aide()
 
 Frm_Aide::Contenu Frm_Aide::Charger_Aide()
 {
-    const QString nom = QString::fromLatin1(Nom_Fichier);
+    const auto echec = [](Echec e) { return Contenu{e.Message(), true, e}; };
     const QString chemin = Chemin_Fichier_Aide();
     if (chemin.isEmpty()) {
         // Something under the file's name that is not a file (a folder, a pipe) is what
@@ -87,42 +87,29 @@ Frm_Aide::Contenu Frm_Aide::Charger_Aide()
         QStringList lignes;
         for (const QString &emplacement : Emplacements_Fichier_Aide()) {
             const QFileInfo info(emplacement);
-            lignes << (info.exists() && !info.isFile()
-                           ? QStringLiteral("%1 : ce n'est pas un fichier ordinaire").arg(emplacement)
-                           : emplacement);
+            lignes << (info.exists() && !info.isFile() ? Echec(Cause::Aide_Pas_Un_Fichier, {emplacement}).Message()
+                                                       : emplacement);
         }
-        return {QStringLiteral("Le fichier d'aide %1 est introuvable. Il a été cherché ici :\n\n    %2\n\n"
-                               "Placez-le dans le dossier courant ou dans celui du programme.")
-                    .arg(nom, lignes.join(QStringLiteral("\n    "))),
-                true};
+        return echec({Cause::Aide_Introuvable,
+                      {QString::fromLatin1(Nom_Fichier), lignes.join(QStringLiteral("\n    "))}});
     }
     // Checked again: the file may have been replaced since it was found, and a pipe or
     // a device under that name would block the window.
     const QFileInfo info(chemin);
     if (!info.isFile())
-        return {
-            QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire.")
-                .arg(chemin),
-            true};
-    if (info.size() > Taille_Maximale)
-        return {
-            QStringLiteral("Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus).")
-                .arg(chemin)
-                .arg(info.size())
-                .arg(Taille_Maximale),
-            true};
+        return echec({Cause::Aide_Illisible_Type, {chemin}});
+    if (info.size() > Taille_Maximale) {
+        return echec({Cause::Aide_Trop_Grosse,
+                      {chemin, QString::number(info.size()), QString::number(Taille_Maximale)}});
+    }
 
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
-        return {QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : %2.")
-                    .arg(chemin, fichier.errorString()),
-                true};
+        return echec({Cause::Aide_Illisible, {chemin, fichier.errorString()}});
     const QByteArray contenu = fichier.read(Taille_Maximale);
     if (fichier.error() != QFileDevice::NoError)
-        return {QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : %2.")
-                    .arg(chemin, fichier.errorString()),
-                true};
-    return {Texte_Aide::Texte_Boite(contenu), false};
+        return echec({Cause::Aide_Illisible, {chemin, fichier.errorString()}});
+    return {Texte_Aide::Texte_Boite(contenu), false, {}};
 }
 
 // The box follows the window, keeping 300 twips of margin in width and 500 in height.

@@ -4,6 +4,8 @@
 // itself when closed, so the next opening reads the file again. How the file's bytes
 // become the box's text is in Texte_Aide.
 
+#include "Echec.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -34,6 +36,7 @@ public:
     {
         QString texte;
         bool message = false; // a French sentence saying why the file cannot be shown
+        Echec echec;          // and its cause
     };
 
     // The text for the box: the file's, or the message.

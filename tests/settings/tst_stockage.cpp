@@ -204,6 +204,8 @@ void Tst_Stockage::valeurs_hors_limites_data()
     QTest::newRow("port past 16 bits loads the default") << "Port" << "40000" << qint16(1);
     QTest::newRow("time-out past 16 bits loads 5") << "Time_Out_Debut" << "40000" << qint16(5);
     QTest::newRow("time-out below 16 bits loads 5") << "Time_Out_Fin" << "-32769" << qint16(5);
+    QTest::newRow("speed past the largest double loads the default")
+        << "Vitesse" << QString(u'1' + QString(309, u'0')) << qint16(5);
 }
 
 void Tst_Stockage::valeurs_hors_limites()

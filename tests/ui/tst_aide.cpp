@@ -2,6 +2,7 @@
 // is looked for, the box following the window, and the window's life as the
 // receiver's "Aide" button opens it.
 
+#include "Echec.h"
 #include "Frm_Aide.h"
 #include "Pty.h"
 #include "Stockage_Temporaire.h"
@@ -186,8 +187,11 @@ void Tst_Aide::fichier_introuvable()
     QVERIFY(Frm_Aide::Chemin_Fichier_Aide().isEmpty());
     Frm_Aide aide;
     const QString texte = Text1(&aide)->toPlainText();
-    QVERIFY(!texte.contains(QStringLiteral("ce n'est pas un fichier ordinaire")));
-    QVERIFY2(texte.startsWith(QStringLiteral("Le fichier d'aide KESSIMO_AIDE.TXT est introuvable")), qPrintable(texte));
+    const Frm_Aide::Contenu contenu = Frm_Aide::Charger_Aide();
+    QCOMPARE(contenu.echec.cause, Cause::Aide_Introuvable);
+    QCOMPARE(contenu.echec.valeurs.value(0), Nom);
+    QCOMPARE(texte, contenu.echec.Message());
+    QVERIFY(!contenu.echec.valeurs.value(1).contains(Echec(Cause::Aide_Pas_Un_Fichier, {QString()}).Message()));
     QVERIFY(texte.contains(QDir::current().absoluteFilePath(Nom)));
     QVERIFY(texte.contains(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
 }
@@ -213,13 +217,11 @@ void Tst_Aide::autre_chose_sous_ce_nom()
 
     const Frm_Aide::Contenu introuvable = Frm_Aide::Charger_Aide();
     QVERIFY(introuvable.message);
-    QVERIFY2(
-        introuvable.texte.startsWith(QStringLiteral("Le fichier d'aide KESSIMO_AIDE.TXT est introuvable")),
-        qPrintable(introuvable.texte));
-    QVERIFY2(introuvable.texte.contains(ici + QStringLiteral(" : ce n'est pas un fichier ordinaire\n")),
-             qPrintable(introuvable.texte));
+    QCOMPARE(introuvable.echec.cause, Cause::Aide_Introuvable);
+    const QString marque = Echec(Cause::Aide_Pas_Un_Fichier, {ici}).Message();
+    QVERIFY2(introuvable.texte.contains(marque + u'\n'), qPrintable(introuvable.texte));
     // Only the place that holds something is marked.
-    QCOMPARE(introuvable.texte.count(QStringLiteral("ce n'est pas un fichier ordinaire")), 1);
+    QCOMPARE(introuvable.texte.count(Echec(Cause::Aide_Pas_Un_Fichier, {QString()}).Message()), 1);
     QVERIFY(introuvable.texte.contains(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
 
     const QString du_programme = QDir(QCoreApplication::applicationDirPath()).filePath(Nom);

@@ -240,6 +240,9 @@ void Tst_Configuration::valeur_refusee_data()
         << "Text1" << "32768" << "Durée du time out début" << "Quitter" << Cause::Duree_Hors_Limites;
     QTest::newRow("end time-out below 16 bits")
         << "Text2" << "-40000" << "Durée du time out fin" << "Sauver_Parametres" << Cause::Duree_Hors_Limites;
+    QTest::newRow("time-out too large for any number is refused, not taken as 0")
+        << "Text1" << QString(u'9' + QString(320, u'9')) << "Durée du time out début" << "Quitter"
+        << Cause::Duree_Hors_Limites;
     QTest::newRow("typed text that looks like a placeholder stays as typed")
         << "Combo1" << "%1%2" << "Vitesse" << "Quitter" << Cause::Liste_Hors_Choix;
 }
