@@ -104,9 +104,12 @@ void Boucle_Reception::Cycle_Reception()
         Q_EMIT Texte_Recu(Decodeur::Format_Hexa(m_tampon));
     if (!garde)
         return;
+    QList<Decodeur::Trame_Vue> vues;
     Decodeur::Decoder_Trames(m_tampon, [this](int index, int valeur) {
         Q_EMIT Barre(index, valeur);
-    });
+    }, [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+    if (!vues.isEmpty())
+        Q_EMIT Trames_Vues(vues);
 
     // Bytes that came in after the read start the next cycle straight away.
     Demander_Cycle();

@@ -17,6 +17,9 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Stockage_Ecriture_Echouee,
      "Les paramètres n'ont pas été enregistrés : l'écriture du fichier %1 a échoué "
      "(disque plein ou dossier protégé ?)."},
+
+    // Bar history
+    {Cause::Historique_Export_Echoue, "L'historique des barres n'a pas été exporté dans %1 : %2."},
 };
 
 } // namespace

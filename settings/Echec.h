@@ -13,6 +13,9 @@ enum class Cause {
     // Settings store
     Stockage_Non_Inscriptible, // %1 the settings file
     Stockage_Ecriture_Echouee, // %1 the settings file
+
+    // Bar history
+    Historique_Export_Echoue, // %1 the CSV file, %2 the system's reason
 };
 
 // The sentence of `cause`, with %1, %2… where its values go.

@@ -6,11 +6,18 @@
 // paints only the visible lines, so an append costs the same however much it holds.
 // While the view is at the end it follows new text; scrolled up, it stays put.
 // Selection by mouse and keyboard (Shift + movement keys), select all and copy.
+// The frames the scan read are drawn over their bytes (bold in their bar's colour when
+// they acted, quieter when they did not) with a tooltip saying why; the display can be
+// frozen while text goes on arriving. Neither changes the text itself.
+
+#include "Decodeur.h"
 
 #include <QAbstractScrollArea>
+#include <QList>
 #include <QString>
 
 class QMenu;
+class QPainter;
 
 class Zone_Reception : public QAbstractScrollArea
 {
@@ -42,7 +49,27 @@ public:
     QString Ligne(int numero) const;
     int Hauteur_Ligne() const;
 
+    // Frames marked in the dump: those the scan read in the text appended last.
+    void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
+    struct Marque_Visible
+    {
+        qsizetype debut, fin; // in toPlainText(), the frame's four tokens without the last blank
+        int index, valeur;
+        Decodeur::Sort_Trame sort;
+    };
+    QList<Marque_Visible> Marques() const;           // over the text shown, in order
+    QString Bulle_Marque(qsizetype position) const;   // the tooltip over that character
+
+    // Frozen, the view neither scrolls nor shows new text; what arrives meanwhile is
+    // kept (within the area's bound) and shown when it is unfrozen. toPlainText() holds it.
+    void Figer(bool fige);
+    bool Est_Fige() const;
+
+Q_SIGNALS:
+    void Figement_Change(bool fige);
+
 protected:
+    bool viewportEvent(QEvent *e) override;
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -69,6 +96,12 @@ private:
     void Placer_Curseur(qsizetype position, bool etendre);
     void Rendre_Visible(qsizetype position);
     void Publier_Selection_Souris() const;
+    void Ajouter_Au_Texte(const QString &texte);
+    void Mettre_En_Attente(const QString &texte);
+    void Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y, qsizetype selection_debut,
+                        qsizetype selection_fin) const;
+    void Dessiner_Figement(QPainter &peintre) const;
+    void Ajouter_Actions_Figement(QMenu *menu);
 
     struct Prive;
     Prive *d;

@@ -152,6 +152,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         m_boucle->Activer_Timer1(false);
         Signaler(message);
     });
+
+    Initialisation_Suivi_Barres();
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()

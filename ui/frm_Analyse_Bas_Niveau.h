@@ -19,6 +19,8 @@ class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
 class Configuration;
+class Historique_Barres;
+class Frm_Historique_Barres;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -53,14 +55,22 @@ public:
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
 
+    // What the frames did to the bars, and the window that charts it (Ctrl+H, or the
+    // bars' context menu); the window is created on demand, null while closed.
+    Historique_Barres &Historique();
+    void Afficher_Historique();
+    Frm_Historique_Barres *Fenetre_Historique() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     void Fermer_Port();
     void Afficher_Aide();
     void Signaler(const QString &message);
+    void Initialisation_Suivi_Barres();
 
     QLabel *m_label2, *m_label3, *m_label4, *m_label5, *m_label6, *m_label9;
     Zone_Reception *m_text2;
@@ -73,4 +83,6 @@ private:
     QString m_message;
     bool m_fermeture_par_programme = false;
     bool m_deja_montre = false;
+    Historique_Barres *m_historique = nullptr;
+    QPointer<Frm_Historique_Barres> m_fenetre_historique;
 };
