@@ -176,6 +176,11 @@ void Tst_Recepteur_Trames::bulle_sur_une_marque()
     QHelpEvent aide(QEvent::ToolTip, point, zone.viewport()->mapToGlobal(point));
     QApplication::sendEvent(zone.viewport(), &aide);
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("Barre 3 : 64 — trame appliquée"));
+
+    // A picture of one frame acted and one not, for a person to look at.
+    const QString capture = QCoreApplication::applicationDirPath() + "/captures/marques.png";
+    QDir().mkpath(QFileInfo(capture).path());
+    QVERIFY(m_fenetre->grab().save(capture));
 }
 
 void Tst_Recepteur_Trames::stabilisation_data()
