@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -42,6 +42,7 @@ QSize Graphique_Barres::sizeHint() const
 void Graphique_Barres::Definir_Duree(qint64 duree)
 {
     m_duree = std::max<qint64>(1000, duree);
+    m_fond = QPixmap();
     Regler_Defilement();
     update();
 }
@@ -51,6 +52,7 @@ void Graphique_Barres::Montrer_Barre(int barre, bool visible)
     if (barre < 0 || barre >= Barres_Tracees)
         return;
     m_montrees[size_t(barre)] = visible;
+    Regler_Defilement();
     update();
 }
 
@@ -64,6 +66,7 @@ void Graphique_Barres::Figer(bool fige)
     if (fige == Est_Fige())
         return;
     m_fin_figee = fige ? std::optional<qint64>(QDateTime::currentMSecsSinceEpoch()) : std::nullopt;
+    m_fond = QPixmap();
     Regler_Defilement();
     update();
 }
@@ -104,81 +107,123 @@ QString Graphique_Barres::Decrire_Abscisse(qreal x) const
                              : heure + QStringLiteral(" — ") + valeurs.join(QStringLiteral(" · "));
 }
 
-void Graphique_Barres::paintEvent(QPaintEvent *)
+void Graphique_Barres::Dessiner_Fond()
 {
-    QPainter peintre(this);
+    const qreal echelle = devicePixelRatioF();
+    m_fond = QPixmap(size() * echelle);
+    m_fond.setDevicePixelRatio(echelle);
     const QPalette &couleurs = palette();
-    peintre.fillRect(rect(), couleurs.base());
+    m_fond.fill(couleurs.color(QPalette::Base));
+    QPainter peintre(&m_fond);
+    peintre.setFont(font());
     const QRectF zone = Zone_Trace();
-    if (zone.width() <= 1 || zone.height() <= 1)
-        return;
-    const qint64 fin = Fin();
-    const qint64 debut = fin - m_duree;
-
-    // Value grid and labels, then the times at both ends.
     QColor grille = couleurs.color(QPalette::Mid);
     grille.setAlpha(90);
     const QFontMetrics metriques(font());
     for (const int valeur : {0, 64, 128, 192, 255}) {
-        const qreal y = Point_Pour(fin, valeur).y();
+        const qreal y = zone.bottom() - zone.height() * valeur / Valeur_Maximale;
         peintre.setPen(grille);
         peintre.drawLine(QPointF(zone.left(), y), QPointF(zone.right(), y));
         peintre.setPen(couleurs.color(QPalette::Text));
         peintre.drawText(QRectF(0, y - metriques.height() / 2.0, Marge_Gauche - 4, metriques.height()),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(valeur));
     }
-    const QRectF bas(zone.left(), zone.bottom() + 2, zone.width(), Marge_Bas - 2);
-    const auto heure = [](qint64 t) { return QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("HH:mm:ss")); };
-    peintre.drawText(bas, Qt::AlignLeft | Qt::AlignTop, heure(debut));
-    peintre.drawText(bas, Qt::AlignRight | Qt::AlignTop, heure(fin));
     peintre.setPen(couleurs.color(QPalette::Mid));
     peintre.drawRect(zone);
 
-    // Each bar as steps: a value holds until the next change.
+    const QRectF bas(zone.left(), zone.bottom() + 2, zone.width(), Marge_Bas - 2);
+    peintre.setPen(couleurs.color(QPalette::Text));
+    peintre.drawText(bas, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("−%1 min").arg(m_duree / 60'000));
+    peintre.drawText(bas, Qt::AlignRight | Qt::AlignTop,
+                     m_fin_figee ? QDateTime::fromMSecsSinceEpoch(*m_fin_figee).toString(QStringLiteral("HH:mm:ss"))
+                                 : QStringLiteral("maintenant"));
+}
+
+void Graphique_Barres::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    const QRectF zone = Zone_Trace();
+    if (m_fond.size() != size() * devicePixelRatioF())
+        Dessiner_Fond();
+    peintre.drawPixmap(0, 0, m_fond);
+    m_change_a_montrer = false;
+    if (zone.width() <= 1 || zone.height() <= 1)
+        return;
+    const qint64 fin = Fin();
+    const qint64 debut = fin - m_duree;
+
+    // Each bar as steps, a value holding until the next change, drawn as filled strips
+    // two pixels thick: every segment is level or upright, and filling a rectangle costs
+    // far less than stroking a wide pen along a path.
     peintre.setClipRect(zone);
-    QPolygonF trace;
     for (int barre = 0; barre < Barres_Tracees; ++barre) {
         if (!Barre_Montree(barre))
             continue;
+        const QColor teinte = Couleurs_Barres::Couleur(barre);
         const auto &serie = m_historique.Serie(barre);
-        trace.clear();
         auto point = std::upper_bound(serie.begin(), serie.end(), debut,
                                       [](qint64 t, const Historique_Barres::Point &p) { return t < p.instant; });
+        std::optional<QPointF> courant;
         if (point != serie.begin())
-            trace << Point_Pour(debut, std::prev(point)->valeur);
+            courant = Point_Pour(debut, std::prev(point)->valeur);
+        const auto palier = [&](qreal x_fin) {
+            peintre.fillRect(QRectF(courant->x(), courant->y() - 1, std::max<qreal>(2, x_fin - courant->x() + 1), 2), teinte);
+        };
         for (; point != serie.end() && point->instant <= fin; ++point) {
-            if (!trace.isEmpty())
-                trace << QPointF(Point_Pour(point->instant, 0).x(), trace.back().y());
-            trace << Point_Pour(point->instant, point->valeur);
+            const QPointF suivant = Point_Pour(point->instant, point->valeur);
+            if (courant) {
+                palier(suivant.x());
+                const qreal haut = std::min(courant->y(), suivant.y());
+                peintre.fillRect(QRectF(suivant.x() - 1, haut - 1, 2, std::abs(courant->y() - suivant.y()) + 2), teinte);
+            }
+            courant = suivant;
         }
-        if (trace.isEmpty())
-            continue;
-        trace << QPointF(zone.right(), trace.back().y());
-        peintre.setPen(QPen(Couleurs_Barres::Couleur(barre), 2));
-        peintre.drawPolyline(trace);
+        if (courant)
+            palier(zone.right());
     }
 
     if (m_souris_x) {
-        peintre.setPen(QPen(couleurs.color(QPalette::Text), 1, Qt::DashLine));
+        peintre.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
         peintre.drawLine(QPointF(*m_souris_x, zone.top()), QPointF(*m_souris_x, zone.bottom()));
     }
 }
 
 void Graphique_Barres::Valeur_Changee(qint64 instant)
 {
-    if (isVisible() && instant >= Fin() - m_duree && instant <= Fin())
-        update();
+    // Shown at the next step of the clock, so that a burst of changes costs one repaint.
+    if (instant >= Fin() - m_duree && instant <= Fin()) {
+        m_change_a_montrer = true;
+        Regler_Defilement();
+    }
 }
 
-// One scroll step is the time one pixel stands for, but never more often than allowed.
+// A curve moves as the span scrolls only where it changes: once every change has left the
+// span, each curve is a level line from edge to edge and scrolling leaves it as it is.
+bool Graphique_Barres::Courbe_A_Defiler() const
+{
+    const qint64 debut = Fin() - m_duree;
+    for (int barre = 0; barre < Barres_Tracees; ++barre) {
+        const auto &serie = m_historique.Serie(barre);
+        if (Barre_Montree(barre) && !serie.empty() && serie.back().instant > debut)
+            return true;
+    }
+    return false;
+}
+
+// One scroll step is the time one pixel stands for, but never more often than allowed;
+// the clock runs only while there is something to move.
 void Graphique_Barres::Regler_Defilement()
 {
-    if (!isVisible() || Est_Fige()) {
+    if (!isVisible() || Est_Fige() || !(m_change_a_montrer || m_souris_x || Courbe_A_Defiler())) {
         m_defilement.stop();
         return;
     }
     const qreal largeur = std::max<qreal>(1, Zone_Trace().width());
-    m_defilement.start(std::max(Intervalle_Minimal, int(qreal(m_duree) / largeur)), this);
+    const int intervalle = std::max(Intervalle_Minimal, int(qreal(m_duree) / largeur));
+    if (!m_defilement.isActive() || intervalle != m_intervalle) {
+        m_intervalle = intervalle;
+        m_defilement.start(intervalle, this);
+    }
 }
 
 void Graphique_Barres::showEvent(QShowEvent *e)
@@ -205,7 +250,13 @@ void Graphique_Barres::timerEvent(QTimerEvent *e)
         QWidget::timerEvent(e);
         return;
     }
-    update();
+    // The step where the last change leaves the span still repaints, to draw the curves
+    // level from edge to edge.
+    const bool defile = Courbe_A_Defiler();
+    if (m_change_a_montrer || defile || m_defilait || m_souris_x)
+        update();
+    m_defilait = defile;
+    Regler_Defilement();
     if (m_souris_x)
         Q_EMIT Survol(Decrire_Abscisse(*m_souris_x));
 }
@@ -215,8 +266,18 @@ void Graphique_Barres::mouseMoveEvent(QMouseEvent *e)
     const qreal x = e->position().x();
     const QString description = Decrire_Abscisse(x);
     m_souris_x = description.isEmpty() ? std::nullopt : std::optional<qreal>(x);
+    Regler_Defilement();
     update();
     Q_EMIT Survol(description);
+}
+
+void Graphique_Barres::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_fond = QPixmap();
+        update();
+    }
 }
 
 void Graphique_Barres::leaveEvent(QEvent *e)

@@ -77,8 +77,31 @@ void Zone_Reception::Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y,
     const qsizetype debut = texte.Debut_Ligne(ligne);
     const qsizetype fin = texte.Fin_Visible(ligne);
     auto [marque, apres] = d->marques.Entre(debut + d->decalage, fin + d->decalage);
+    const QColor normal = couleurs.color(QPalette::Text);
+    const QColor discret = couleurs.color(QPalette::PlaceholderText);
+    const QColor choisi_texte = couleurs.color(QPalette::HighlightedText);
 
-    // The line in runs of one look each: selected, plain, or inside one mark.
+    // Text goes out in as few runs as possible: a run ends only where the colour or the
+    // boldness changes, and a run of blanks joins whatever surrounds it. A stream of frames
+    // is one mark after another, so this keeps a line to a few calls.
+    qsizetype run_debut = debut;
+    qreal run_x = Marge;
+    QColor run_couleur = normal;
+    bool run_gras = false;
+    bool run_blancs = true;
+    const auto vider_run = [&](qsizetype a) {
+        if (a > run_debut && !run_blancs) {
+            const QString morceau = texte.Texte().mid(run_debut, a - run_debut);
+            const QPointF ligne_de_base(run_x, y + d->ascendante);
+            peintre.setPen(run_couleur);
+            peintre.drawText(ligne_de_base, morceau);
+            // Bold drawn by a second pass one pixel on, so that the characters keep the
+            // places the plain font gave them when the lines were broken.
+            if (run_gras)
+                peintre.drawText(ligne_de_base + QPointF(1, 0), morceau);
+        }
+    };
+
     qreal x = Marge;
     for (qsizetype p = debut; p < fin;) {
         const bool choisi = p >= selection_debut && p < selection_fin;
@@ -100,35 +123,45 @@ void Zone_Reception::Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y,
         }
 
         const qreal largeur = texte.Largeur_Entre(p, q);
-        const QString morceau = texte.Texte().mid(p, q - p);
-        const QPointF ligne_de_base(x, y + d->ascendante);
+        QColor couleur = normal;
+        bool gras = false;
         if (choisi) {
             peintre.fillRect(QRectF(x, y, largeur, d->hauteur_ligne), couleurs.highlight());
-            peintre.setPen(couleurs.color(QPalette::HighlightedText));
-            peintre.drawText(ligne_de_base, morceau);
-        } else if (!sur) {
-            peintre.setPen(couleurs.color(QPalette::Text));
-            peintre.drawText(ligne_de_base, morceau);
-        } else if (sur->sort == Decodeur::Sort_Trame::Appliquee) {
-            // Bold drawn by a second pass one pixel on, so that the characters keep the
-            // places the plain font gave them when the lines were broken.
-            const QColor teinte = Couleurs_Barres::Couleur(sur->index);
-            QColor fond = teinte;
+            couleur = choisi_texte;
+        } else if (sur && sur->sort == Decodeur::Sort_Trame::Appliquee) {
+            couleur = Couleurs_Barres::Couleur(sur->index);
+            QColor fond = couleur;
             fond.setAlpha(45);
             peintre.fillRect(QRectF(x, y, largeur, d->hauteur_ligne), fond);
-            peintre.setPen(teinte);
-            peintre.drawText(ligne_de_base, morceau);
-            peintre.drawText(ligne_de_base + QPointF(1, 0), morceau);
-        } else {
-            peintre.setPen(couleurs.color(QPalette::PlaceholderText));
-            peintre.drawText(ligne_de_base, morceau);
-            peintre.setPen(QPen(Couleurs_Barres::Couleur(sur->index), 1, Qt::DotLine));
-            const qreal souligne = y + d->ascendante + 2;
-            peintre.drawLine(QPointF(x, souligne), QPointF(x + largeur, souligne));
+            gras = true;
+        } else if (sur) {
+            couleur = discret;
+            QColor trait = Couleurs_Barres::Couleur(sur->index);
+            trait.setAlpha(150);
+            peintre.fillRect(QRectF(x, y + d->ascendante + 2, largeur, 1), trait);
+        }
+
+        const bool blancs = std::all_of(texte.Texte().constBegin() + p, texte.Texte().constBegin() + q,
+                                        [](QChar c) { return c == u' '; });
+        if (!blancs && !run_blancs && (couleur != run_couleur || gras != run_gras)) {
+            vider_run(p);
+            run_debut = p;
+            run_x = x;
+            run_blancs = true;
+        }
+        if (!blancs && run_blancs) {
+            if (p > run_debut && (couleur != run_couleur || gras != run_gras)) {
+                run_debut = p;   // the blanks before need no drawing
+                run_x = x;
+            }
+            run_couleur = couleur;
+            run_gras = gras;
+            run_blancs = false;
         }
         x += largeur;
         p = q;
     }
+    vider_run(fin);
 }
 
 void Zone_Reception::Figer(bool fige)

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void valeurs_sous_la_souris();
     void pause_et_duree();
     void redessin_seulement_sur_changement();
+    void horloge_arretee_sans_rien_a_defiler();
 };
 
 void Tst_Historique_Barres::changements_seulement()
@@ -319,6 +320,33 @@ void Tst_Historique_Barres::redessin_seulement_sur_changement()
     historique.Enregistrer(2, 9, QDateTime::currentMSecsSinceEpoch());
     QCoreApplication::processEvents();
     QCOMPARE(compteur.dessins, 0);
+}
+
+// Shown with nothing to move, the chart runs no clock at all: an idle window costs nothing.
+void Tst_Historique_Barres::horloge_arretee_sans_rien_a_defiler()
+{
+    Historique_Barres historique;
+    const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
+    historique.Enregistrer(1, 50, maintenant - 2 * Minute);   // long before the span: a level line
+    Frm_Historique_Barres fenetre(historique);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    Graphique_Barres &graphique = fenetre.Graphique();
+    QVERIFY(!graphique.En_Defilement());
+
+    historique.Enregistrer(1, 60, QDateTime::currentMSecsSinceEpoch());   // a change to scroll
+    QVERIFY(graphique.En_Defilement());
+    fenetre.findChild<QComboBox *>(QStringLiteral("Duree"))->setCurrentIndex(2);
+    QVERIFY(graphique.En_Defilement());
+    fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click();
+    QVERIFY(!graphique.En_Defilement());
+    fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click();
+    QVERIFY(graphique.En_Defilement());
+    fenetre.findChild<QCheckBox *>(QStringLiteral("Legende_1"))->click();   // the moving bar hidden
+    QTRY_VERIFY(!graphique.En_Defilement());   // once the change it had to show is painted
+    fenetre.hide();
+    fenetre.findChild<QCheckBox *>(QStringLiteral("Legende_1"))->click();
+    QVERIFY(!graphique.En_Defilement());
 }
 
 QTEST_MAIN(Tst_Historique_Barres)
