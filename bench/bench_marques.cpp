@@ -9,7 +9,8 @@
 //      empty history) and once after the others (their changes still in the chart's span).
 // Runs alternate off/on so that drift in the machine's load falls on both; the table gives
 // the median over the repetitions of the receiver's CPU (the process's, the robot thread's
-// own taken out) in % of one core. Also the scan alone on one 2,560-byte block of frames,
+// own taken out) in % of one core, and the median of the differences within each off/on
+// pair, which a change in the machine's load between pairs does not move. Also the scan alone on one 2,560-byte block of frames,
 // with and without its observer.
 // Usage: bench_marques [--duree s] [--repetitions n] [--balayage non]
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
@@ -304,11 +305,16 @@ int main(int argc, char **argv)
     historique(false);
 
     std::printf("Receiver CPU, %% of one core, median of %d runs of %d s each (offscreen)\n", repetitions, duree_s);
-    std::printf("%-22s %-16s %10s %-16s %10s %10s %8s\n", "workload", "without", "CPU %", "with", "CPU %", "extra", "goal");
+    std::printf("%-22s %-16s %8s %-16s %8s %12s %8s\n", "workload", "without", "CPU %", "with", "CPU %",
+                "extra/pair", "goal");
     for (const Ligne_Resultat &l : lignes) {
         const double sans = Mediane(l.cpu_sans), avec = Mediane(l.cpu_avec);
-        std::printf("%-22s %-16s %10.3f %-16s %10.3f %+10.3f %7.2f%s\n", l.nom, l.sans, sans, l.avec, avec, avec - sans,
-                    l.but, avec - sans <= l.but ? "" : "  (over)");
+        std::vector<double> ecarts;
+        for (size_t i = 0; i < l.cpu_sans.size() && i < l.cpu_avec.size(); ++i)
+            ecarts.push_back(l.cpu_avec[i] - l.cpu_sans[i]);
+        const double ecart = Mediane(ecarts);
+        std::printf("%-22s %-16s %8.3f %-16s %8.3f %+12.3f %7.2f%s\n", l.nom, l.sans, sans, l.avec, avec, ecart, l.but,
+                    ecart <= l.but ? "" : "  (over)");
     }
     std::printf("frames seen a second (stream): %.0f; frames acting a second (lone frames): %.1f\n",
                 lignes[1].par_seconde_avec, lignes[2].par_seconde_avec);
