@@ -43,12 +43,17 @@ void frm_Analyse_Bas_Niveau::Initialisation_Suivi_Barres()
             menu->popup(barre->mapToGlobal(point));
         });
     }
+    // The history window goes when the receiver is closed (closeEvent is left to the window
+    // flow, which this watches from outside).
+    installEventFilter(this);
     auto *raccourci = new QShortcut(touche, this);
     connect(raccourci, &QShortcut::activated, this, &frm_Analyse_Bas_Niveau::Afficher_Historique);
 }
 
 bool frm_Analyse_Bas_Niveau::eventFilter(QObject *objet, QEvent *event)
 {
+    if (objet == this && event->type() == QEvent::Close && m_fenetre_historique)
+        m_fenetre_historique->close();
     if (event->type() == QEvent::ToolTip) {
         for (int i = 0; i < int(m_hscroll1.size()); ++i) {
             if (objet == m_hscroll1[size_t(i)]) {

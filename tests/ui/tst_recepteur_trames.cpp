@@ -200,7 +200,6 @@ void Tst_Recepteur_Trames::stabilisation()
     QFETCH(bool, un_seul_bloc);
 
     Boucle_Reception &boucle = m_fenetre->Boucle();
-    QElapsedTimer depuis_le_debut;
     bool envoyee = false;
     auto *guet = new QTimer(m_fenetre.get());
     guet->setInterval(0);
@@ -208,7 +207,6 @@ void Tst_Recepteur_Trames::stabilisation()
         if (!boucle.Cycle_En_Cours())
             return;
         guet->stop();
-        depuis_le_debut.start();
         QTimer::singleShot(ecart, m_fenetre.get(), [&] {
             envoyee = m_robot->ecrire(QByteArray::fromHex("FF000311"));
         });
@@ -306,6 +304,10 @@ void Tst_Recepteur_Trames::historique_depuis_le_port()
     QTest::keyClick(m_fenetre.get(), Qt::Key_H, Qt::ControlModifier);
     QVERIFY(m_fenetre->Fenetre_Historique());
     QTRY_VERIFY(m_fenetre->Fenetre_Historique()->isVisible());
+
+    // It goes with the receiver: nothing is left open behind it.
+    m_fenetre->close();
+    QTRY_VERIFY(!m_fenetre->Fenetre_Historique() || !m_fenetre->Fenetre_Historique()->isVisible());
 }
 
 void Tst_Recepteur_Trames::figer_l_affichage()
