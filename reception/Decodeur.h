@@ -26,8 +26,8 @@ void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre);
 
 // What became of a frame FF 00 i v (i from 0 to 7) that the scan read.
 enum class Sort_Trame {
-    Appliquee,        // it moved bar i
-    Suivie_D_Octets,  // more bytes came after it in the same block
+    Appliquee,         // it moved bar i
+    Suivie_D_Octets,   // more bytes came after it in the same block
     Precedee_D_Octets, // it ended the block, but bytes came before it
     Barre_Hors_Portee, // alone in its block, but bar 7 is never moved by a frame
 };

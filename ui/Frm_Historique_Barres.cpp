@@ -41,6 +41,7 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
 
     m_graphique = new Graphique_Barres(historique, this);
     m_graphique->setObjectName(QStringLiteral("Graphique"));
+    m_graphique->setAccessibleName(QStringLiteral("Graphique des barres 0 à 6 dans le temps"));
 
     m_duree = new QComboBox(this);
     m_duree->setObjectName(QStringLiteral("Duree"));

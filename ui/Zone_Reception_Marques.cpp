@@ -213,7 +213,7 @@ void Zone_Reception::Dessiner_Figement(QPainter &peintre) const
 {
     if (!d->fige)
         return;
-    const QString texte = tr("Affichage figé");
+    const QString texte = tr("Affichage figé (clic droit : Reprendre)");
     const QFontMetrics metriques(font());
     const QRect place = metriques.boundingRect(texte).adjusted(-4, -2, 4, 2);
     const QRect coin(viewport()->width() - place.width() - 2, viewport()->height() - place.height() - 2,
