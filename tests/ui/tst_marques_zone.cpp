@@ -7,6 +7,8 @@
 #include "Decodeur.h"
 #include "Zone_Reception.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QtTest>
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void Repliage();
     void Rognage();
     void Effacement();
+    void Texte_Et_Copie_Inchanges();
     void Figement();
     void Figement_Au_Dela_De_La_Borne();
 };
@@ -199,6 +202,22 @@ void Tst_Marques_Zone::Effacement()
     QCOMPARE(zone.Marques().first().debut, 0);
     QCOMPARE(zone.Marques().first().sort, Sort::Barre_Hors_Portee);
     QVERIFY(zone.Bulle_Marque(0).contains(QStringLiteral("barres 0 à 6")));
+}
+
+// Marks are drawn over the bytes, never written into them.
+void Tst_Marques_Zone::Texte_Et_Copie_Inchanges()
+{
+    Banc banc;
+    Zone_Reception &zone = *banc.zone;
+    const QByteArray bloc = QByteArray::fromHex("41FF000280FF000340");
+    Recevoir(zone, bloc);
+    Recevoir(zone, QByteArray::fromHex("FF000710"));
+    QCOMPARE(zone.Marques().size(), 3);
+    const QString attendu = Decodeur::Format_Hexa(bloc) + QStringLiteral("FF 0 7 10 ");
+    QCOMPARE(zone.toPlainText(), attendu);
+    zone.selectAll();
+    zone.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), attendu);
 }
 
 void Tst_Marques_Zone::Figement()
