@@ -10,10 +10,9 @@
 // Runs alternate off/on so that drift in the machine's load falls on both; the table gives
 // the median over the repetitions of the receiver's CPU (the process's, the robot thread's
 // own taken out) in % of one core, and the median of the differences within each off/on
-// pair, which a change in the machine's load between pairs does not move. Also the scan alone on one 2,560-byte block of frames,
-// with and without its observer.
-// Usage: bench_marques [--duree s] [--repetitions n] [--balayage non]
-// Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
+// pair, which a change in the machine's load between pairs does not move. Also the scan alone on one
+// 2,560-byte block of frames, with and without its observer. Usage: bench_marques [--duree s] [--repetitions
+// n] [--balayage non] Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
 #include "Boucle_Reception.h"
 #include "Decodeur.h"
@@ -55,13 +54,15 @@ double Cpu_Secondes(int qui)
 {
     rusage r{};
     getrusage(qui, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
+           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 void Tourner(Horloge::duration duree)
 {
     QEventLoop boucle;
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(duree), &boucle, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(duree), &boucle,
+                       &QEventLoop::quit);
     boucle.exec();
 }
 
@@ -109,7 +110,8 @@ double Jouer(Pty &robot, Charge charge, Horloge::duration duree)
         QByteArray morceau;
         for (auto prochain = debut + Pas_Robot; prochain <= fin; prochain += Pas_Robot) {
             std::this_thread::sleep_until(prochain);
-            const qint64 dus = qint64(std::chrono::duration<double>(Horloge::now() - debut).count() * Debit) / 4 * 4;
+            const qint64 dus =
+                qint64(std::chrono::duration<double>(Horloge::now() - debut).count() * Debit) / 4 * 4;
             morceau.clear();
             while (envoyes + morceau.size() < dus) {
                 const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
@@ -142,7 +144,7 @@ struct Mesure
     double cpu_pc = 0;      // the receiver's, % of one core
     int barres_bougees = 0; // frames that acted
     qint64 marques = 0;
-    int repeintes = 0;      // of the history window
+    int repeintes = 0; // of the history window
     double repeintes_ms = 0;
 };
 
@@ -152,7 +154,8 @@ Mesure Mesurer(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Charge charge, Horlo
     Tourner(200ms); // whatever the previous run left finishes here
     Mesure m;
     QObject contexte;
-    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Barre, &contexte, [&m](int, int) { ++m.barres_bougees; });
+    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Barre, &contexte,
+                     [&m](int, int) { ++m.barres_bougees; });
     QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Trames_Vues, &contexte,
                      [&m](const QList<Decodeur::Trame_Vue> &vues) { m.marques += vues.size(); });
     std::atomic<double> cpu_robot{0};
@@ -200,15 +203,16 @@ void Mesurer_Balayage()
             QByteArray Tampon = bloc;
             QList<Decodeur::Trame_Vue> vues;
             if (observe)
-                Decodeur::Decoder_Trames(Tampon, [&total](int, int v) { total += v; },
-                                         [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+                Decodeur::Decoder_Trames(
+                    Tampon, [&total](int, int v) { total += v; },
+                    [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
             else
                 Decodeur::Decoder_Trames(Tampon, [&total](int, int v) { total += v; });
             total += vues.size();
         }
-        std::printf("  scan of a %lld-byte block of frames, %s: %.2f us (checksum %lld)\n", qlonglong(bloc.size()),
-                    observe ? "with observer collecting the frames" : "plain", double(chrono.nsecsElapsed()) / 1e3 / tours,
-                    total);
+        std::printf("  scan of a %lld-byte block of frames, %s: %.2f us (checksum %lld)\n",
+                    qlonglong(bloc.size()), observe ? "with observer collecting the frames" : "plain",
+                    double(chrono.nsecsElapsed()) / 1e3 / tours, total);
     };
     chronometrer(false);
     chronometrer(true);
@@ -304,7 +308,8 @@ int main(int argc, char **argv)
     }
     historique(false);
 
-    std::printf("Receiver CPU, %% of one core, median of %d runs of %d s each (offscreen)\n", repetitions, duree_s);
+    std::printf("Receiver CPU, %% of one core, median of %d runs of %d s each (offscreen)\n", repetitions,
+                duree_s);
     std::printf("%-22s %-16s %8s %-16s %8s %12s %8s\n", "workload", "without", "CPU %", "with", "CPU %",
                 "extra/pair", "goal");
     for (const Ligne_Resultat &l : lignes) {
@@ -313,8 +318,8 @@ int main(int argc, char **argv)
         for (size_t i = 0; i < l.cpu_sans.size() && i < l.cpu_avec.size(); ++i)
             ecarts.push_back(l.cpu_avec[i] - l.cpu_sans[i]);
         const double ecart = Mediane(ecarts);
-        std::printf("%-22s %-16s %8.3f %-16s %8.3f %+12.3f %7.2f%s\n", l.nom, l.sans, sans, l.avec, avec, ecart, l.but,
-                    ecart <= l.but ? "" : "  (over)");
+        std::printf("%-22s %-16s %8.3f %-16s %8.3f %+12.3f %7.2f%s\n", l.nom, l.sans, sans, l.avec, avec,
+                    ecart, l.but, ecart <= l.but ? "" : "  (over)");
     }
     std::printf("frames seen a second (stream): %.0f; frames acting a second (lone frames): %.1f\n",
                 lignes[1].par_seconde_avec, lignes[2].par_seconde_avec);

@@ -32,7 +32,8 @@ constexpr Duree_Proposee Durees[] = {
 } // namespace
 
 Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_historique(historique)
+    : QWidget(parent, Qt::Window)
+    , m_historique(historique)
 {
     setObjectName(QStringLiteral("Frm_Historique_Barres"));
     setWindowTitle(QStringLiteral("Historique des barres"));
@@ -88,9 +89,9 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
     connect(m_duree, &QComboBox::currentIndexChanged, m_graphique,
             [this](int) { m_graphique->Definir_Duree(m_duree->currentData().toLongLong()); });
     connect(m_graphique, &Graphique_Barres::Survol, m_valeur_souris, [this](const QString &description) {
-        m_valeur_souris->setText(description.isEmpty()
-                                     ? QStringLiteral("Passer la souris sur le graphique pour lire les valeurs")
-                                     : description);
+        m_valeur_souris->setText(
+            description.isEmpty() ? QStringLiteral("Passer la souris sur le graphique pour lire les valeurs")
+                                  : description);
     });
     connect(m_pause, &QPushButton::clicked, this, &Frm_Historique_Barres::Pause_Click);
     connect(exporter, &QPushButton::clicked, this, &Frm_Historique_Barres::Exporter_Click);
@@ -107,15 +108,17 @@ Echec Frm_Historique_Barres::Exporter_Csv(const QString &chemin) const
 {
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly) || !m_historique.Ecrire_Csv(fichier) || !fichier.commit())
-        return Echec(Cause::Historique_Export_Echoue, {QDir::toNativeSeparators(chemin), fichier.errorString()});
+        return Echec(Cause::Historique_Export_Echoue,
+                     {QDir::toNativeSeparators(chemin), fichier.errorString()});
     return {};
 }
 
 void Frm_Historique_Barres::Exporter_Click()
 {
-    const QString chemin = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Exporter en CSV"), QDir::home().filePath(QStringLiteral("historique_barres.csv")),
-        QStringLiteral("Fichiers CSV (*.csv)"));
+    const QString chemin =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en CSV"),
+                                     QDir::home().filePath(QStringLiteral("historique_barres.csv")),
+                                     QStringLiteral("Fichiers CSV (*.csv)"));
     if (chemin.isEmpty())
         return;
     if (const Echec echec = Exporter_Csv(chemin))

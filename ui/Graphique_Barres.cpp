@@ -15,23 +15,23 @@ namespace {
 constexpr int Marge_Gauche = 34; // room for the value labels
 constexpr int Marge_Droite = 10;
 constexpr int Marge_Haut = 8;
-constexpr int Marge_Bas = 20;    // room for the time labels
+constexpr int Marge_Bas = 20; // room for the time labels
 constexpr int Valeur_Maximale = 255;
 
 } // namespace
 
 Graphique_Barres::Graphique_Barres(const Historique_Barres &historique, QWidget *parent)
-    : QWidget(parent), m_historique(historique)
+    : QWidget(parent)
+    , m_historique(historique)
 {
     m_montrees.fill(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
-    connect(&historique, &Historique_Barres::Valeur_Changee, this,
-            [this](int barre, int, qint64 instant) {
-                if (barre < Barres_Tracees && Barre_Montree(barre))
-                    Valeur_Changee(instant);
-            });
+    connect(&historique, &Historique_Barres::Valeur_Changee, this, [this](int barre, int, qint64 instant) {
+        if (barre < Barres_Tracees && Barre_Montree(barre))
+            Valeur_Changee(instant);
+    });
 }
 
 QSize Graphique_Barres::sizeHint() const
@@ -135,8 +135,9 @@ void Graphique_Barres::Dessiner_Fond()
     peintre.setPen(couleurs.color(QPalette::Text));
     peintre.drawText(bas, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("−%1 min").arg(m_duree / 60'000));
     peintre.drawText(bas, Qt::AlignRight | Qt::AlignTop,
-                     m_fin_figee ? QDateTime::fromMSecsSinceEpoch(*m_fin_figee).toString(QStringLiteral("HH:mm:ss"))
-                                 : QStringLiteral("maintenant"));
+                     m_fin_figee
+                         ? QDateTime::fromMSecsSinceEpoch(*m_fin_figee).toString(QStringLiteral("HH:mm:ss"))
+                         : QStringLiteral("maintenant"));
 }
 
 void Graphique_Barres::paintEvent(QPaintEvent *)
@@ -161,20 +162,24 @@ void Graphique_Barres::paintEvent(QPaintEvent *)
             continue;
         const QColor teinte = Couleurs_Barres::Couleur(barre);
         const auto &serie = m_historique.Serie(barre);
-        auto point = std::upper_bound(serie.begin(), serie.end(), debut,
-                                      [](qint64 t, const Historique_Barres::Point &p) { return t < p.instant; });
+        auto point =
+            std::upper_bound(serie.begin(), serie.end(), debut,
+                             [](qint64 t, const Historique_Barres::Point &p) { return t < p.instant; });
         std::optional<QPointF> courant;
         if (point != serie.begin())
             courant = Point_Pour(debut, std::prev(point)->valeur);
         const auto palier = [&](qreal x_fin) {
-            peintre.fillRect(QRectF(courant->x(), courant->y() - 1, std::max<qreal>(2, x_fin - courant->x() + 1), 2), teinte);
+            peintre.fillRect(
+                QRectF(courant->x(), courant->y() - 1, std::max<qreal>(2, x_fin - courant->x() + 1), 2),
+                teinte);
         };
         for (; point != serie.end() && point->instant <= fin; ++point) {
             const QPointF suivant = Point_Pour(point->instant, point->valeur);
             if (courant) {
                 palier(suivant.x());
                 const qreal haut = std::min(courant->y(), suivant.y());
-                peintre.fillRect(QRectF(suivant.x() - 1, haut - 1, 2, std::abs(courant->y() - suivant.y()) + 2), teinte);
+                peintre.fillRect(
+                    QRectF(suivant.x() - 1, haut - 1, 2, std::abs(courant->y() - suivant.y()) + 2), teinte);
             }
             courant = suivant;
         }
@@ -274,7 +279,8 @@ void Graphique_Barres::mouseMoveEvent(QMouseEvent *e)
 void Graphique_Barres::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange
+        || e->type() == QEvent::StyleChange) {
         m_fond = QPixmap();
         update();
     }

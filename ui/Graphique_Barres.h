@@ -20,12 +20,12 @@ class Graphique_Barres : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int Barres_Tracees = 7;           // frames reach bars 0 to 6 only
-    static constexpr int Intervalle_Minimal = 400;     // ms between scrolling repaints
+    static constexpr int Barres_Tracees = 7;       // frames reach bars 0 to 6 only
+    static constexpr int Intervalle_Minimal = 400; // ms between scrolling repaints
 
     explicit Graphique_Barres(const Historique_Barres &historique, QWidget *parent = nullptr);
 
-    void Definir_Duree(qint64 duree);  // the span shown, in ms
+    void Definir_Duree(qint64 duree); // the span shown, in ms
     qint64 Duree() const { return m_duree; }
     void Montrer_Barre(int barre, bool visible);
     bool Barre_Montree(int barre) const;
@@ -34,8 +34,8 @@ public:
     void Figer(bool fige);
     bool Est_Fige() const { return m_fin_figee.has_value(); }
 
-    qint64 Fin() const;   // the instant at the right edge
-    bool En_Defilement() const { return m_defilement.isActive(); }   // its clock runs
+    qint64 Fin() const;                                            // the instant at the right edge
+    bool En_Defilement() const { return m_defilement.isActive(); } // its clock runs
     QRectF Zone_Trace() const;
     QPointF Point_Pour(qint64 instant, int valeur) const;
     // "14:33:05,123 — Barre 0 : 12 · Barre 3 : 64", the values shown at that abscissa.
@@ -44,7 +44,7 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void Survol(const QString &description);   // empty when the pointer leaves the chart
+    void Survol(const QString &description); // empty when the pointer leaves the chart
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -69,7 +69,7 @@ private:
     std::optional<qreal> m_souris_x;
     QBasicTimer m_defilement;
     bool m_change_a_montrer = false;
-    bool m_defilait = false;   // a curve was still scrolling at the last step
+    bool m_defilait = false; // a curve was still scrolling at the last step
     int m_intervalle = 0;
-    QPixmap m_fond;   // background, grid, value labels, frame
+    QPixmap m_fond; // background, grid, value labels, frame
 };

@@ -74,8 +74,9 @@ QString Historique_Barres::Texte_Csv() const
 {
     QString texte = QStringLiteral("heure;barre;valeur\n");
     for (const Changement &c : Changements())
-        texte += QDateTime::fromMSecsSinceEpoch(c.instant).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz"))
-                 + u';' + QString::number(c.barre) + u';' + QString::number(c.valeur) + u'\n';
+        texte +=
+            QDateTime::fromMSecsSinceEpoch(c.instant).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz"))
+            + u';' + QString::number(c.barre) + u';' + QString::number(c.valeur) + u'\n';
     return texte;
 }
 
@@ -90,7 +91,11 @@ QString Historique_Barres::Decrire(int barre) const
     const auto derniere = Derniere(barre);
     if (!derniere)
         return barre == Nombre_Barres - 1
-                   ? QStringLiteral("Barre %1 : jamais réglée (les trames ne règlent que les barres 0 à 6)").arg(barre)
+                   ? QStringLiteral("Barre %1 : jamais réglée (les trames ne règlent que les barres 0 à 6)")
+                         .arg(barre)
                    : QStringLiteral("Barre %1 : jamais réglée par une trame").arg(barre);
-    return QStringLiteral("Barre %1 : %2 — %3").arg(barre).arg(derniere->valeur).arg(Heure(derniere->instant));
+    return QStringLiteral("Barre %1 : %2 — %3")
+        .arg(barre)
+        .arg(derniere->valeur)
+        .arg(Heure(derniere->instant));
 }

@@ -48,7 +48,8 @@ void Marques_Trames::Oublier_Entre(qint64 debut, qint64 fin)
     m_marques.erase(premier, dernier);
 }
 
-std::pair<Marques_Trames::Iterateur, Marques_Trames::Iterateur> Marques_Trames::Entre(qint64 debut, qint64 fin) const
+std::pair<Marques_Trames::Iterateur, Marques_Trames::Iterateur> Marques_Trames::Entre(qint64 debut,
+                                                                                      qint64 fin) const
 {
     // Marks never overlap one another, so their ends are in order too.
     const auto premier = std::upper_bound(m_marques.begin(), m_marques.end(), debut,
@@ -75,11 +76,13 @@ QString Marques_Trames::Decrire(const Marque &marque)
     case Sort_Trame::Appliquee:
         return QStringLiteral("Barre %1 : %2 — trame appliquée").arg(marque.index).arg(marque.valeur);
     case Sort_Trame::Suivie_D_Octets:
-        return trame + QStringLiteral("d'autres octets la suivent dans le même bloc de lecture "
-                                      "(une trame n'agit que seule dans son bloc).");
+        return trame
+               + QStringLiteral("d'autres octets la suivent dans le même bloc de lecture "
+                                "(une trame n'agit que seule dans son bloc).");
     case Sort_Trame::Precedee_D_Octets:
-        return trame + QStringLiteral("d'autres octets la précèdent dans le même bloc de lecture "
-                                      "(une trame n'agit que seule dans son bloc).");
+        return trame
+               + QStringLiteral("d'autres octets la précèdent dans le même bloc de lecture "
+                                "(une trame n'agit que seule dans son bloc).");
     case Sort_Trame::Barre_Hors_Portee:
         return trame + QStringLiteral("les trames ne règlent que les barres 0 à 6.");
     }

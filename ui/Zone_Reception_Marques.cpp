@@ -30,8 +30,8 @@ QList<Zone_Reception::Marque_Visible> Zone_Reception::Marques() const
     QList<Marque_Visible> marques;
     const auto [premier, dernier] = d->marques.Entre(d->decalage, d->decalage + d->texte.Longueur());
     for (auto m = premier; m != dernier; ++m)
-        marques.append({qsizetype(m->debut - d->decalage), qsizetype(m->fin - d->decalage), m->index, m->valeur,
-                        m->sort});
+        marques.append({qsizetype(m->debut - d->decalage), qsizetype(m->fin - d->decalage), m->index,
+                        m->valeur, m->sort});
     return marques;
 }
 
@@ -49,7 +49,8 @@ bool Zone_Reception::viewportEvent(QEvent *e)
         return QAbstractScrollArea::viewportEvent(e);
     const auto *aide = static_cast<QHelpEvent *>(e);
     const Texte_En_Lignes &texte = d->texte;
-    const qsizetype ligne = verticalScrollBar()->value() + qFloor(qreal(aide->pos().y() - Marge) / d->hauteur_ligne);
+    const qsizetype ligne =
+        verticalScrollBar()->value() + qFloor(qreal(aide->pos().y() - Marge) / d->hauteur_ligne);
     QString bulle;
     if (ligne >= 0 && ligne < texte.Nombre_Lignes()) {
         // The character under the pointer, not the nearest edge between two.
@@ -151,7 +152,7 @@ void Zone_Reception::Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y,
         }
         if (!blancs && run_blancs) {
             if (p > run_debut && (couleur != run_couleur || gras != run_gras)) {
-                run_debut = p;   // the blanks before need no drawing
+                run_debut = p; // the blanks before need no drawing
                 run_x = x;
             }
             run_couleur = couleur;

@@ -14,20 +14,20 @@
 // What the user is looking at, so that it stays in view when the lines are redone.
 struct Zone_Reception::Vue
 {
-    bool a_la_fin;     // following new text
-    qsizetype haut;    // the first character of the top line
+    bool a_la_fin;  // following new text
+    qsizetype haut; // the first character of the top line
 };
 
 struct Zone_Reception::Prive
 {
     Texte_En_Lignes texte{Capacite_Minimale};
-    QFont police;             // the widget's, without kerning, so advances simply add up
+    QFont police; // the widget's, without kerning, so advances simply add up
     int hauteur_ligne = 1;
     qreal ascendante = 0;
-    qsizetype ancre = 0;      // the selection runs from the anchor to the cursor
+    qsizetype ancre = 0; // the selection runs from the anchor to the cursor
     qsizetype curseur = 0;
-    bool glisse = false;      // the left button went down in the text and is still down
-    QPoint souris;            // where it is, for the scrolling while dragging outside
+    bool glisse = false; // the left button went down in the text and is still down
+    QPoint souris;       // where it is, for the scrolling while dragging outside
     QBasicTimer defilement;
 
     // Positions in the marks count every character appended since the last clear; the
@@ -35,7 +35,7 @@ struct Zone_Reception::Prive
     Marques_Trames marques;
     qint64 decalage = 0;
     qint64 flux_fin = 0;
-    QString dernier_bloc;          // the last append, which the next frames seen belong to
+    QString dernier_bloc; // the last append, which the next frames seen belong to
     qint64 dernier_bloc_debut = 0;
 
     // While frozen, new text waits here (bounded like the area) instead of being shown.
@@ -43,4 +43,3 @@ struct Zone_Reception::Prive
     QString en_attente;
     qint64 attente_debut = 0;
 };
-

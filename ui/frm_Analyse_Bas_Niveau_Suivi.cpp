@@ -32,16 +32,17 @@ void frm_Analyse_Bas_Niveau::Initialisation_Suivi_Barres()
         barre->setAccessibleDescription(m_historique->Decrire(i));
         barre->installEventFilter(this);
         barre->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(barre, &QWidget::customContextMenuRequested, this, [this, barre, touche](const QPoint &point) {
-            // Not exec(): the window may close while the menu is open.
-            auto *menu = new QMenu(this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
-            historique->setObjectName(QStringLiteral("Historique_Barres"));
-            historique->setShortcut(touche);
-            connect(historique, &QAction::triggered, this, &frm_Analyse_Bas_Niveau::Afficher_Historique);
-            menu->popup(barre->mapToGlobal(point));
-        });
+        connect(
+            barre, &QWidget::customContextMenuRequested, this, [this, barre, touche](const QPoint &point) {
+                // Not exec(): the window may close while the menu is open.
+                auto *menu = new QMenu(this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
+                historique->setObjectName(QStringLiteral("Historique_Barres"));
+                historique->setShortcut(touche);
+                connect(historique, &QAction::triggered, this, &frm_Analyse_Bas_Niveau::Afficher_Historique);
+                menu->popup(barre->mapToGlobal(point));
+            });
     }
     // The history window goes when the receiver is closed (closeEvent is left to the window
     // flow, which this watches from outside).

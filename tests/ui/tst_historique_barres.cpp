@@ -56,9 +56,9 @@ void Tst_Historique_Barres::changements_seulement()
     QCOMPARE(historique.Decrire(2), QStringLiteral("Barre 2 : jamais réglée par une trame"));
 
     historique.Enregistrer(2, 10, 1000);
-    historique.Enregistrer(2, 10, 2000);   // the same value again
+    historique.Enregistrer(2, 10, 2000); // the same value again
     historique.Enregistrer(2, 30, 3000);
-    historique.Enregistrer(8, 1, 3000);    // no such bar
+    historique.Enregistrer(8, 1, 3000); // no such bar
     historique.Enregistrer(-1, 1, 3000);
 
     QCOMPARE(changes.size(), 2);
@@ -66,7 +66,7 @@ void Tst_Historique_Barres::changements_seulement()
     QCOMPARE(historique.Derniere(2)->valeur, 30);
     QCOMPARE(historique.Derniere(2)->instant, 3000);
     historique.Enregistrer(2, 30, 4000);
-    QCOMPARE(historique.Derniere(2)->instant, 4000);   // the last frame, not the last change
+    QCOMPARE(historique.Derniere(2)->instant, 4000); // the last frame, not the last change
     QCOMPARE(historique.Serie(2).size(), size_t(2));
     QVERIFY(!historique.Derniere(3));
     QVERIFY(!historique.Derniere(8));
@@ -80,7 +80,7 @@ void Tst_Historique_Barres::changements_seulement()
 void Tst_Historique_Barres::valeur_a_un_instant_data()
 {
     QTest::addColumn<qint64>("instant");
-    QTest::addColumn<int>("valeur");   // -1: none yet
+    QTest::addColumn<int>("valeur"); // -1: none yet
     QTest::newRow("before the first frame") << qint64(999) << -1;
     QTest::newRow("at the first frame") << qint64(1000) << 10;
     QTest::newRow("between two changes") << qint64(2500) << 10;
@@ -106,13 +106,13 @@ void Tst_Historique_Barres::duree_conservee()
     historique.Enregistrer(0, 1, 0);
     historique.Enregistrer(1, 5, 0);
     for (int i = 1; i <= 2000; ++i)
-        historique.Enregistrer(0, i % 256, qint64(i) * 1000);   // one change a second
+        historique.Enregistrer(0, i % 256, qint64(i) * 1000); // one change a second
     const qint64 fin = 2000 * 1000;
     const auto &serie = historique.Serie(0);
     QVERIFY(serie.size() <= size_t(Historique_Barres::Duree_Conservee / 1000 + 2));
     QVERIFY(serie.front().instant <= fin - Historique_Barres::Duree_Conservee);
     QVERIFY(serie[1].instant > fin - Historique_Barres::Duree_Conservee);
-    QCOMPARE(historique.Valeur_A(1, fin), 5);   // set once, long ago: still known
+    QCOMPARE(historique.Valeur_A(1, fin), 5); // set once, long ago: still known
     QCOMPARE(historique.Serie(1).size(), size_t(1));
 }
 
@@ -120,7 +120,7 @@ void Tst_Historique_Barres::horloge_reculee()
 {
     Historique_Barres historique;
     historique.Enregistrer(0, 1, 10'000);
-    historique.Enregistrer(0, 2, 5'000);   // the wall clock was set back
+    historique.Enregistrer(0, 2, 5'000); // the wall clock was set back
     QCOMPARE(historique.Serie(0).size(), size_t(2));
     QVERIFY(historique.Serie(0)[1].instant >= historique.Serie(0)[0].instant);
     QCOMPARE(historique.Valeur_A(0, 10'000), 2);
@@ -137,7 +137,7 @@ void Tst_Historique_Barres::export_csv_relu()
     const qint64 t0 = QDateTime(QDate(2026, 12, 24), QTime(14, 33, 5, 123)).toMSecsSinceEpoch();
     historique.Enregistrer(3, 64, t0);
     historique.Enregistrer(0, 255, t0 + 100);
-    historique.Enregistrer(3, 64, t0 + 200);   // no change: no line
+    historique.Enregistrer(3, 64, t0 + 200); // no change: no line
     historique.Enregistrer(3, 0, t0 + 1300);
     Frm_Historique_Barres fenetre(historique);
 
@@ -153,7 +153,12 @@ void Tst_Historique_Barres::export_csv_relu()
     QCOMPARE(lignes[0], QStringLiteral("heure;barre;valeur"));
     QCOMPARE(lignes[1], QStringLiteral("2026-12-24 14:33:05,123;3;64"));
 
-    struct Ligne { qint64 instant; int barre; int valeur; };
+    struct Ligne
+    {
+        qint64 instant;
+        int barre;
+        int valeur;
+    };
     const QList<Ligne> attendues{{t0, 3, 64}, {t0 + 100, 0, 255}, {t0 + 1300, 3, 0}};
     for (int i = 0; i < attendues.size(); ++i) {
         const QStringList champs = lignes[i + 1].split(u';');
@@ -249,7 +254,7 @@ void Tst_Historique_Barres::valeurs_sous_la_souris()
     const QString texte = f.fenetre.findChild<QLabel *>(QStringLiteral("Valeur_Souris"))->text();
     QVERIFY2(texte.contains(QStringLiteral("Barre 0 : 20 · Barre 1 : 55")), qPrintable(texte));
     QVERIFY2(texte.contains(QStringLiteral("Barre 6 : 230")), qPrintable(texte));
-    QVERIFY2(!texte.contains(QStringLiteral("Barre 5")), qPrintable(texte));   // hidden
+    QVERIFY2(!texte.contains(QStringLiteral("Barre 5")), qPrintable(texte)); // hidden
 
     // Before the first frame there is nothing to read.
     const QPointF avant = graphique.Point_Pour(graphique.Fin() - 50'000, 0);
@@ -272,8 +277,8 @@ void Tst_Historique_Barres::pause_et_duree()
     const qint64 fin = graphique.Fin();
     historique.Enregistrer(1, 9, QDateTime::currentMSecsSinceEpoch() + 5);
     QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > fin + 20);
-    QCOMPARE(graphique.Fin(), fin);   // the span stays put
-    QCOMPARE(historique.Serie(1).size(), size_t(1));   // while the history fills
+    QCOMPARE(graphique.Fin(), fin);                  // the span stays put
+    QCOMPARE(historique.Serie(1).size(), size_t(1)); // while the history fills
 
     pause->click();
     QCOMPARE(pause->text(), QStringLiteral("Pause"));
@@ -295,7 +300,7 @@ void Tst_Historique_Barres::redessin_seulement_sur_changement()
     Frm_Historique_Barres fenetre(historique);
     fenetre.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
-    fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click();   // no scrolling
+    fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click(); // no scrolling
     Graphique_Barres &graphique = fenetre.Graphique();
     Compteur_Dessins compteur;
     graphique.installEventFilter(&compteur);
@@ -304,11 +309,11 @@ void Tst_Historique_Barres::redessin_seulement_sur_changement()
 
     const qint64 fin = graphique.Fin();
     QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > fin + 5);
-    historique.Enregistrer(2, 7, QDateTime::currentMSecsSinceEpoch());   // after the paused span
+    historique.Enregistrer(2, 7, QDateTime::currentMSecsSinceEpoch()); // after the paused span
     QCoreApplication::processEvents();
     QCOMPARE(compteur.dessins, 0);
 
-    fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click();   // running again
+    fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click(); // running again
     QCoreApplication::processEvents();
     compteur.dessins = 0;
     historique.Enregistrer(2, 8, QDateTime::currentMSecsSinceEpoch());
@@ -327,14 +332,14 @@ void Tst_Historique_Barres::horloge_arretee_sans_rien_a_defiler()
 {
     Historique_Barres historique;
     const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
-    historique.Enregistrer(1, 50, maintenant - 2 * Minute);   // long before the span: a level line
+    historique.Enregistrer(1, 50, maintenant - 2 * Minute); // long before the span: a level line
     Frm_Historique_Barres fenetre(historique);
     fenetre.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
     Graphique_Barres &graphique = fenetre.Graphique();
     QVERIFY(!graphique.En_Defilement());
 
-    historique.Enregistrer(1, 60, QDateTime::currentMSecsSinceEpoch());   // a change to scroll
+    historique.Enregistrer(1, 60, QDateTime::currentMSecsSinceEpoch()); // a change to scroll
     QVERIFY(graphique.En_Defilement());
     fenetre.findChild<QComboBox *>(QStringLiteral("Duree"))->setCurrentIndex(2);
     QVERIFY(graphique.En_Defilement());
@@ -342,8 +347,8 @@ void Tst_Historique_Barres::horloge_arretee_sans_rien_a_defiler()
     QVERIFY(!graphique.En_Defilement());
     fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click();
     QVERIFY(graphique.En_Defilement());
-    fenetre.findChild<QCheckBox *>(QStringLiteral("Legende_1"))->click();   // the moving bar hidden
-    QTRY_VERIFY(!graphique.En_Defilement());   // once the change it had to show is painted
+    fenetre.findChild<QCheckBox *>(QStringLiteral("Legende_1"))->click(); // the moving bar hidden
+    QTRY_VERIFY(!graphique.En_Defilement()); // once the change it had to show is painted
     fenetre.hide();
     fenetre.findChild<QCheckBox *>(QStringLiteral("Legende_1"))->click();
     QVERIFY(!graphique.En_Defilement());

@@ -50,7 +50,8 @@ void Verifier_Marques(const Zone_Reception &zone)
     for (const Zone_Reception::Marque_Visible &m : zone.Marques()) {
         QVERIFY(m.debut >= 0 && m.fin <= texte.size());
         QVERIFY2(m.debut == 0 || texte.at(m.debut - 1) == u' ', "a mark starts on a token");
-        const QString attendu = QStringLiteral("FF 0 %1 %2").arg(m.index, 0, 16).arg(m.valeur, 0, 16).toUpper();
+        const QString attendu =
+            QStringLiteral("FF 0 %1 %2").arg(m.index, 0, 16).arg(m.valeur, 0, 16).toUpper();
         QCOMPARE(texte.mid(m.debut, m.fin - m.debut), attendu);
     }
 }
@@ -62,7 +63,7 @@ QList<int> Lignes_Teintees(const QImage &image, const QColor &teinte)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            const bool proche = c.red() - c.green() > 18 && c.red() - c.blue() > 18;   // reddish
+            const bool proche = c.red() - c.green() > 18 && c.red() - c.blue() > 18; // reddish
             if (teinte.red() > teinte.green() && proche) {
                 lignes << y;
                 break;
@@ -152,7 +153,8 @@ void Tst_Marques_Zone::Repliage()
     const int y_haut = Zone_Reception::Marge + (premiere - haut) * zone.Hauteur_Ligne();
     const int y_bas = Zone_Reception::Marge + (derniere - haut + 1) * zone.Hauteur_Ligne();
     for (int y : rouges)
-        QVERIFY2(y >= y_haut && y < y_bas, qPrintable(QStringLiteral("red at row %1, outside %2..%3").arg(y).arg(y_haut).arg(y_bas)));
+        QVERIFY2(y >= y_haut && y < y_bas,
+                 qPrintable(QStringLiteral("red at row %1, outside %2..%3").arg(y).arg(y_haut).arg(y_bas)));
 }
 
 // Past its bound the area drops its oldest text; the marks on it go, the rest stay on
@@ -166,13 +168,14 @@ void Tst_Marques_Zone::Rognage()
     for (int bloc = 0; tout.size() <= Zone_Reception::Capacite_Maximale + 100'000; ++bloc) {
         // A block of 1000 bytes holding two frames, neither alone in it.
         QByteArray octets = Sans_Marqueur(500, quint32(bloc)) + QByteArray::fromHex("FF000102");
-        octets += Sans_Marqueur(492, quint32(bloc) + 7) + QByteArray::fromHex("FF00") + char(bloc % 7) + char(bloc % 200);
+        octets += Sans_Marqueur(492, quint32(bloc) + 7) + QByteArray::fromHex("FF00") + char(bloc % 7)
+                  + char(bloc % 200);
         Recevoir(zone, octets);
         tout += Decodeur::Format_Hexa(octets);
         trames += 2;
     }
     const QString garde = zone.toPlainText();
-    QVERIFY(garde.size() < tout.size());   // it was trimmed
+    QVERIFY(garde.size() < tout.size()); // it was trimmed
     Verifier_Marques(zone);
     const QList<Zone_Reception::Marque_Visible> marques = zone.Marques();
     QVERIFY(marques.size() < trames);
@@ -262,7 +265,7 @@ void Tst_Marques_Zone::Figement()
     QCOMPARE(fige.size(), 2);
     QCOMPARE(zone.toPlainText(), attendu);
     QVERIFY(zone.Nombre_Lignes() > lignes);
-    QCOMPARE(barre->value(), barre->maximum());   // following the end again
+    QCOMPARE(barre->value(), barre->maximum()); // following the end again
     QCOMPARE(zone.Marques().size(), 20);
     Verifier_Marques(zone);
 }
@@ -281,7 +284,7 @@ void Tst_Marques_Zone::Figement_Au_Dela_De_La_Borne()
         Recevoir(zone, octets);
         tout += Decodeur::Format_Hexa(octets);
     }
-    QCOMPARE(zone.Marques().size(), 1);   // the frozen view shows the first frame only
+    QCOMPARE(zone.Marques().size(), 1); // the frozen view shows the first frame only
     QVERIFY(zone.toPlainText().size() <= Zone_Reception::Capacite_Maximale);
 
     zone.Figer(false);

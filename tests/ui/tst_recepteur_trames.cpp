@@ -37,7 +37,11 @@ char *toString(const Marques_Attendues &marques)
 {
     QStringList morceaux;
     for (const Marque_Attendue &m : marques)
-        morceaux << QStringLiteral("\"%1\" barre %2 <- %3 (%4)").arg(m.texte).arg(m.index).arg(m.valeur).arg(int(m.sort));
+        morceaux << QStringLiteral("\"%1\" barre %2 <- %3 (%4)")
+                        .arg(m.texte)
+                        .arg(m.index)
+                        .arg(m.valeur)
+                        .arg(int(m.sort));
     return qstrdup(qPrintable(morceaux.join(QStringLiteral(", "))));
 }
 } // namespace QTest
@@ -119,22 +123,28 @@ QList<int> Tst_Recepteur_Trames::Positions() const
 
 void Tst_Recepteur_Trames::marques_data()
 {
-    QTest::addColumn<QList<QByteArray>>("blocs");   // each read in a cycle of its own
+    QTest::addColumn<QList<QByteArray>>("blocs"); // each read in a cycle of its own
     QTest::addColumn<Marques_Attendues>("attendues");
 
     QTest::newRow("a lone frame is marked as acted")
-        << QList<QByteArray>{QByteArray::fromHex("FF000340")} << Marques_Attendues{{"FF 0 3 40", 3, 64, Sort::Appliquee}};
+        << QList<QByteArray>{QByteArray::fromHex("FF000340")}
+        << Marques_Attendues{{"FF 0 3 40", 3, 64, Sort::Appliquee}};
     QTest::newRow("two frames in one block: the first seen, the last acted")
         << QList<QByteArray>{QByteArray::fromHex("FF000280FF000340")}
-        << Marques_Attendues{{"FF 0 2 80", 2, 128, Sort::Suivie_D_Octets}, {"FF 0 3 40", 3, 64, Sort::Appliquee}};
+        << Marques_Attendues{{"FF 0 2 80", 2, 128, Sort::Suivie_D_Octets},
+                             {"FF 0 3 40", 3, 64, Sort::Appliquee}};
     QTest::newRow("a frame split over two blocks is not marked")
-        << QList<QByteArray>{QByteArray::fromHex("FF0004"), QByteArray::fromHex("30")} << Marques_Attendues{};
+        << QList<QByteArray>{QByteArray::fromHex("FF0004"), QByteArray::fromHex("30")}
+        << Marques_Attendues{};
     QTest::newRow("index 7 is seen, not acted")
-        << QList<QByteArray>{QByteArray::fromHex("FF000710")} << Marques_Attendues{{"FF 0 7 10", 7, 16, Sort::Barre_Hors_Portee}};
+        << QList<QByteArray>{QByteArray::fromHex("FF000710")}
+        << Marques_Attendues{{"FF 0 7 10", 7, 16, Sort::Barre_Hors_Portee}};
     QTest::newRow("a frame after a stray byte is seen, not acted")
-        << QList<QByteArray>{QByteArray::fromHex("41FF000280")} << Marques_Attendues{{"FF 0 2 80", 2, 128, Sort::Precedee_D_Octets}};
+        << QList<QByteArray>{QByteArray::fromHex("41FF000280")}
+        << Marques_Attendues{{"FF 0 2 80", 2, 128, Sort::Precedee_D_Octets}};
     QTest::newRow("marks of later blocks sit on their own bytes")
-        << QList<QByteArray>{QByteArray::fromHex("0A0B0C"), QByteArray::fromHex("FF0001C8"), QByteArray::fromHex("FF00057F")}
+        << QList<QByteArray>{QByteArray::fromHex("0A0B0C"), QByteArray::fromHex("FF0001C8"),
+                             QByteArray::fromHex("FF00057F")}
         << Marques_Attendues{{"FF 0 1 C8", 1, 200, Sort::Appliquee}, {"FF 0 5 7F", 5, 127, Sort::Appliquee}};
 }
 
@@ -171,7 +181,8 @@ void Tst_Recepteur_Trames::bulle_sur_une_marque()
     police.setKerning(false);
     const QFontMetricsF metriques(police, zone.viewport());
     const QString texte = zone.toPlainText();
-    const qreal x = metriques.horizontalAdvance(texte.left(10)) + metriques.horizontalAdvance(texte.at(10)) / 2;
+    const qreal x =
+        metriques.horizontalAdvance(texte.left(10)) + metriques.horizontalAdvance(texte.at(10)) / 2;
     const QPoint point(Zone_Reception::Marge + qRound(x), Zone_Reception::Marge + zone.Hauteur_Ligne() / 2);
     QHelpEvent aide(QEvent::ToolTip, point, zone.viewport()->mapToGlobal(point));
     QApplication::sendEvent(zone.viewport(), &aide);
@@ -185,7 +196,7 @@ void Tst_Recepteur_Trames::bulle_sur_une_marque()
 
 void Tst_Recepteur_Trames::stabilisation_data()
 {
-    QTest::addColumn<int>("ecart");          // ms between the frames, counted from the cycle's start
+    QTest::addColumn<int>("ecart"); // ms between the frames, counted from the cycle's start
     QTest::addColumn<bool>("un_seul_bloc");
 
     QTest::newRow("30 ms apart: one block, only the second acts") << 30 << true;
@@ -207,9 +218,8 @@ void Tst_Recepteur_Trames::stabilisation()
         if (!boucle.Cycle_En_Cours())
             return;
         guet->stop();
-        QTimer::singleShot(ecart, m_fenetre.get(), [&] {
-            envoyee = m_robot->ecrire(QByteArray::fromHex("FF000311"));
-        });
+        QTimer::singleShot(ecart, m_fenetre.get(),
+                           [&] { envoyee = m_robot->ecrire(QByteArray::fromHex("FF000311")); });
     });
     guet->start();
     QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000222")));
@@ -223,7 +233,8 @@ void Tst_Recepteur_Trames::stabilisation()
     QTRY_VERIFY(!boucle.Cycle_En_Cours());
     QCOMPARE(Positions(), attendu);
     const Sort premiere = un_seul_bloc ? Sort::Suivie_D_Octets : Sort::Appliquee;
-    QCOMPARE(Marques(), (Marques_Attendues{{"FF 0 2 22", 2, 0x22, premiere}, {"FF 0 3 11", 3, 0x11, Sort::Appliquee}}));
+    QCOMPARE(Marques(),
+             (Marques_Attendues{{"FF 0 2 22", 2, 0x22, premiere}, {"FF 0 3 11", 3, 0x11, Sort::Appliquee}}));
 }
 
 void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
@@ -330,11 +341,11 @@ void Tst_Recepteur_Trames::figer_l_affichage()
     const QStringList lignes_figees{zone.Ligne(0)};
 
     QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000477")));
-    QTRY_COMPARE(Barre(4)->value(), 0x77);   // reception and bars go on
+    QTRY_COMPARE(Barre(4)->value(), 0x77); // reception and bars go on
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
     QCOMPARE(QStringList{zone.Ligne(0)}, lignes_figees);
     QCOMPARE(zone.Nombre_Lignes(), 1);
-    QCOMPARE(zone.toPlainText(), QStringLiteral("1 2 FF 0 4 77 "));   // the text has it all
+    QCOMPARE(zone.toPlainText(), QStringLiteral("1 2 FF 0 4 77 ")); // the text has it all
 
     declencher(QStringLiteral("Reprendre"));
     QVERIFY(!zone.Est_Fige());
