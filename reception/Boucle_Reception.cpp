@@ -73,7 +73,6 @@ void Boucle_Reception::Interrompre()
     m_timer3->stop();
     m_timer1->stop();
     if (m_attente_terminee == 0) {
-        m_interrompu = true;
         m_attente_terminee = 1;
         if (auto *dispatcher = QAbstractEventDispatcher::instance(thread()))
             dispatcher->wakeUp();
@@ -88,16 +87,11 @@ void Boucle_Reception::Cycle_Reception()
         return;
 
     m_cycle_en_cours = true;
-    m_interrompu = false;
     const QPointer<Boucle_Reception> garde(this);
     sleep(Delai_Stabilisation);
     if (!garde)
         return;
     m_cycle_en_cours = false;
-    if (m_interrompu) {
-        m_interrompu = false;
-        return;
-    }
 
     m_tampon = m_liaison.Lire_Tout();
     if (!m_tampon.isEmpty())

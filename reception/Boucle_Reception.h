@@ -36,8 +36,9 @@ public:
     // Waits Temps milliseconds while the event loop keeps running.
     void sleep(qint16 Temps);
 
-    // Ends a running wait at once; the cycle that was waiting stops there and reads
-    // nothing. Used when the window closes or the program quits.
+    // Ends a running wait at once. Used when the window closes or the program
+    // quits, which close the port before the waiting cycle resumes: that cycle
+    // then reads nothing, since a closed link holds no bytes.
     void Interrompre();
 
     // One cycle: does nothing unless bytes are waiting.
@@ -66,5 +67,4 @@ private:
     qint16 m_attente_terminee = 1;
     bool m_timer1_actif = false;
     bool m_cycle_en_cours = false;
-    bool m_interrompu = false;
 };

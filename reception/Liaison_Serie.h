@@ -1,8 +1,11 @@
 #pragma once
-// The program's only contact with the serial port. It owns the QSerialPort, applies
-// the line settings exactly as asked (or refuses to open, never substituting one
-// setting for another), turns every failure into one French message, and never
-// writes to the line.
+// The program's only contact with the serial port. It owns the QSerialPort, opens
+// the device it is given with the line settings it is given (or refuses to open,
+// never substituting one setting for another), turns every failure into an Echec,
+// and never writes to the line. Which device a port number reaches is decided
+// above it (Ports_Series).
+
+#include "Echec.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -23,14 +26,12 @@ public:
     // Closes the port; does nothing when it is already closed.
     void Fermer_Liaison();
 
-    // Opens port number `port` (mapped to a device by Ports_Series) with the
-    // line-settings text `settings` ("4800,N,8,1") and flow-control mode `flux`
-    // (0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both), then discards whatever was already
-    // waiting. On failure the port stays closed, false is returned and
-    // Message_Erreur() says why, in French.
-    bool Ouvrir_Liaison(int port, const QString &settings, int flux);
-
-    QString Message_Erreur() const;
+    // Opens the device `chemin` with the line-settings text `settings`
+    // ("4800,N,8,1") and flow-control mode `flux` (0 none, 1 XON/XOFF, 2 RTS/CTS,
+    // 3 both), then discards whatever was already waiting. Returns Cause::Aucune
+    // on success; on failure the port stays closed and the Echec says why (its
+    // sentence completes "Le port Com n n'a pas été ouvert : ").
+    Echec Ouvrir_Liaison(const QString &chemin, const QString &settings, int flux);
 
     // The device path of the port last opened or tried.
     QString Peripherique() const;
@@ -46,19 +47,17 @@ Q_SIGNALS:
     void Donnees_Arrivees();
 
     // The device went away or failed while open (a USB adapter pulled): the port is
-    // already closed when this is emitted, once per failure, with a French message.
-    void Liaison_Perdue(const QString &message);
+    // already closed when this is emitted, once per failure (Peripherique_Perdu).
+    void Liaison_Perdue(const Echec &echec);
 
 private:
-    bool Echec(const QString &message);
-    bool Peripherique_Utilisable(int port);
-    QString Message_Ouverture_Refusee(int port) const;
+    Echec Ouverture_Refusee() const;
     void Erreur_Port(int erreur);
 
     QSerialPort *m_port;
-    QString m_message;
     QString m_peripherique;
-    int m_numero = 0;
-    bool m_ouverture_en_cours = false;
-    bool m_perte_signalee = false;
+    // Errors Qt reports while the port is being opened or closed belong to that
+    // operation, not to a lost line. Closing a device that has gone reports some
+    // of its own, re-entrantly, before the port counts as closed.
+    bool m_operation_en_cours = false;
 };

@@ -4,9 +4,11 @@
 // apply one of them, handed to QSerialPort, completed where Qt has no setting,
 // and read back from the device so that none is quietly replaced by another.
 
+#include "Echec.h"
+
 #include <QChar>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 class QSerialPort;
 
@@ -21,19 +23,14 @@ struct Reglages
     int flux = 0;         // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
 };
 
-enum class Defaut {
-    Aucun,
-    Illisible,    // the text is not speed,parity,data,stop
-    Flux_Inconnu, // a flow-control mode outside 0 to 3
-    Inapplicable, // a valid setting this system cannot apply
-};
-
 struct Lecture
 {
     Reglages reglages;
-    Defaut defaut = Defaut::Aucun;
-    QString detail;    // French: what is unreadable, or the setting that cannot be applied
-    QString possibles; // French, for Inapplicable: what can be applied instead
+    // Ligne_Illisible, Flux_Inexistant or one of the *_Inapplicable causes; Aucune
+    // when the settings can be applied.
+    Echec defaut;
+    // For Ligne_Illisible: which part of the text is wrong (Ligne_Vitesse_Illisible…).
+    Cause detail = Cause::Aucune;
 };
 
 Lecture Lire(const QString &settings, int flux);
@@ -45,8 +42,14 @@ QString Nom_Flux(int flux);
 void Preparer(QSerialPort &port, const Reglages &reglages);
 
 // On the open `port`: adds XON/XOFF on top of RTS/CTS for mode 3, then reads the
-// device's settings back. Returns the settings the device did not take, as French
-// fragments ("la parité M", "2 bits d'arrêt"); empty when every one holds.
-QStringList Completer_Et_Verifier(QSerialPort &port, const Reglages &reglages);
+// device's settings back. Returns the settings the device did not take
+// (Reglage_Parite, Reglage_Deux_Arrets…); empty when every one holds.
+QList<Echec> Completer_Et_Verifier(QSerialPort &port, const Reglages &reglages);
+
+// A driver may round a rate: what a receiver tolerates (2 %) is accepted.
+bool Vitesse_Tenue(qint64 demandee, qint64 appliquee);
+
+// What this system cannot apply at all among valid settings; Aucune when it can.
+Echec Limite_Du_Systeme(const Reglages &reglages);
 
 } // namespace Reglages_Ligne

@@ -12,17 +12,110 @@ struct Texte_Echec
 constexpr Texte_Echec Textes[] = {
     {Cause::Aucune, ""},
 
+    // Settings store
     {Cause::Stockage_Non_Inscriptible,
      "Les paramètres n'ont pas été enregistrés : le fichier %1 ne peut pas être écrit."},
     {Cause::Stockage_Ecriture_Echouee,
      "Les paramètres n'ont pas été enregistrés : l'écriture du fichier %1 a échoué "
      "(disque plein ou dossier protégé ?)."},
+    {Cause::Stockage_Dossier,
+     "Le fichier des paramètres %1 ne peut pas être lu : c'est un dossier. Les réglages par défaut sont "
+     "utilisés."},
+    {Cause::Stockage_Lecture_Refusee,
+     "Le fichier des paramètres %1 ne peut pas être lu : l'accès en lecture est refusé. Les réglages par "
+     "défaut sont utilisés."},
+    {Cause::Stockage_Lecture_Impossible,
+     "Le fichier des paramètres %1 ne peut pas être lu (%2). Les réglages par défaut sont utilisés."},
+    {Cause::Stockage_Format_Illisible,
+     "Le fichier des paramètres %1 contient des lignes mal formées : chaque réglage qui n'a pas pu y être lu "
+     "prend sa valeur par défaut."},
+
+    // Settings model
+    {Cause::Reglage_Hors_Liste,
+     "Le réglage « %1 » vaut %2, ce qui ne correspond à aucun choix de sa liste (0 à %3)."},
+
+    // Configuration window
+    {Cause::Reglages_Refuses,
+     "Ces réglages ne peuvent pas être pris en compte :\n\n%1\n\nRien n'a été appliqué ni enregistré."},
+    {Cause::Liste_Sans_Choix, "« %1 » : aucune valeur n'est choisie."},
+    {Cause::Liste_Hors_Choix, "« %1 » : « %2 » ne fait pas partie de la liste."},
+    {Cause::Duree_Hors_Limites, "« %1 » : « %2 » sort des valeurs possibles (de -32768 à 32767 secondes)."},
+
+    // Serial link
+    {Cause::Port_Inexistant, "Le port Com %1 n'existe pas : les ports vont de 1 à 4."},
+    {Cause::Port_Non_Ouvert, "Le port Com %1 n'a pas été ouvert : %2"},
+    {Cause::Liaison_Perdue,
+     "La liaison avec %1 (port Com %2) est perdue : %3. Rebranchez-le, puis revenez à l'écran de "
+     "paramètrage et quittez-le pour rouvrir le port."},
+    {Cause::Chemin_Port_Invalide,
+     "%1 l'associe à « %2 », qui n'est pas un chemin de périphérique (il faut un chemin complet, "
+     "par exemple /dev/ttyUSB0)."},
+    {Cause::Conseil_Association,
+     "Pour associer le port Com %1 à un autre périphérique, ajoutez %2=%3 à la section [%4] de %5."},
+    {Cause::Peripheriques_Presents, "Périphériques série présents : %1."},
+    {Cause::Aucun_Peripherique_Present, "Aucun périphérique série n'est présent sur cette machine."},
+    {Cause::Peripherique_Absent, "le périphérique %1 n'existe pas."},
+    {Cause::Lien_En_Boucle,
+     "le lien %1 ne peut pas être suivi : ses liens symboliques forment une boucle."},
+    {Cause::Pas_Un_Port_Serie, "%1 n'est pas un périphérique série."},
+    {Cause::Acces_Refuse,
+     "accès refusé à %1. Votre compte doit faire partie du groupe %2 ; pour l'y ajouter, tapez "
+     "dans un terminal : sudo usermod -aG %2 $USER, puis fermez la session et rouvrez-la."},
+    {Cause::Peripherique_Occupe,
+     "%1 est déjà utilisé par un autre programme (terminal série, autre Orvanne…). Fermez-le, "
+     "puis revenez à la réception. (%2)"},
+    {Cause::Parametres_Refuses, "le périphérique %1 refuse ces paramètres de ligne. (%2)"},
+    {Cause::Reponse_Inattendue, "le périphérique %1 ne répond pas comme un port série. (%2)"},
+    {Cause::Reglages_Non_Tenus, "le périphérique %1 n'accepte pas %2."},
+    {Cause::Peripherique_Perdu, "le périphérique a été débranché ou ne répond plus"},
+    {Cause::Ligne_Illisible,
+     "les paramètres de ligne « %1 » sont illisibles (%2). Ils s'écrivent vitesse,parité,bits de "
+     "données,bits d'arrêt, par exemple 4800,N,8,1."},
+    {Cause::Ligne_Nombre_Valeurs, "il faut quatre valeurs séparées par des virgules"},
+    {Cause::Ligne_Vitesse_Illisible, "la vitesse « %1 » n'est pas un nombre de bauds"},
+    {Cause::Ligne_Parite_Illisible, "la parité « %1 » n'est pas l'une des lettres %2"},
+    {Cause::Ligne_Donnees_Illisibles, "le nombre de bits de données « %1 » n'est pas l'un de %2"},
+    {Cause::Ligne_Arret_Illisible, "le nombre de bits d'arrêt « %1 » n'est pas l'un de %2"},
+    {Cause::Flux_Inexistant, "le mode de contrôle de flux %1 n'existe pas (0 à %2 seulement)."},
+    {Cause::Donnees_Inapplicables,
+     "ce système ne sait pas régler %1 bits de données (seulement 5 à 8). Choisissez une autre "
+     "valeur à l'écran de paramètrage."},
+    {Cause::Arret_Inapplicable,
+     "ce système ne sait pas régler %1 bit d'arrêt (seulement 1 ou 2). Choisissez une autre "
+     "valeur à l'écran de paramètrage."},
+    {Cause::Parite_Inapplicable,
+     "ce système ne sait pas régler la parité %1 (seulement E, N ou O). Choisissez une autre "
+     "valeur à l'écran de paramètrage."},
+    {Cause::Reglage_Vitesse, "la vitesse de %1 bauds (il donnerait %2 bauds)"},
+    {Cause::Reglage_Parite, "la parité %1"},
+    {Cause::Reglage_Donnees, "%1 bits de données"},
+    {Cause::Reglage_Un_Arret, "%1 bit d'arrêt"},
+    {Cause::Reglage_Deux_Arrets, "%1 bits d'arrêt"},
+    {Cause::Reglage_Flux, "le contrôle de flux %1"},
+    {Cause::Reglages_Non_Lus, "la lecture de ses paramètres"},
+
+    // Help window
+    {Cause::Aide_Introuvable,
+     "Le fichier d'aide %1 est introuvable. Il a été cherché ici :\n\n    %2\n\n"
+     "Placez-le dans le dossier courant ou dans celui du programme."},
+    {Cause::Aide_Pas_Un_Fichier, "%1 : ce n'est pas un fichier ordinaire"},
+    {Cause::Aide_Illisible_Type, "Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire."},
+    {Cause::Aide_Trop_Grosse, "Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus)."},
+    {Cause::Aide_Illisible, "Le fichier d'aide %1 ne peut pas être lu : %2."},
 
     // Bar history
     {Cause::Historique_Export_Echoue, "L'historique des barres n'a pas été exporté dans %1 : %2."},
 };
 
 } // namespace
+
+QList<Cause> Causes_Connues()
+{
+    QList<Cause> causes;
+    for (const Texte_Echec &t : Textes)
+        causes.append(t.cause);
+    return causes;
+}
 
 QString Modele_Echec(Cause cause)
 {
@@ -51,4 +144,10 @@ QString Echec::Message() const
         }
     }
     return texte;
+}
+
+char *toString(const Echec &echec)
+{
+    const QString texte = QStringLiteral("Echec(%1: %2)").arg(int(echec.cause)).arg(echec.Message());
+    return qstrdup(texte.toUtf8().constData());
 }

@@ -1,11 +1,14 @@
 #include "Configuration.h"
 
+#include "Champs.h"
+#include "Echec.h"
 #include "Nombres.h"
+#include "Peripheriques.h"
+#include "Placement.h"
 #include "Ports_Series.h"
 #include "Stockage.h"
 #include "Twips.h"
 #include "Variable.h"
-#include "frm_Analyse_Bas_Niveau.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTextDocument>
 
 // The icon lives in this static library; without this call a program that links it
@@ -55,16 +57,11 @@ Configuration::Configuration(QWidget *parent)
 
 Configuration::~Configuration() = default;
 
-void Configuration::Lier_Recepteur(frm_Analyse_Bas_Niveau *recepteur)
-{
-    m_recepteur = recepteur;
-}
-
 void Configuration::Remplir_Listes()
 {
-    for (int i = 0; i < 5; ++i) {
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
         m_combo[i]->clear();
-        m_combo[i]->addItems(Table_Liste(i));
+        m_combo[i]->addItems(*Champ_Liste(i).table);
         m_combo[i]->setCurrentIndex(-1);
     }
 }
@@ -72,11 +69,11 @@ void Configuration::Remplir_Listes()
 void Configuration::Affiche_Parametres()
 {
     const Variable::Parametres &p = Variable::Parametres_Port;
-    const qint16 positions[] = {p.Vitesse, p.Parite, p.Bit_Donnee, p.Bit_Arret, p.Flux};
-    for (int i = 0; i < 5; ++i) {
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
         // A position beyond the list leaves the box empty; leaving the window then says so.
-        const bool dans_la_liste = positions[i] >= 0 && positions[i] < m_combo[i]->count();
-        m_combo[i]->setCurrentIndex(dans_la_liste ? positions[i] : -1);
+        const qint16 position = p.*Champ_Liste(i).membre;
+        const bool dans_la_liste = position >= 0 && position < m_combo[i]->count();
+        m_combo[i]->setCurrentIndex(dans_la_liste ? position : -1);
     }
 
     // Any port number other than 1, 2 or 3 shows as port 4.
@@ -90,45 +87,42 @@ void Configuration::Affiche_Parametres()
 
 bool Configuration::Lire_Formulaire()
 {
-    QStringList refus;
-    std::array<int, 5> positions{};
-    for (int i = 0; i < 5; ++i) {
+    QList<Echec> refus;
+    QList<int> positions;
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
         const QString texte = m_combo[i]->currentText();
-        positions[i] = Index_Dans_Liste(m_combo[i], texte);
-        if (positions[i] >= 0)
+        positions.append(Index_Dans_Liste(m_combo[i], texte));
+        if (positions.back() >= 0)
             continue;
         if (texte.trimmed().isEmpty())
-            refus << QStringLiteral("« %1 » : aucune valeur n'est choisie.").arg(Nom_Liste(i));
+            refus.append({Cause::Liste_Sans_Choix, {Champ_Liste(i).Nom()}});
         else
-            refus << QStringLiteral("« %1 » : « %2 » ne fait pas partie de la liste.").arg(Nom_Liste(i), texte);
+            refus.append({Cause::Liste_Hors_Choix, {Champ_Liste(i).Nom(), texte}});
     }
 
-    const auto lire_duree = [&](const QLineEdit *champ, const QString &nom) -> qint16 {
+    const auto lire_duree = [&](const QLineEdit *champ, qint16 Variable::Parametres::*membre) -> qint16 {
         const auto duree = Nombres::Arrondi_Inferieur_16(Nombres::Lecture_Nombre(champ->text()));
         if (!duree)
-            refus << QStringLiteral("« %1 » : « %2 » sort des valeurs possibles (de -32768 à 32767 secondes).")
-                         .arg(nom, champ->text());
+            refus.append({Cause::Duree_Hors_Limites, {Variable::Champ_De(membre).Nom(), champ->text()}});
         return duree.value_or(0);
     };
-    const qint16 debut = lire_duree(m_text1, QStringLiteral("Durée du time out début"));
-    const qint16 fin = lire_duree(m_text2, QStringLiteral("Durée du time out fin"));
+    const qint16 debut = lire_duree(m_text1, &Variable::Parametres::Time_Out_Debut);
+    const qint16 fin = lire_duree(m_text2, &Variable::Parametres::Time_Out_Fin);
 
     if (!refus.isEmpty()) {
-        Signaler(QStringLiteral("Ces réglages ne peuvent pas être pris en compte :\n\n") + refus.join(u'\n')
-                 + QStringLiteral("\n\nRien n'a été appliqué ni enregistré."));
+        QStringList lignes;
+        for (const Echec &e : refus)
+            lignes << e.Message();
+        Signaler(Echec(Cause::Reglages_Refuses, {lignes.join(u'\n')}).Message());
         return false;
     }
 
     // A typed entry becomes the list's own choice, as if it had been picked.
-    for (int i = 0; i < 5; ++i)
-        m_combo[i]->setCurrentIndex(positions[i]);
-
     Variable::Parametres lus = Variable::Parametres_Port;
-    lus.Vitesse = static_cast<qint16>(positions[0]);
-    lus.Parite = static_cast<qint16>(positions[1]);
-    lus.Bit_Donnee = static_cast<qint16>(positions[2]);
-    lus.Bit_Arret = static_cast<qint16>(positions[3]);
-    lus.Flux = static_cast<qint16>(positions[4]);
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
+        m_combo[i]->setCurrentIndex(positions[i]);
+        lus.*Champ_Liste(i).membre = static_cast<qint16>(positions[i]);
+    }
     lus.Port = m_option[0]->isChecked() ? 1 : m_option[1]->isChecked() ? 2 : m_option[2]->isChecked() ? 3 : 4;
     lus.Time_Out_Debut = debut;
     lus.Time_Out_Fin = fin;
@@ -141,10 +135,7 @@ void Configuration::Analyse_Bas_Niveau_Click()
     if (!Lire_Formulaire())
         return;
     hide();
-    if (m_recepteur) {
-        m_recepteur->Initialisation_Affichage_Page();
-        m_recepteur->show();
-    }
+    Q_EMIT Reception_Demandee();
 }
 
 void Configuration::Quitter_Click()
@@ -156,10 +147,8 @@ void Configuration::Sauver_Parametres_Click()
 {
     if (!Lire_Formulaire())
         return;
-    const Stockage::Resultat_Enregistrement resultat = Stockage::Enregistrer_Parametres();
-    if (!resultat.reussi)
-        Signaler(resultat.message.isEmpty() ? QStringLiteral("Les paramètres n'ont pas été enregistrés.")
-                                            : resultat.message);
+    if (const Echec echec = Stockage::Enregistrer_Parametres())
+        Signaler(echec.Message());
 }
 
 void Configuration::Parametres_Defaut_Click()
@@ -192,18 +181,20 @@ void Configuration::Actualiser_Bulles_Ports()
 {
     const QString fichier = Ports_Series::Fichier_Stockage();
     for (int i = 0; i < 4; ++i) {
-        const Ports_Series::Correspondance c = Ports_Series::Peripherique(i + 1);
-        const QString numero = QString::number(i + 1);
+        const int port = Ports_Series::Premier_Port + i;
+        const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
+        const QString numero = QString::number(port);
         QString bulle;
         if (!c.valide)
             bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.").arg(numero, c.chemin);
         else
             bulle = QStringLiteral("Com %1 : %2, %3.")
                         .arg(numero, c.chemin,
-                             c.present ? QStringLiteral("présent") : QStringLiteral("absent en ce moment"));
-        bulle += (c.configure ? QStringLiteral("\nChoisi par Com%1= dans la section [Ports] de %2.")
-                              : QStringLiteral("\nPar défaut ; Com%1= dans la section [Ports] de %2 le change."))
-                     .arg(numero, fichier);
+                             Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent")
+                                                                  : QStringLiteral("absent en ce moment"));
+        bulle += (c.configure ? QStringLiteral("\nChoisi par %1= dans la section [%2] de %3.")
+                              : QStringLiteral("\nPar défaut ; %1= dans la section [%2] de %3 le change."))
+                     .arg(Ports_Series::Cle(port), Ports_Series::Section(), fichier);
         // The path comes from a file the user edits: never let it pass for markup.
         if (Qt::mightBeRichText(bulle))
             bulle = QStringLiteral("<p style='white-space:pre'>%1</p>")
@@ -227,21 +218,12 @@ void Configuration::Signaler(const QString &message)
     boite->setTextFormat(Qt::PlainText);
     boite->setWindowModality(Qt::WindowModal);
     m_message = boite;
-    boite->show();
-}
-
-void Configuration::Fermer_Par_Programme()
-{
-    m_fermeture_par_programme = true;
-    close();
-    m_fermeture_par_programme = false;
+    Placement::Montrer_Sur(boite, this);
 }
 
 void Configuration::closeEvent(QCloseEvent *event)
 {
-    // Closed by the user or the session: the receiver goes too, told not to close this one back.
-    if (!m_fermeture_par_programme && m_recepteur)
-        m_recepteur->Fermer_Par_Programme();
+    Q_EMIT Fermee();
     if (m_message)
         m_message->close();
     event->accept();
@@ -251,11 +233,7 @@ void Configuration::showEvent(QShowEvent *event)
 {
     if (!m_deja_montree) {
         m_deja_montree = true;
-        if (const QScreen *ecran = screen()) {
-            QRect cadre(QPoint(), frameGeometry().size());
-            cadre.moveCenter(ecran->availableGeometry().center());
-            move(cadre.topLeft());
-        }
+        Placement::Centrer_Sur_Ecran(this);
     }
     Actualiser_Bulles_Ports();
     QWidget::showEvent(event);

@@ -5,13 +5,16 @@
 // entered again. A control holding a value that cannot be applied is refused with a
 // French message and nothing changes.
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
 
-class frm_Analyse_Bas_Niveau;
+namespace Variable {
+struct Champ;
+}
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -28,9 +31,6 @@ public:
     explicit Configuration(QWidget *parent = nullptr);
     ~Configuration() override;
 
-    // The receiver window this window hands over to.
-    void Lier_Recepteur(frm_Analyse_Bas_Niveau *recepteur);
-
     // Fills Combo1 to Combo5 with the entries of the five option tables, in table
     // order, so that a list's position is the table index. A second call does not
     // add the entries twice.
@@ -39,16 +39,22 @@ public:
     // Shows Variable::Parametres_Port in the controls.
     void Affiche_Parametres();
 
-    // Copies the window into Variable::Parametres_Port, hides the window, enters
-    // reception and shows the receiver. Does nothing (but explain) when a control
-    // holds a value that cannot be applied.
+    // Copies the window into Variable::Parametres_Port, hides the window and asks for
+    // reception (Reception_Demandee). Does nothing (but explain) when a control holds
+    // a value that cannot be applied.
     void Analyse_Bas_Niveau_Click();
 
     // The about box (modal).
     void A_Propos_De_Click();
 
-    // Closes this window without closing the receiver in turn.
-    void Fermer_Par_Programme();
+Q_SIGNALS:
+    // The settings are in Parametres_Port and this window is hidden: time to enter
+    // reception with them and show the receiver.
+    void Reception_Demandee();
+
+    // The window is closing, whoever closed it; the start-up's owner of the windows
+    // decides whether the receiver goes too.
+    void Fermee();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -56,9 +62,8 @@ protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
-    // The list Combo1 + i stands for: its name as the user knows it, and its table.
-    static QString Nom_Liste(int i);
-    static const QStringList &Table_Liste(int i);
+    // The setting field the list Combo1 + i stands for, with its name and its table.
+    static const Variable::Champ &Champ_Liste(qsizetype i);
 
     void Creer_Controles();
     void Ajuster_Polices();
@@ -78,8 +83,8 @@ private:
     QGroupBox *m_frame1 = nullptr;
     QGroupBox *m_frame2 = nullptr;
     QGroupBox *m_frame3 = nullptr;
-    std::array<QLabel *, 5> m_etiquettes_listes{}; // Label2, Label3, Label4, Label5, Label10
-    std::array<QComboBox *, 5> m_combo{};          // Combo1 to Combo5
+    QList<QLabel *> m_etiquettes_listes;           // Label2, Label3, Label4, Label5, Label10
+    QList<QComboBox *> m_combo;                    // Combo1 to Combo5
     std::array<QRadioButton *, 4> m_option{};      // Option1 to Option4: ports 1 to 4
     QLabel *m_label6 = nullptr;
     QLabel *m_label7 = nullptr;
@@ -92,8 +97,6 @@ private:
     QPushButton *m_parametres_defaut = nullptr;
     QLabel *m_a_propos_de = nullptr;
 
-    QPointer<frm_Analyse_Bas_Niveau> m_recepteur;
     QPointer<QMessageBox> m_message;
-    bool m_fermeture_par_programme = false;
     bool m_deja_montree = false;
 };

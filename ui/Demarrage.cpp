@@ -4,11 +4,13 @@
 #include "Stockage.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTranslator>
+
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -19,8 +21,9 @@
 namespace Demarrage {
 
 namespace {
-QPointer<Configuration> g_configuration;
-QPointer<frm_Analyse_Bas_Niveau> g_recepteur;
+// The one instance Main creates; the signal notifier reaches the windows through it.
+// Destroyed by Liberer, while the application still exists: windows cannot outlive it.
+Fenetres_Principales *g_fenetres = nullptr;
 #ifdef Q_OS_UNIX
 // A signal handler may only write to a descriptor; the event loop reads the other end.
 int g_signal_recu[2] = {-1, -1};
@@ -34,6 +37,87 @@ void Noter_Signal(int)
 
 } // namespace
 
+Fenetres_Principales::Fenetres_Principales()
+    : m_configuration(new Configuration),
+      m_recepteur(new frm_Analyse_Bas_Niveau)
+{
+    connect(m_configuration, &Configuration::Reception_Demandee, this, &Fenetres_Principales::Entrer_Reception);
+    connect(m_recepteur, &frm_Analyse_Bas_Niveau::Configuration_Demandee, this,
+            &Fenetres_Principales::Afficher_Configuration);
+    connect(m_recepteur, &frm_Analyse_Bas_Niveau::Quitter_Demande, this,
+            &Fenetres_Principales::Quitter_Application);
+    connect(m_configuration, &Configuration::Fermee, this, [this] { Fenetre_Fermee(m_recepteur); });
+    connect(m_recepteur, &frm_Analyse_Bas_Niveau::Fermee, this, [this] { Fenetre_Fermee(m_configuration); });
+}
+
+Fenetres_Principales::~Fenetres_Principales()
+{
+    delete m_configuration;
+    delete m_recepteur;
+}
+
+Configuration *Fenetres_Principales::Fenetre_Configuration() const
+{
+    return m_configuration;
+}
+
+frm_Analyse_Bas_Niveau *Fenetres_Principales::Fenetre_Recepteur() const
+{
+    return m_recepteur;
+}
+
+void Fenetres_Principales::Presenter_Configuration()
+{
+    m_configuration->Remplir_Listes();
+    m_configuration->show();
+    m_configuration->Affiche_Parametres();
+}
+
+void Fenetres_Principales::Entrer_Reception()
+{
+    if (!m_recepteur)
+        return;
+    m_recepteur->Initialisation_Affichage_Page();
+    m_recepteur->show();
+}
+
+void Fenetres_Principales::Afficher_Configuration()
+{
+    if (!m_configuration)
+        return;
+    m_configuration->show();
+    m_configuration->raise();
+    m_configuration->activateWindow();
+}
+
+void Fenetres_Principales::Quitter_Application()
+{
+    if (m_recepteur)
+        m_recepteur->Arreter_Reception();
+    Fermer_Par_Programme(m_configuration);
+
+    // Hidden rather than closed: nothing may run on, not even a close handler.
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (QWidget *fenetre : fenetres)
+        fenetre->hide();
+    QCoreApplication::exit(0);
+}
+
+void Fenetres_Principales::Fermer_Par_Programme(QWidget *fenetre)
+{
+    if (!fenetre)
+        return;
+    const bool avant = std::exchange(m_fermeture_par_programme, true);
+    fenetre->close();
+    m_fermeture_par_programme = avant;
+}
+
+void Fenetres_Principales::Fenetre_Fermee(QWidget *autre)
+{
+    if (!m_fermeture_par_programme)
+        Fermer_Par_Programme(autre);
+}
+
 void Quitter_Sur_Signal()
 {
 #ifdef Q_OS_UNIX
@@ -43,8 +127,8 @@ void Quitter_Sur_Signal()
     QObject::connect(notification, &QSocketNotifier::activated, notification, [] {
         char octet;
         [[maybe_unused]] const auto lus = ::read(g_signal_recu[1], &octet, 1);
-        if (g_recepteur)
-            g_recepteur->Quitter_Application();
+        if (g_fenetres)
+            g_fenetres->Quitter_Application();
         else
             QCoreApplication::exit(0);
     });
@@ -73,36 +157,34 @@ bool Installer_Traductions()
     return true;
 }
 
-void Main()
+Fenetres_Principales &Main()
 {
     Liberer();
-    Stockage::Charger_Parametres();
-
-    g_configuration = new Configuration;
-    g_recepteur = new frm_Analyse_Bas_Niveau;
-    g_configuration->Lier_Recepteur(g_recepteur);
-    g_recepteur->Lier_Configuration(g_configuration);
-
-    g_configuration->Remplir_Listes();
-    g_configuration->show();
-    g_configuration->Affiche_Parametres();
-    g_configuration->Analyse_Bas_Niveau_Click();
+    // 1. The eight settings, from the store or the first-run defaults.
+    const Echec lecture = Stockage::Charger_Parametres();
+    // 2 and 3. The configuration window, then the receiver, hidden, tied together.
+    g_fenetres = new Fenetres_Principales;
+    g_fenetres->Fenetre_Recepteur()->Prevenir_Au_Demarrage(lecture);
+    // 4 to 6. The lists filled, the configuration window shown with the settings.
+    g_fenetres->Presenter_Configuration();
+    // 7. Straight on into reception: the configuration window hides, the receiver shows.
+    g_fenetres->Fenetre_Configuration()->Analyse_Bas_Niveau_Click();
+    return *g_fenetres;
 }
 
 Configuration *Fenetre_Configuration()
 {
-    return g_configuration;
+    return g_fenetres ? g_fenetres->Fenetre_Configuration() : nullptr;
 }
 
 frm_Analyse_Bas_Niveau *Fenetre_Recepteur()
 {
-    return g_recepteur;
+    return g_fenetres ? g_fenetres->Fenetre_Recepteur() : nullptr;
 }
 
 void Liberer()
 {
-    delete g_configuration;
-    delete g_recepteur;
+    delete std::exchange(g_fenetres, nullptr);
 }
 
 } // namespace Demarrage

@@ -1,24 +1,25 @@
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include "Boucle_Reception.h"
-#include "Configuration.h"
+#include "Champs.h"
+#include "Echec_Port.h"
 #include "Frm_Aide.h"
 #include "Liaison_Serie.h"
-#include "Nombres.h"
+#include "Placement.h"
 #include "Police.h"
+#include "Ports_Series.h"
 #include "Twips.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -45,10 +46,16 @@ QLabel *Etiquette(QWidget *parent, const char *nom, QRect place)
 constexpr int Bord_Colonne_Gauche = 2280 - 60;
 constexpr int Bord_Colonne_Droite = 5130 - 60;
 
-QString Texte_Table(const QStringList &table, qint16 index)
+// Which setting each label of the settings block shows.
+constexpr struct
 {
-    return Variable::Lire_Table(table, index).value_or(QStringLiteral("?"));
-}
+    const char *etiquette;
+    qint16 Variable::Parametres::*champ;
+} Etiquettes_Reglages[] = {
+    {"Label2", &Variable::Parametres::Port},      {"Label3", &Variable::Parametres::Vitesse},
+    {"Label4", &Variable::Parametres::Parite},    {"Label5", &Variable::Parametres::Bit_Donnee},
+    {"Label6", &Variable::Parametres::Bit_Arret}, {"Label9", &Variable::Parametres::Flux},
+};
 
 } // namespace
 
@@ -112,10 +119,12 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     const int marge_bouton = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 4;
     for (QPushButton *b : {command1, command2, command4, command5})
         textes.append({b->text(), b->width() - marge_bouton, base});
-    textes.append({QStringLiteral("Port Com  4"), m_label2->width(), base});
-    textes.append({QStringLiteral("Vitesse : 256000 Bauds"), m_label3->width(), base});
-    textes.append({QStringLiteral("Nombre de bits de données : 8"), m_label5->width(), base});
-    textes.append({QStringLiteral("Contrôle de flux : comRTSXOnXOff"), m_label9->width(), base});
+    for (const auto &e : Etiquettes_Reglages) {
+        const int largeur =
+            findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)->width();
+        for (const QString &texte : Variable::Textes_Etiquette_Possibles(Variable::Champ_De(e.champ)))
+            textes.append({texte, largeur, base});
+    }
     textes.append({frame1->title(), frame1->width() - 16, base});
     setFont(Police::Ajuster(base, textes));
 
@@ -131,26 +140,23 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     for (int i = 1; i < int(m_hscroll1.size()); ++i)
         setTabOrder(m_hscroll1[i - 1], m_hscroll1[i]);
     setTabOrder(m_hscroll1.back(), command2);
+    // The first control of the tab order has the focus when the window comes up.
+    command1->setFocus();
 
     connect(command1, &QPushButton::clicked, m_text2, &Zone_Reception::clear);
     connect(command2, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Afficher_Aide);
-    connect(command4, &QPushButton::clicked, this, [this] {
-        if (m_configuration) {
-            m_configuration->show();
-            m_configuration->raise();
-            m_configuration->activateWindow();
-        }
-    });
-    connect(command5, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Application);
+    connect(command4, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Configuration_Demandee);
+    connect(command5, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Demande);
 
     connect(m_boucle, &Boucle_Reception::Texte_Recu, m_text2, &Zone_Reception::appendText);
     connect(m_boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
         if (index >= 0 && index < int(m_hscroll1.size()))
             m_hscroll1[index]->setValue(valeur);
     });
-    connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const QString &message) {
+    connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
         m_boucle->Activer_Timer1(false);
-        Signaler(message);
+        m_echec_liaison = echec;
+        Signaler(Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec).Message());
     });
 
     Initialisation_Suivi_Barres();
@@ -161,11 +167,6 @@ frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
     m_boucle->Interrompre();
 }
 
-void frm_Analyse_Bas_Niveau::Lier_Configuration(Configuration *configuration)
-{
-    m_configuration = configuration;
-}
-
 void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
 {
     using Variable::Parametres_Port;
@@ -173,35 +174,43 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     if (m_liaison->Est_Ouvert())
         m_liaison->Fermer_Liaison();
 
-    m_label2->setText(QStringLiteral("Port Com ") + Nombres::Forme_Affichage(Parametres_Port.Port));
-    m_label3->setText(QStringLiteral("Vitesse : ") + Texte_Table(Variable::Table_Vitesse, Parametres_Port.Vitesse)
-                      + QStringLiteral(" Bauds"));
-    m_label4->setText(QStringLiteral("Parité : ") + Texte_Table(Variable::Table_Parite, Parametres_Port.Parite));
-    m_label5->setText(QStringLiteral("Nombre de bits de données : ")
-                      + Texte_Table(Variable::Table_Bit_Donnee, Parametres_Port.Bit_Donnee));
-    m_label6->setText(QStringLiteral("Nombre de bits d'arrêt : ")
-                      + Texte_Table(Variable::Table_Bit_Arret, Parametres_Port.Bit_Arret));
-    m_label9->setText(QStringLiteral("Contrôle de flux : ") + Texte_Table(Variable::Table_Flux, Parametres_Port.Flux));
+    for (const auto &e : Etiquettes_Reglages) {
+        findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)
+            ->setText(Variable::Texte_Etiquette(Variable::Champ_De(e.champ), Parametres_Port.*e.champ));
+    }
 
     m_text2->clear();
+    m_echec_liaison = {};
 
     // A setting outside its table cannot reach the port: say which, and leave the port closed.
-    const QString indices = Variable::Verifier_Indices(Parametres_Port);
+    const Echec indices = Variable::Verifier_Indices(Parametres_Port);
     const auto settings = Variable::Compose_Settings(Parametres_Port);
-    if (!indices.isEmpty() || !settings) {
+    if (indices || !settings) {
         m_boucle->Activer_Timer1(false);
-        Signaler(indices + QStringLiteral("\nLe port série n'a pas été ouvert."));
+        Signaler(indices.Message() + QStringLiteral("\nLe port série n'a pas été ouvert."));
         return;
     }
-    if (!m_liaison->Ouvrir_Liaison(Parametres_Port.Port, *settings, Parametres_Port.Flux)) {
+    const Ports_Series::Choix choix = Ports_Series::Choisir(Parametres_Port.Port);
+    m_port_ouvert = Parametres_Port.Port;
+    m_echec_liaison = choix.echec ? choix.echec
+                                  : m_liaison->Ouvrir_Liaison(choix.chemin, *settings, Parametres_Port.Flux);
+    if (m_echec_liaison) {
         m_boucle->Activer_Timer1(false);
-        Signaler(m_liaison->Message_Erreur());
+        Signaler(Echec_Port::Ouverture(Parametres_Port.Port, m_echec_liaison).Message());
         return;
     }
     m_message.clear();
     if (m_boite_message)
         m_boite_message->close();
     m_boucle->Activer_Timer1(true);
+    // A settings file that could not be read is told even when the port opened.
+    if (m_echec_demarrage)
+        Signaler(QString());
+}
+
+void frm_Analyse_Bas_Niveau::Prevenir_Au_Demarrage(const Echec &echec)
+{
+    m_echec_demarrage = echec;
 }
 
 void frm_Analyse_Bas_Niveau::sleep(qint16 Temps)
@@ -215,39 +224,16 @@ void frm_Analyse_Bas_Niveau::Fermer_Port()
     m_boucle->Activer_Timer1(false);
 }
 
-void frm_Analyse_Bas_Niveau::Quitter_Application()
+void frm_Analyse_Bas_Niveau::Arreter_Reception()
 {
     m_boucle->Interrompre(); // Timer3 off: a waiting cycle stops where it is
-    m_boucle->Activer_Timer1(false);
     Fermer_Port();
-    if (m_liaison->Est_Ouvert())
-        m_liaison->Fermer_Liaison();
-    if (m_configuration)
-        m_configuration->Fermer_Par_Programme();
-
-    // Every window goes at once, the help window too; the event loop then ends.
-    if (m_aide)
-        m_aide->close();
-    m_fermeture_par_programme = true;
-    const QWidgetList fenetres = QApplication::topLevelWidgets();
-    for (QWidget *fenetre : fenetres)
-        fenetre->hide();
-    QCoreApplication::exit(0);
-}
-
-void frm_Analyse_Bas_Niveau::Fermer_Par_Programme()
-{
-    m_fermeture_par_programme = true;
-    close();
-    m_fermeture_par_programme = false;
 }
 
 void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent *event)
 {
-    if (!m_fermeture_par_programme && m_configuration)
-        m_configuration->Fermer_Par_Programme();
-    m_boucle->Interrompre();
-    Fermer_Port();
+    Q_EMIT Fermee();
+    Arreter_Reception();
     if (m_boite_message)
         m_boite_message->close();
     event->accept();
@@ -257,10 +243,13 @@ void frm_Analyse_Bas_Niveau::showEvent(QShowEvent *event)
 {
     if (!m_deja_montre) {
         m_deja_montre = true;
-        if (const QScreen *ecran = screen())
-            move(ecran->availableGeometry().center() - rect().center());
+        Placement::Centrer_Sur_Ecran(this);
     }
     QWidget::showEvent(event);
+    // A message raised while the window was hidden (a port that would not open at
+    // start-up) comes up once the window is on screen and placed, over it.
+    if (m_boite_message && !m_boite_message->isVisible())
+        QTimer::singleShot(0, this, &frm_Analyse_Bas_Niveau::Montrer_Message);
 }
 
 void frm_Analyse_Bas_Niveau::Afficher_Aide()
@@ -274,7 +263,13 @@ void frm_Analyse_Bas_Niveau::Afficher_Aide()
 
 void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
 {
+    // What went wrong with the settings file comes first, once: it explains what follows.
     m_message = message;
+    if (m_echec_demarrage) {
+        const QString avant = m_echec_demarrage.Message();
+        m_message = message.isEmpty() ? avant : avant + QStringLiteral("\n\n") + message;
+        m_echec_demarrage = {};
+    }
     // One box at a time, never blocking the event loop: reception goes on behind it.
     if (!m_boite_message) {
         m_boite_message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
@@ -284,13 +279,27 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
         m_boite_message->setWindowModality(Qt::NonModal);
         m_boite_message->setTextFormat(Qt::PlainText);
     }
-    m_boite_message->setText(message);
-    m_boite_message->show();
+    m_boite_message->setText(m_message);
+    // Shown now, before the window has its place, the box would open in a corner of
+    // the screen, under the window: it waits for the window's show.
+    if (isVisible())
+        Montrer_Message();
+}
+
+void frm_Analyse_Bas_Niveau::Montrer_Message()
+{
+    if (m_boite_message && isVisible())
+        Placement::Montrer_Sur(m_boite_message, this);
 }
 
 QString frm_Analyse_Bas_Niveau::Message_Liaison() const
 {
     return m_message;
+}
+
+Echec frm_Analyse_Bas_Niveau::Echec_Liaison() const
+{
+    return m_echec_liaison;
 }
 
 Liaison_Serie &frm_Analyse_Bas_Niveau::Liaison()

@@ -5,6 +5,8 @@
 // reception (Initialisation_Affichage_Page) is the one place where settings reach
 // the port.
 
+#include "Echec.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -18,7 +20,6 @@ class Zone_Reception;
 class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
-class Configuration;
 class Historique_Barres;
 class Frm_Historique_Barres;
 
@@ -39,27 +40,41 @@ public:
     // Waits `Temps` milliseconds while the event loop keeps running.
     void sleep(qint16 Temps);
 
-    // The configuration window, shown by "Retour à l'écran de paramètrage".
-    void Lier_Configuration(Configuration *configuration);
-
-    // Stops polling, closes the port, closes the configuration window and ends the program.
-    void Quitter_Application();
-
-    // Closes this window without closing the configuration window in turn.
-    void Fermer_Par_Programme();
+    // Reception stops where it is: the wait timer and polling off, the port closed.
+    // A receive cycle waiting in sleep does not resume. Used by the quit sequence.
+    void Arreter_Reception();
 
     Liaison_Serie &Liaison();
     Boucle_Reception &Boucle();
     Zone_Reception &Zone();
 
+    // A failure met before reception (the settings file could not be read), told at
+    // the next entry into reception, ahead of whatever that entry has to say.
+    void Prevenir_Au_Demarrage(const Echec &echec);
+
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
+
+    // Why the port is not open: the failure of the last opening tried, or the
+    // loss of the line since; Cause::Aucune while it is open.
+    Echec Echec_Liaison() const;
 
     // What the frames did to the bars, and the window that charts it (Ctrl+H, or the
     // bars' context menu); the window is created on demand, null while closed.
     Historique_Barres &Historique();
     void Afficher_Historique();
     Frm_Historique_Barres *Fenetre_Historique() const;
+
+Q_SIGNALS:
+    // "Retour à l'écran de paramètrage": the configuration window is wanted over this one.
+    void Configuration_Demandee();
+
+    // "Quitter l'application": the program is to end.
+    void Quitter_Demande();
+
+    // The window is closing, whoever closed it; the start-up's owner of the windows
+    // decides whether the configuration window goes too.
+    void Fermee();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -70,6 +85,7 @@ private:
     void Fermer_Port();
     void Afficher_Aide();
     void Signaler(const QString &message);
+    void Montrer_Message();
     void Initialisation_Suivi_Barres();
 
     QLabel *m_label2, *m_label3, *m_label4, *m_label5, *m_label6, *m_label9;
@@ -77,11 +93,12 @@ private:
     std::array<QScrollBar *, 8> m_hscroll1{};
     Liaison_Serie *m_liaison;
     Boucle_Reception *m_boucle;
-    QPointer<Configuration> m_configuration;
     QPointer<QMessageBox> m_boite_message;
     QPointer<Frm_Aide> m_aide;
     QString m_message;
-    bool m_fermeture_par_programme = false;
+    Echec m_echec_liaison;
+    Echec m_echec_demarrage;
+    qint16 m_port_ouvert = 0; // the port number the link was last opened for
     bool m_deja_montre = false;
     Historique_Barres *m_historique = nullptr;
     QPointer<Frm_Historique_Barres> m_fenetre_historique;

@@ -2,6 +2,7 @@
 // slow, literal rendering of the scan on many random chunks.
 
 #include "Decodeur.h"
+#include "Decodeur_Reference.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -11,20 +12,11 @@
 #include <cstdio>
 #include <string>
 
-using Appel = QPair<int, int>; // (bar index, value)
-using Appels = QList<Appel>;
+using Decodeur_Reference::Appel;
+using Decodeur_Reference::Appels;
 using Sort = Decodeur::Sort_Trame;
-
-// A frame as the observer reports it, comparable in QCOMPARE.
-struct Vue
-{
-    qsizetype position;
-    int index;
-    int valeur;
-    Sort sort;
-    friend bool operator==(const Vue &, const Vue &) = default;
-};
-using Vues = QList<Vue>;
+using Decodeur_Reference::Vue;
+using Decodeur_Reference::Vues;
 Q_DECLARE_METATYPE(Vues)
 
 namespace QTest {
@@ -57,45 +49,6 @@ QString Decrire(const Appels &appels)
     for (const Appel &appel : appels)
         morceaux << QStringLiteral("barre %1 <- %2").arg(appel.first).arg(appel.second);
     return QLatin1Char('[') + morceaux.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-// The scan written out step by step as the robot's protocol describes it, with
-// 1-based positions, an upper bound fixed at the start of each pass and a fresh
-// pass after every cut. Deliberately naive (it copies on every cut): it is the
-// yardstick for the fast scan, not a second implementation of it.
-// It also notes every frame FF 00 i v (i up to 7) it reads, and what became of it.
-void Decoder_Reference(QByteArray &Tampon, Appels &appels, Vues *vues = nullptr)
-{
-    const int longueur_donnee = int(Tampon.size());
-    bool nouvelle_passe = true;
-    while (nouvelle_passe) {
-        nouvelle_passe = false;
-        const int n = int(Tampon.size());
-        const int decalage = longueur_donnee - n; // what earlier passes cut off
-        for (int v = 1; v <= n; ++v) {
-            auto code = [&Tampon](int position) { return int(quint8(Tampon.at(position - 1))); };
-            if (v > Tampon.size() || code(v) != 255)
-                continue;
-            if (n < v + 3)
-                continue;
-            const int b1 = code(v + 1);
-            const int b2 = code(v + 2);
-            const int b3 = code(v + 3);
-            const bool vue = b1 == 0 && b2 <= 7;
-            if (n > 4) {
-                if (vue && vues)
-                    vues->append({decalage + v - 1, b2, b3, v + 3 < n ? Sort::Suivie_D_Octets : Sort::Precedee_D_Octets});
-                Tampon = Tampon.right(n - 3 - v);
-                nouvelle_passe = true;
-                break;
-            }
-            Tampon.clear();
-            if (b1 == 0 && b2 >= 0 && b2 <= 6)
-                appels.append({b2, b3});
-            if (vue && vues)
-                vues->append({decalage + v - 1, b2, b3, b2 <= 6 ? Sort::Appliquee : Sort::Barre_Hors_Portee});
-        }
-    }
 }
 
 // Switches Qt's default locale, and the C library's when fr_FR.UTF-8 is
@@ -281,7 +234,7 @@ void Tst_Decodeur::Decoder_Trames_Contre_Reference()
             QByteArray attendu = chunk;
             Appels appels_attendus;
             Vues vues_attendues;
-            Decoder_Reference(attendu, appels_attendus, &vues_attendues);
+            Decodeur_Reference::Decoder_Trames(attendu, appels_attendus, &vues_attendues);
 
             QByteArray Tampon = chunk;
             Appels recus;

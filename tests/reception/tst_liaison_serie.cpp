@@ -1,10 +1,9 @@
-// The serial link against a real line: a pseudo-terminal plays the robot's end,
-// the settings store lives in a temporary folder.
+// The serial link against a real line: a pseudo-terminal plays the robot's end.
+// The link is given device paths directly; it needs no settings store.
+#include "Echec_Lisible.h"
 #include "Liaison_Serie.h"
-#include "Ports_Series.h"
+#include "Peripheriques.h"
 #include "Pty.h"
-#include "Stockage.h"
-#include "Stockage_Temporaire.h"
 
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -25,8 +24,9 @@ public:
     Utilisateur_Reel_Sans_Droits() : m_ancien(::getuid()) { m_actif = ::setresuid(65534, -1, -1) == 0; }
     ~Utilisateur_Reel_Sans_Droits()
     {
-        if (m_actif)
-            (void)::setresuid(m_ancien, -1, -1);
+        // The tests after this one would run as someone else: stop rather than mislead.
+        if (m_actif && ::setresuid(m_ancien, -1, -1) != 0)
+            qFatal("impossible de rendre l'utilisateur réel %u", unsigned(m_ancien));
     }
     bool actif() const { return m_actif; }
 
@@ -36,6 +36,7 @@ private:
 };
 
 constexpr int Flux_Aucun = 0;
+const QString Ligne_Par_Defaut = QStringLiteral("4800,N,8,1");
 
 } // namespace
 
@@ -48,8 +49,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void correspondance_par_defaut();
-    void cle_en_minuscules_associe_le_port();
     void presence_du_peripherique();
 
     void ouverture_jette_ce_qui_attendait();
@@ -59,34 +58,30 @@ private Q_SLOTS:
     void fermer_un_port_ferme_ne_fait_rien();
 
     void peripherique_absent();
-    void chemin_stocke_inutilisable_data();
-    void chemin_stocke_inutilisable();
+    void pas_un_port_serie_data();
+    void pas_un_port_serie();
     void peripherique_deja_utilise_data();
     void peripherique_deja_utilise();
     void acces_refuse();
     void debranchement_signale_une_fois();
 
 private:
-    bool Ouvrir(const QString &settings = QStringLiteral("4800,N,8,1"), int flux = Flux_Aucun);
+    Echec Ouvrir(const QString &settings = Ligne_Par_Defaut, int flux = Flux_Aucun);
 
-    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_pty;
     std::unique_ptr<Liaison_Serie> m_liaison;
 };
 
 void Tst_Liaison_Serie::initTestCase()
 {
-    m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    // Failures travel in signals and QVariants.
+    QVERIFY(QMetaType::fromType<Echec>().isValid());
 }
 
 void Tst_Liaison_Serie::init()
 {
     m_pty = std::make_unique<Pty>();
     QVERIFY(m_pty->estOuvert());
-    for (int port = 1; port <= 4; ++port)
-        Stockage_Temporaire::oublierPort(port);
-    Stockage_Temporaire::associerPort(1, m_pty->cheminEsclave());
     m_liaison = std::make_unique<Liaison_Serie>();
 }
 
@@ -96,62 +91,26 @@ void Tst_Liaison_Serie::cleanup()
     m_pty.reset();
 }
 
-bool Tst_Liaison_Serie::Ouvrir(const QString &settings, int flux)
+Echec Tst_Liaison_Serie::Ouvrir(const QString &settings, int flux)
 {
-    return m_liaison->Ouvrir_Liaison(1, settings, flux);
-}
-
-void Tst_Liaison_Serie::correspondance_par_defaut()
-{
-    Stockage_Temporaire::oublierPort(1);
-    const QList<Ports_Series::Correspondance> toutes = Ports_Series::Toutes();
-    QCOMPARE(toutes.size(), 4);
-    for (int i = 0; i < 4; ++i) {
-        const auto &c = toutes[i];
-        QCOMPARE(c.port, i + 1);
-        QCOMPARE(c.chemin, QStringLiteral("/dev/ttyS%1").arg(i));
-        QVERIFY(!c.configure);
-        QVERIFY(c.valide);
-        QCOMPARE(c.present, QFileInfo::exists(c.chemin));
-    }
-}
-
-void Tst_Liaison_Serie::cle_en_minuscules_associe_le_port()
-{
-    Stockage_Temporaire::oublierPort(1);
-    {
-        const auto store = Stockage::Ouvrir_Stockage();
-        store->setValue(QStringLiteral("Ports/com1"), m_pty->cheminEsclave());
-    }
-    const auto c = Ports_Series::Peripherique(1);
-    QCOMPARE(c.chemin, m_pty->cheminEsclave());
-    QVERIFY(c.configure);
-    QVERIFY(c.present);
-    QVERIFY2(Ouvrir(), qPrintable(m_liaison->Message_Erreur()));
-    QCOMPARE(m_liaison->Peripherique(), m_pty->cheminEsclave());
-    // The other ports keep their built-in devices.
-    QCOMPARE(Ports_Series::Peripherique(2).chemin, QStringLiteral("/dev/ttyS1"));
+    return m_liaison->Ouvrir_Liaison(m_pty->cheminEsclave(), settings, flux);
 }
 
 void Tst_Liaison_Serie::presence_du_peripherique()
 {
-    Stockage_Temporaire::associerPort(2, QStringLiteral("/dev/orvanne-absent"));
-    const auto absent = Ports_Series::Peripherique(2);
-    QCOMPARE(absent.chemin, QStringLiteral("/dev/orvanne-absent"));
-    QVERIFY(absent.configure);
-    QVERIFY(!absent.present);
-    QVERIFY(Ports_Series::Peripherique(1).present);
-    const QStringList presents = Ports_Series::Peripheriques_Presents();
+    QVERIFY(!Peripheriques::Est_Present(QStringLiteral("/dev/orvanne-absent")));
+    QVERIFY(Peripheriques::Est_Present(m_pty->cheminEsclave()));
+    const QStringList presents = Peripheriques::Presents();
     QVERIFY(!presents.contains(QStringLiteral("/dev/orvanne-absent")));
+    QVERIFY(std::is_sorted(presents.cbegin(), presents.cend()));
 }
 
 void Tst_Liaison_Serie::ouverture_jette_ce_qui_attendait()
 {
     QVERIFY(m_pty->ecrire(QByteArrayView("\xFF\x00\x03\x40", 4)));
     QTRY_COMPARE(m_pty->octetsEnAttenteEsclave(), 4);
-    QVERIFY2(Ouvrir(), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(), Echec());
     QVERIFY(m_liaison->Est_Ouvert());
-    QCOMPARE(m_liaison->Message_Erreur(), QString());
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
     QCOMPARE(m_pty->octetsEnAttenteEsclave(), 0);
 
@@ -164,7 +123,7 @@ void Tst_Liaison_Serie::ouverture_jette_ce_qui_attendait()
 
 void Tst_Liaison_Serie::reentree_jette_ce_qui_est_arrive_entre_temps()
 {
-    QVERIFY2(Ouvrir(), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(), Echec());
     QVERIFY(m_pty->ecrire("avant"));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), qint64(5));
 
@@ -173,7 +132,7 @@ void Tst_Liaison_Serie::reentree_jette_ce_qui_est_arrive_entre_temps()
     QVERIFY(!m_liaison->Est_Ouvert());
     QVERIFY(m_pty->ecrire("entre"));
     QTRY_COMPARE(m_pty->octetsEnAttenteEsclave(), 5);
-    QVERIFY2(Ouvrir(), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(), Echec());
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray());
 
@@ -184,7 +143,7 @@ void Tst_Liaison_Serie::reentree_jette_ce_qui_est_arrive_entre_temps()
 
 void Tst_Liaison_Serie::octets_nuls_et_ff_intacts()
 {
-    QVERIFY2(Ouvrir(), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(), Echec());
     QSignalSpy arrivees(m_liaison.get(), &Liaison_Serie::Donnees_Arrivees);
     QByteArray tous;
     for (int b = 0; b < 256; ++b)
@@ -203,7 +162,7 @@ void Tst_Liaison_Serie::lecture_sans_rien_en_attente()
 {
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray()); // closed
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
-    QVERIFY2(Ouvrir(), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(), Echec());
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray());
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
     QVERIFY(m_liaison->Est_Ouvert());
@@ -218,62 +177,65 @@ void Tst_Liaison_Serie::fermer_un_port_ferme_ne_fait_rien()
     QSignalSpy perdue(m_liaison.get(), &Liaison_Serie::Liaison_Perdue);
     m_liaison->Fermer_Liaison();
     QVERIFY(!m_liaison->Est_Ouvert());
-    QVERIFY2(Ouvrir(), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(), Echec());
     m_liaison->Fermer_Liaison();
     m_liaison->Fermer_Liaison();
     QVERIFY(!m_liaison->Est_Ouvert());
     QCOMPARE(perdue.count(), 0);
-    QCOMPARE(m_liaison->Message_Erreur(), QString());
 }
 
 void Tst_Liaison_Serie::peripherique_absent()
 {
-    Stockage_Temporaire::associerPort(3, QStringLiteral("/dev/orvanne-absent"));
-    QVERIFY(!m_liaison->Ouvrir_Liaison(3, QStringLiteral("4800,N,8,1"), 0));
+    const QString absent = QStringLiteral("/dev/orvanne-absent");
+    QCOMPARE(m_liaison->Ouvrir_Liaison(absent, Ligne_Par_Defaut, Flux_Aucun),
+             Echec(Cause::Peripherique_Absent, {absent}));
     QVERIFY(!m_liaison->Est_Ouvert());
-    QCOMPARE(m_liaison->Peripherique(), QStringLiteral("/dev/orvanne-absent"));
-    const QString message = m_liaison->Message_Erreur();
-    QVERIFY2(message.contains(QStringLiteral("le périphérique /dev/orvanne-absent n'existe pas")),
-             qPrintable(message));
-    const QStringList presents = Ports_Series::Peripheriques_Presents();
-    if (presents.isEmpty())
-        QVERIFY2(message.contains(QStringLiteral("Aucun périphérique série")), qPrintable(message));
-    else
-        QVERIFY2(message.contains(presents.join(QStringLiteral(", "))), qPrintable(message));
-    // How to point the port elsewhere, and where.
-    QVERIFY2(message.contains(QStringLiteral("[Ports]")), qPrintable(message));
-    QVERIFY2(message.contains(Ports_Series::Fichier_Stockage()), qPrintable(message));
+    QCOMPARE(m_liaison->Peripherique(), absent);
 }
 
-void Tst_Liaison_Serie::chemin_stocke_inutilisable_data()
+// Things that exist but are no serial line. Each must be named for what it is,
+// and nothing may be written into it.
+void Tst_Liaison_Serie::pas_un_port_serie_data()
 {
-    QTest::addColumn<QString>("chemin");
-    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<QString>("genre");
+    QTest::addColumn<Cause>("cause");
 
-    QTest::newRow("nom relatif") << "ttyUSB0" << "pas un chemin de périphérique";
-    QTest::newRow("valeur vide") << "" << "pas un chemin de périphérique";
-    QTest::newRow("fichier ordinaire") << "FICHIER" << "n'est pas un périphérique série";
+    QTest::newRow("fichier ordinaire") << "fichier" << Cause::Pas_Un_Port_Serie;
+    QTest::newRow("dossier") << "dossier" << Cause::Pas_Un_Port_Serie;
+    QTest::newRow("périphérique qui n'est pas un terminal (/dev/null)") << "null" << Cause::Pas_Un_Port_Serie;
+    QTest::newRow("liens symboliques en boucle") << "boucle" << Cause::Lien_En_Boucle;
+    QTest::newRow("lien vers un périphérique absent") << "lien mort" << Cause::Peripherique_Absent;
 }
 
-void Tst_Liaison_Serie::chemin_stocke_inutilisable()
+void Tst_Liaison_Serie::pas_un_port_serie()
 {
-    QFETCH(QString, chemin);
-    QFETCH(QString, attendu);
+    QFETCH(QString, genre);
+    QFETCH(Cause, cause);
 
-    QTemporaryFile fichier;
-    if (chemin == QLatin1String("FICHIER")) {
-        QVERIFY(fichier.open());
-        chemin = fichier.fileName();
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    QString chemin;
+    if (genre == QLatin1String("fichier")) {
+        chemin = dossier.filePath(QStringLiteral("fichier"));
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+    } else if (genre == QLatin1String("dossier")) {
+        chemin = dossier.path();
+    } else if (genre == QLatin1String("null")) {
+        chemin = QStringLiteral("/dev/null");
+    } else if (genre == QLatin1String("boucle")) {
+        chemin = dossier.filePath(QStringLiteral("a"));
+        QVERIFY(QFile::link(dossier.filePath(QStringLiteral("b")), chemin));
+        QVERIFY(QFile::link(chemin, dossier.filePath(QStringLiteral("b"))));
+    } else {
+        chemin = dossier.filePath(QStringLiteral("lien"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/orvanne-absent"), chemin));
     }
-    Stockage_Temporaire::associerPort(2, chemin);
-    QVERIFY(!m_liaison->Ouvrir_Liaison(2, QStringLiteral("4800,N,8,1"), 0));
+
+    QCOMPARE(m_liaison->Ouvrir_Liaison(chemin, Ligne_Par_Defaut, Flux_Aucun), Echec(cause, {chemin}));
     QVERIFY(!m_liaison->Est_Ouvert());
-    const QString message = m_liaison->Message_Erreur();
-    QVERIFY2(message.contains(attendu), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("« %1 »").arg(chemin)) || message.contains(chemin),
-             qPrintable(message));
-    if (fichier.isOpen())
-        QCOMPARE(fichier.size(), 0); // nothing was written into it
+    if (genre == QLatin1String("fichier"))
+        QCOMPARE(QFileInfo(chemin).size(), 0);
 }
 
 void Tst_Liaison_Serie::peripherique_deja_utilise_data()
@@ -290,19 +252,16 @@ void Tst_Liaison_Serie::peripherique_deja_utilise()
     Liaison_Serie premiere;
     QSerialPort autre;
     if (par_une_autre_liaison) {
-        QVERIFY(premiere.Ouvrir_Liaison(1, QStringLiteral("4800,N,8,1"), 0));
+        QCOMPARE(premiere.Ouvrir_Liaison(m_pty->cheminEsclave(), Ligne_Par_Defaut, Flux_Aucun), Echec());
     } else {
         autre.setPortName(m_pty->cheminEsclave());
         QVERIFY(autre.open(QIODevice::ReadOnly));
     }
     QSignalSpy perdue(m_liaison.get(), &Liaison_Serie::Liaison_Perdue);
-    QVERIFY(!Ouvrir());
+    const Echec echec = Ouvrir();
     QVERIFY(!m_liaison->Est_Ouvert());
-    const QString message = m_liaison->Message_Erreur();
-    QVERIFY2(message.contains(QStringLiteral("%1 est déjà utilisé par un autre programme")
-                                  .arg(m_pty->cheminEsclave())),
-             qPrintable(message));
-    QVERIFY2(!message.contains(QStringLiteral("dialout")), qPrintable(message));
+    QCOMPARE(echec.cause, Cause::Peripherique_Occupe);
+    QCOMPARE(echec.valeurs.value(0), m_pty->cheminEsclave());
     QCOMPARE(perdue.count(), 0);
 
     // The holder keeps its line.
@@ -325,19 +284,17 @@ void Tst_Liaison_Serie::acces_refuse()
     if (::access(QFile::encodeName(m_pty->cheminEsclave()).constData(), R_OK) == 0)
         QSKIP("the device stays readable for this user");
 
-    QVERIFY(!Ouvrir());
+    const Echec echec = Ouvrir();
     QVERIFY(!m_liaison->Est_Ouvert());
-    const QString message = m_liaison->Message_Erreur();
-    QVERIFY2(message.contains(QStringLiteral("accès refusé à %1").arg(m_pty->cheminEsclave())),
-             qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("sudo usermod -aG ")), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("fermez la session")), qPrintable(message));
-    QVERIFY2(!message.contains(QStringLiteral("déjà utilisé")), qPrintable(message));
+    QCOMPARE(echec.cause, Cause::Acces_Refuse);
+    QCOMPARE(echec.valeurs.value(0), m_pty->cheminEsclave());
+    // The group the user must join, whatever this system calls it.
+    QVERIFY(!echec.valeurs.value(1).isEmpty());
 }
 
 void Tst_Liaison_Serie::debranchement_signale_une_fois()
 {
-    QVERIFY2(Ouvrir(), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(), Echec());
     QSignalSpy perdue(m_liaison.get(), &Liaison_Serie::Liaison_Perdue);
     QVERIFY(m_pty->ecrire("x"));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), qint64(1));
@@ -349,18 +306,13 @@ void Tst_Liaison_Serie::debranchement_signale_une_fois()
     for (int i = 0; i < 200; ++i)
         QCoreApplication::processEvents();
     QCOMPARE(perdue.count(), 1);
-    const QString message = perdue.first().first().toString();
-    QVERIFY2(message.contains(QStringLiteral("La liaison avec %1 (port Com 1) est perdue")
-                                  .arg(m_pty->cheminEsclave())),
-             qPrintable(message));
-    QCOMPARE(m_liaison->Message_Erreur(), message);
+    QCOMPARE(perdue.first().first().value<Echec>(), Echec(Cause::Peripherique_Perdu));
+    QCOMPARE(m_liaison->Peripherique(), m_pty->cheminEsclave());
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray());
 
     // The device node is gone with the master: re-entering reports it missing.
-    QVERIFY(!Ouvrir());
-    QVERIFY2(m_liaison->Message_Erreur().contains(QStringLiteral("n'existe pas")),
-             qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir().cause, Cause::Peripherique_Absent);
     QCOMPARE(perdue.count(), 1);
 }
 

@@ -1,9 +1,9 @@
 // The line settings as the device receives them: a pseudo-terminal plays the
 // robot's end of the line and its settings are read back after each opening.
+#include "Echec_Lisible.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Reglages_Ligne.h"
-#include "Stockage_Temporaire.h"
 
 #include <QSerialPort>
 #include <QtTest>
@@ -15,7 +15,6 @@ class Tst_Reglages_Ligne : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -32,24 +31,16 @@ private Q_SLOTS:
     void reglage_change_par_le_peripherique();
 
 private:
-    bool Ouvrir(const QString &settings, int flux = 0);
+    Echec Ouvrir(const QString &settings, int flux = 0);
 
-    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_pty;
     std::unique_ptr<Liaison_Serie> m_liaison;
 };
-
-void Tst_Reglages_Ligne::initTestCase()
-{
-    m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
-}
 
 void Tst_Reglages_Ligne::init()
 {
     m_pty = std::make_unique<Pty>();
     QVERIFY(m_pty->estOuvert());
-    Stockage_Temporaire::associerPort(1, m_pty->cheminEsclave());
     m_liaison = std::make_unique<Liaison_Serie>();
 }
 
@@ -59,14 +50,14 @@ void Tst_Reglages_Ligne::cleanup()
     m_pty.reset();
 }
 
-bool Tst_Reglages_Ligne::Ouvrir(const QString &settings, int flux)
+Echec Tst_Reglages_Ligne::Ouvrir(const QString &settings, int flux)
 {
-    return m_liaison->Ouvrir_Liaison(1, settings, flux);
+    return m_liaison->Ouvrir_Liaison(m_pty->cheminEsclave(), settings, flux);
 }
 
 void Tst_Reglages_Ligne::reglages_par_defaut_sur_la_ligne()
 {
-    QVERIFY2(Ouvrir(QStringLiteral("4800,N,8,1"), 0), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(QStringLiteral("4800,N,8,1"), 0), Echec());
     termios t{};
     QVERIFY(m_pty->attributsEsclave(t));
     QCOMPARE(m_pty->vitesseEsclave(), qint64(4800));
@@ -105,7 +96,7 @@ void Tst_Reglages_Ligne::reglages_de_ligne()
     QFETCH(bool, fixe);
     QFETCH(bool, deux_arrets);
 
-    QVERIFY2(Ouvrir(settings), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(settings), Echec());
     termios t{};
     QVERIFY(m_pty->attributsEsclave(t));
     QCOMPARE(m_pty->vitesseEsclave(), vitesse);
@@ -134,7 +125,7 @@ void Tst_Reglages_Ligne::controle_de_flux()
     QFETCH(bool, rts_cts);
     QFETCH(bool, xon_xoff);
 
-    QVERIFY2(Ouvrir(QStringLiteral("4800,N,8,1"), flux), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(QStringLiteral("4800,N,8,1"), flux), Echec());
     termios t{};
     QVERIFY(m_pty->attributsEsclave(t));
     QCOMPARE(bool(t.c_cflag & CRTSCTS), rts_cts);
@@ -155,7 +146,7 @@ void Tst_Reglages_Ligne::vitesse_hors_liste_data()
 void Tst_Reglages_Ligne::vitesse_hors_liste()
 {
     QFETCH(qint64, vitesse);
-    QVERIFY2(Ouvrir(QStringLiteral("%1,N,8,1").arg(vitesse)), qPrintable(m_liaison->Message_Erreur()));
+    QCOMPARE(Ouvrir(QStringLiteral("%1,N,8,1").arg(vitesse)), Echec());
     QCOMPARE(m_pty->vitesseEsclave(), vitesse);
 }
 
@@ -163,46 +154,42 @@ void Tst_Reglages_Ligne::vitesse_hors_liste()
 // shows as the robot's byte still waiting in the line afterwards.
 void Tst_Reglages_Ligne::refus_avant_ouverture_data()
 {
-    QTest::addColumn<int>("port");
     QTest::addColumn<QString>("settings");
     QTest::addColumn<int>("flux");
-    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<Cause>("detail");
 
-    QTest::newRow("4 bits de données") << 1 << "4800,N,4,1" << 0 << "4 bits de données";
-    QTest::newRow("1.5 bit d'arrêt") << 1 << "256000,E,7,1.5" << 0 << "1.5 bit d'arrêt";
-    QTest::newRow("texte vide") << 1 << "" << 0 << "il faut quatre valeurs";
-    QTest::newRow("trois valeurs") << 1 << "4800,N,8" << 0 << "il faut quatre valeurs";
-    QTest::newRow("vitesse non numérique") << 1 << "rapide,N,8,1" << 0 << "la vitesse « rapide »";
-    QTest::newRow("vitesse nulle") << 1 << "0,N,8,1" << 0 << "la vitesse « 0 »";
-    QTest::newRow("vitesse négative") << 1 << "-4800,N,8,1" << 0 << "la vitesse « -4800 »";
-    QTest::newRow("parité inconnue") << 1 << "4800,X,8,1" << 0 << "la parité « X »";
-    QTest::newRow("9 bits de données") << 1 << "4800,N,9,1" << 0 << "bits de données « 9 »";
-    QTest::newRow("3 bits d'arrêt") << 1 << "4800,N,8,3" << 0 << "bits d'arrêt « 3 »";
-    QTest::newRow("flux 4") << 1 << "4800,N,8,1" << 4 << "contrôle de flux 4";
-    QTest::newRow("flux -1") << 1 << "4800,N,8,1" << -1 << "contrôle de flux -1";
-    QTest::newRow("port 0") << 0 << "4800,N,8,1" << 0 << "de 1 à 4";
-    QTest::newRow("port 5") << 5 << "4800,N,8,1" << 0 << "de 1 à 4";
+    const Cause illisible = Cause::Ligne_Illisible;
+    QTest::newRow("4 bits de données") << "4800,N,4,1" << 0 << Cause::Donnees_Inapplicables << Cause::Aucune;
+    QTest::newRow("1.5 bit d'arrêt") << "256000,E,7,1.5" << 0 << Cause::Arret_Inapplicable << Cause::Aucune;
+    QTest::newRow("texte vide") << "" << 0 << illisible << Cause::Ligne_Nombre_Valeurs;
+    QTest::newRow("trois valeurs") << "4800,N,8" << 0 << illisible << Cause::Ligne_Nombre_Valeurs;
+    QTest::newRow("vitesse non numérique") << "rapide,N,8,1" << 0 << illisible << Cause::Ligne_Vitesse_Illisible;
+    QTest::newRow("vitesse nulle") << "0,N,8,1" << 0 << illisible << Cause::Ligne_Vitesse_Illisible;
+    QTest::newRow("vitesse négative") << "-4800,N,8,1" << 0 << illisible << Cause::Ligne_Vitesse_Illisible;
+    QTest::newRow("parité inconnue") << "4800,X,8,1" << 0 << illisible << Cause::Ligne_Parite_Illisible;
+    QTest::newRow("deux lettres de parité") << "4800,NE,8,1" << 0 << illisible << Cause::Ligne_Parite_Illisible;
+    QTest::newRow("9 bits de données") << "4800,N,9,1" << 0 << illisible << Cause::Ligne_Donnees_Illisibles;
+    QTest::newRow("3 bits d'arrêt") << "4800,N,8,3" << 0 << illisible << Cause::Ligne_Arret_Illisible;
+    QTest::newRow("flux 4") << "4800,N,8,1" << 4 << Cause::Flux_Inexistant << Cause::Aucune;
+    QTest::newRow("flux -1") << "4800,N,8,1" << -1 << Cause::Flux_Inexistant << Cause::Aucune;
 }
 
 void Tst_Reglages_Ligne::refus_avant_ouverture()
 {
-    QFETCH(int, port);
     QFETCH(QString, settings);
     QFETCH(int, flux);
-    QFETCH(QString, attendu);
+    QFETCH(Cause, cause);
+    QFETCH(Cause, detail);
 
-    Stockage_Temporaire::associerPort(port, m_pty->cheminEsclave());
     QVERIFY(m_pty->ecrire("\x42"));
     QTRY_COMPARE(m_pty->octetsEnAttenteEsclave(), 1);
 
-    QVERIFY(!m_liaison->Ouvrir_Liaison(port, settings, flux));
+    QCOMPARE(Ouvrir(settings, flux).cause, cause);
+    QCOMPARE(Reglages_Ligne::Lire(settings, flux).detail, detail);
     QVERIFY(!m_liaison->Est_Ouvert());
-    const QString message = m_liaison->Message_Erreur();
-    QVERIFY2(message.contains(attendu), qPrintable(message));
-    QVERIFY2(message.startsWith(QStringLiteral("Le port Com %1 ").arg(port)), qPrintable(message));
     QCOMPARE(m_pty->octetsEnAttenteEsclave(), 1);
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray());
-    Stockage_Temporaire::oublierPort(port);
 }
 
 // A driver that cannot honour a setting changes it quietly and reports success;
@@ -213,22 +200,32 @@ void Tst_Reglages_Ligne::reglage_change_par_le_peripherique_data()
     QTest::addColumn<int>("flux");
     QTest::addColumn<tcflag_t>("cflag_retires");
     QTest::addColumn<tcflag_t>("iflag_retires");
-    QTest::addColumn<bool>("vitesse_changee");
-    QTest::addColumn<QString>("refuse");
+    QTest::addColumn<speed_t>("vitesse_donnee"); // B0: the speed is left alone
+    QTest::addColumn<Echec>("refus");
 
-    QTest::newRow("rien de changé") << "9600,O,8,2" << 1 << tcflag_t(0) << tcflag_t(0) << false << "";
-    QTest::newRow("2 arrêts ramenés à 1") << "9600,O,8,2" << 0 << tcflag_t(CSTOPB) << tcflag_t(0) << false
-                                          << "2 bits d'arrêt";
-    QTest::newRow("parité impaire devenue paire") << "9600,O,8,1" << 0 << tcflag_t(PARODD) << tcflag_t(0)
-                                                  << false << "la parité O";
-    QTest::newRow("parité marque sans CMSPAR") << "9600,M,8,1" << 0 << tcflag_t(CMSPAR) << tcflag_t(0)
-                                               << false << "la parité M";
-    QTest::newRow("XON/XOFF perdu") << "9600,N,8,1" << 1 << tcflag_t(0) << tcflag_t(IXOFF) << false
-                                    << "le contrôle de flux comXOnXOff";
-    QTest::newRow("RTS/CTS perdu") << "9600,N,8,1" << 3 << tcflag_t(CRTSCTS) << tcflag_t(0) << false
-                                   << "le contrôle de flux comRTSXOnXOff";
-    QTest::newRow("vitesse ramenée à 4800") << "9600,N,8,1" << 0 << tcflag_t(0) << tcflag_t(0) << true
-                                            << "la vitesse de 9600 bauds";
+    const tcflag_t rien = 0;
+    QTest::newRow("rien de changé") << "9600,O,8,2" << 1 << rien << rien << speed_t(B0) << Echec();
+    QTest::newRow("2 arrêts ramenés à 1") << "9600,O,8,2" << 0 << tcflag_t(CSTOPB) << rien << speed_t(B0)
+                                          << Echec(Cause::Reglage_Deux_Arrets, {"2"});
+    QTest::newRow("parité impaire devenue paire") << "9600,O,8,1" << 0 << tcflag_t(PARODD) << rien
+                                                  << speed_t(B0) << Echec(Cause::Reglage_Parite, {"O"});
+    QTest::newRow("parité marque sans CMSPAR") << "9600,M,8,1" << 0 << tcflag_t(CMSPAR) << rien << speed_t(B0)
+                                               << Echec(Cause::Reglage_Parite, {"M"});
+    QTest::newRow("XON/XOFF perdu") << "9600,N,8,1" << 1 << rien << tcflag_t(IXOFF) << speed_t(B0)
+                                    << Echec(Cause::Reglage_Flux, {"comXOnXOff"});
+    QTest::newRow("RTS/CTS perdu") << "9600,N,8,1" << 3 << tcflag_t(CRTSCTS) << rien << speed_t(B0)
+                                   << Echec(Cause::Reglage_Flux, {"comRTSXOnXOff"});
+    QTest::newRow("vitesse ramenée à 4800") << "9600,N,8,1" << 0 << rien << rien << speed_t(B4800)
+                                            << Echec(Cause::Reglage_Vitesse, {"9600", "4800"});
+    // A driver rounds a rate it cannot make exactly: 2 % is what a receiver tolerates.
+    QTest::newRow("9792 bauds arrondis à 9600, 2 % de moins") << "9792,N,8,1" << 0 << rien << rien
+                                                             << speed_t(B9600) << Echec();
+    QTest::newRow("9412 bauds arrondis à 9600, 2 % de plus") << "9412,N,8,1" << 0 << rien << rien
+                                                            << speed_t(B9600) << Echec();
+    QTest::newRow("9888 bauds arrondis à 9600, 3 % de moins")
+        << "9888,N,8,1" << 0 << rien << rien << speed_t(B9600) << Echec(Cause::Reglage_Vitesse, {"9888", "9600"});
+    QTest::newRow("9312 bauds arrondis à 9600, 3 % de plus")
+        << "9312,N,8,1" << 0 << rien << rien << speed_t(B9600) << Echec(Cause::Reglage_Vitesse, {"9312", "9600"});
 }
 
 void Tst_Reglages_Ligne::reglage_change_par_le_peripherique()
@@ -237,11 +234,11 @@ void Tst_Reglages_Ligne::reglage_change_par_le_peripherique()
     QFETCH(int, flux);
     QFETCH(tcflag_t, cflag_retires);
     QFETCH(tcflag_t, iflag_retires);
-    QFETCH(bool, vitesse_changee);
-    QFETCH(QString, refuse);
+    QFETCH(speed_t, vitesse_donnee);
+    QFETCH(Echec, refus);
 
     const Reglages_Ligne::Lecture lecture = Reglages_Ligne::Lire(settings, flux);
-    QCOMPARE(lecture.defaut, Reglages_Ligne::Defaut::Aucun);
+    QCOMPARE(lecture.defaut, Echec());
     QSerialPort port;
     port.setPortName(m_pty->cheminEsclave());
     Reglages_Ligne::Preparer(port, lecture.reglages);
@@ -250,18 +247,15 @@ void Tst_Reglages_Ligne::reglage_change_par_le_peripherique()
     QVERIFY(m_pty->attributsEsclave(t));
     t.c_cflag &= ~cflag_retires;
     t.c_iflag &= ~iflag_retires;
-    if (vitesse_changee) {
-        QVERIFY(::cfsetospeed(&t, B4800) == 0);
-        QVERIFY(::cfsetispeed(&t, B4800) == 0);
+    if (vitesse_donnee != B0) {
+        QVERIFY(::cfsetospeed(&t, vitesse_donnee) == 0);
+        QVERIFY(::cfsetispeed(&t, vitesse_donnee) == 0);
     }
     QVERIFY(m_pty->reglerAttributsEsclave(t));
 
     // For mode 3 XON/XOFF is added again, but RTS/CTS is Qt's to set and stays lost.
-    const QStringList refuses = Reglages_Ligne::Completer_Et_Verifier(port, lecture.reglages);
-    if (refuse.isEmpty())
-        QCOMPARE(refuses, QStringList());
-    else
-        QVERIFY2(refuses.size() == 1 && refuses.first().startsWith(refuse), qPrintable(refuses.join(u'|')));
+    const QList<Echec> refuses = Reglages_Ligne::Completer_Et_Verifier(port, lecture.reglages);
+    QCOMPARE(refuses, refus ? QList<Echec>{refus} : QList<Echec>{});
 }
 
 QTEST_GUILESS_MAIN(Tst_Reglages_Ligne)

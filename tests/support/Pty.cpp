@@ -8,22 +8,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace {
+#ifdef __linux__
+#include "Termios2_Noyau.h"
+#endif
 
-// The kernel's termios2, which carries the speed as a plain number. Declared
-// here under our own name: glibc's <termios.h> cannot be mixed with the
-// kernel's <asm/termbits.h> that would otherwise provide it.
-struct Termios2_Noyau
-{
-    tcflag_t c_iflag;
-    tcflag_t c_oflag;
-    tcflag_t c_cflag;
-    tcflag_t c_lflag;
-    cc_t c_line;
-    cc_t c_cc[19];
-    speed_t c_ispeed;
-    speed_t c_ospeed;
-};
+namespace {
 
 constexpr int Delai_Ecriture_Ms = 5000;
 
@@ -156,7 +145,6 @@ qint64 Pty::vitesseEsclave() const
 {
 #ifdef __linux__
     Termios2_Noyau t{};
-    const unsigned long Lire_Termios2 = _IOR('T', 0x2A, Termios2_Noyau);
     for (int fd : {m_esclave, m_maitre}) {
         if (fd >= 0 && ::ioctl(fd, Lire_Termios2, &t) == 0)
             return qint64(t.c_ospeed);

@@ -1,14 +1,10 @@
 #include "Stockage_Temporaire.h"
 
+#include "Ports_Series.h"
 #include "Stockage.h"
 
 #include <QFile>
 #include <QStringList>
-
-namespace {
-// The section the program reads its port-to-device mapping from.
-const QString Section_Ports = QStringLiteral("Ports");
-} // namespace
 
 Stockage_Temporaire::Stockage_Temporaire()
 {
@@ -30,8 +26,8 @@ void Stockage_Temporaire::associerPort(int port, const QString &chemin)
 {
     oublierPort(port);
     const auto store = Stockage::Ouvrir_Stockage();
-    store->beginGroup(Section_Ports);
-    store->setValue(QStringLiteral("Com%1").arg(port), chemin);
+    store->beginGroup(Ports_Series::Section());
+    store->setValue(Ports_Series::Cle(port), chemin);
     store->endGroup();
     store->sync();
 }
@@ -39,8 +35,8 @@ void Stockage_Temporaire::associerPort(int port, const QString &chemin)
 void Stockage_Temporaire::oublierPort(int port)
 {
     const auto store = Stockage::Ouvrir_Stockage();
-    store->beginGroup(Section_Ports);
-    const QString cle = QStringLiteral("Com%1").arg(port);
+    store->beginGroup(Ports_Series::Section());
+    const QString cle = Ports_Series::Cle(port);
     const QStringList cles = store->childKeys();
     for (const QString &k : cles) {
         if (k.compare(cle, Qt::CaseInsensitive) == 0)

@@ -1,8 +1,11 @@
 #pragma once
-// The two main windows tied together as the start-up ties them, for the tests of
-// the configuration window.
+// The two main windows as the start-up builds and ties them, with the configuration
+// window shown and filled, for the tests of the configuration window. Unlike the
+// program's start-up, the settings are not loaded from the store and reception is
+// not entered: each test sets Parametres_Port and leaves the window itself.
 
 #include "Configuration.h"
+#include "Demarrage.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QtTest>
@@ -10,16 +13,15 @@
 
 struct Fenetres
 {
-    Configuration configuration;
-    frm_Analyse_Bas_Niveau recepteur;
+    Demarrage::Fenetres_Principales demarrage;
+    Configuration &configuration;
+    frm_Analyse_Bas_Niveau &recepteur;
 
     Fenetres()
+        : configuration(*demarrage.Fenetre_Configuration()),
+          recepteur(*demarrage.Fenetre_Recepteur())
     {
-        configuration.Lier_Recepteur(&recepteur);
-        recepteur.Lier_Configuration(&configuration);
-        configuration.Remplir_Listes();
-        configuration.show();
-        configuration.Affiche_Parametres();
+        demarrage.Presenter_Configuration();
     }
 
     template <typename T = QWidget>
@@ -41,4 +43,3 @@ struct Fenetres
         return nullptr;
     }
 };
-

@@ -5,7 +5,9 @@
 #include "Fenetres_Configuration.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
+#include "Echec.h"
 #include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 
 #include <array>
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void texte_tape_choisit_l_entree();
     void valeur_refusee_data();
     void valeur_refusee();
+    void message_centre_sur_la_fenetre();
 
     void marzine_puis_quitter();
     void sauvegarde_copie_puis_enregistre();
@@ -71,26 +74,19 @@ private Q_SLOTS:
     void fermeture_croisee();
 
 private:
-    void Associer_Port(int port, const QString &chemin);
-
-    QTemporaryDir m_dossier;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::array<std::unique_ptr<Pty>, 4> m_robots;
 };
 
 void Tst_Configuration::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
     for (int i = 0; i < 4; ++i) {
         m_robots[i] = std::make_unique<Pty>();
         QVERIFY(m_robots[i]->estOuvert());
-        Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+        Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     }
-}
-
-void Tst_Configuration::Associer_Port(int port, const QString &chemin)
-{
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com%1").arg(port), chemin);
 }
 
 void Tst_Configuration::init()
@@ -133,6 +129,12 @@ void Tst_Configuration::affichage_data()
     QTest::newRow("port 7 shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, 7, 5, 5}
                                             << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4" << "5"
                                             << "5";
+    QTest::newRow("port 0 shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, 0, 5, 5}
+                                            << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4" << "5"
+                                            << "5";
+    QTest::newRow("negative port shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, -1, 5, 5}
+                                                   << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4"
+                                                   << "5" << "5";
     QTest::newRow("index beyond its list leaves the box empty")
         << Variable::Parametres{14, 2, 4, 0, -1, 1, 5, 5} << QStringList{"", "N", "8", "1", ""} << "Option1" << "5"
         << "5";
@@ -225,14 +227,24 @@ void Tst_Configuration::valeur_refusee_data()
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("bouton");
+    QTest::addColumn<Cause>("cause");
 
-    QTest::newRow("speed not in the list, on leaving") << "Combo1" << "9601" << "Vitesse" << "Quitter";
-    QTest::newRow("speed not in the list, on saving") << "Combo1" << "9601" << "Vitesse" << "Sauver_Parametres";
-    QTest::newRow("parity box emptied") << "Combo2" << "" << "Parité" << "Quitter";
-    QTest::newRow("flow control misspelt") << "Combo5" << "comNon" << "Flux" << "Sauver_Parametres";
-    QTest::newRow("start time-out above 16 bits") << "Text1" << "32768" << "Durée du time out début" << "Quitter";
-    QTest::newRow("end time-out below 16 bits") << "Text2" << "-40000" << "Durée du time out fin"
-                                                << "Sauver_Parametres";
+    QTest::newRow("speed not in the list, on leaving")
+        << "Combo1" << "9601" << "Vitesse" << "Quitter" << Cause::Liste_Hors_Choix;
+    QTest::newRow("speed not in the list, on saving")
+        << "Combo1" << "9601" << "Vitesse" << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
+    QTest::newRow("parity box emptied") << "Combo2" << "" << "Parité" << "Quitter" << Cause::Liste_Sans_Choix;
+    QTest::newRow("flow control misspelt")
+        << "Combo5" << "comNon" << "Flux" << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
+    QTest::newRow("start time-out above 16 bits")
+        << "Text1" << "32768" << "Durée du time out début" << "Quitter" << Cause::Duree_Hors_Limites;
+    QTest::newRow("end time-out below 16 bits")
+        << "Text2" << "-40000" << "Durée du time out fin" << "Sauver_Parametres" << Cause::Duree_Hors_Limites;
+    QTest::newRow("time-out too large for any number is refused, not taken as 0")
+        << "Text1" << QString(u'9' + QString(320, u'9')) << "Durée du time out début" << "Quitter"
+        << Cause::Duree_Hors_Limites;
+    QTest::newRow("typed text that looks like a placeholder stays as typed")
+        << "Combo1" << "%1%2" << "Vitesse" << "Quitter" << Cause::Liste_Hors_Choix;
 }
 
 // Nothing is applied or saved: the settings, the store and the port stay as they were.
@@ -242,6 +254,7 @@ void Tst_Configuration::valeur_refusee()
     QFETCH(QString, texte);
     QFETCH(QString, nom);
     QFETCH(QString, bouton);
+    QFETCH(Cause, cause);
 
     Fenetres f;
     f.recepteur.Initialisation_Affichage_Page();
@@ -260,9 +273,8 @@ void Tst_Configuration::valeur_refusee()
 
     QMessageBox *message = f.Message();
     QVERIFY(message);
-    QVERIFY(message->text().contains(nom));
-    if (!texte.isEmpty())
-        QVERIFY(message->text().contains(QStringLiteral("« %1 »").arg(texte)));
+    const Echec refus(cause, texte.isEmpty() ? QStringList{nom} : QStringList{nom, texte});
+    QCOMPARE(message->text(), Echec(Cause::Reglages_Refuses, {refus.Message()}).Message());
     QCOMPARE(message->windowModality(), Qt::WindowModal);
     QVERIFY(f.configuration.isVisible());
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
@@ -277,10 +289,35 @@ void Tst_Configuration::valeur_refusee()
     f.Message()->close();
 }
 
+// The refusal belongs to the window: parented, kept above it, centred on it, even
+// when the window sits against the screen's edge.
+void Tst_Configuration::message_centre_sur_la_fenetre()
+{
+    Fenetres f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.configuration));
+    const QRect ecran = f.configuration.screen()->availableGeometry();
+    f.Controle<QComboBox>("Combo1")->setEditText(QStringLiteral("9601"));
+    f.Cliquer("Quitter");
+    QMessageBox *message = f.Message();
+    QVERIFY(message);
+    QCOMPARE(message->parentWidget(), &f.configuration);
+    QCOMPARE(message->windowHandle()->transientParent(), f.configuration.windowHandle());
+    QVERIFY((message->frameGeometry().center() - f.configuration.frameGeometry().center()).manhattanLength() <= 2);
+    message->close();
+
+    f.configuration.move(ecran.right() - f.configuration.width() / 3, ecran.top());
+    f.Cliquer("Quitter");
+    message = f.Message();
+    QVERIFY(message);
+    QVERIFY2(ecran.contains(message->frameGeometry()),
+             qPrintable(QStringLiteral("boîte en %1,%2").arg(message->x()).arg(message->y())));
+    message->close();
+}
+
 void Tst_Configuration::marzine_puis_quitter()
 {
     Variable::Parametres_Port = Variable::Parametres{8, 3, 3, 2, 1, 2, 9, 9};
-    QVERIFY(Stockage::Enregistrer_Parametres().reussi);
+    QCOMPARE(Stockage::Enregistrer_Parametres(), Echec());
     Fenetres f;
 
     f.Cliquer("Parametres_Defaut");
@@ -334,27 +371,27 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
     const auto restaurer = qScopeGuard([&] {
         QDir().rmdir(fichier);
         for (int i = 0; i < 4; ++i)
-            Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+            Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     });
 
     Fenetres f;
     f.Cliquer("Sauver_Parametres");
     QMessageBox *message = f.Message();
     QVERIFY(message);
-    QVERIFY2(message->text().contains(QStringLiteral("n'ont pas été enregistrés")), qPrintable(message->text()));
+    QCOMPARE(message->text(), Echec(Cause::Stockage_Non_Inscriptible, {fichier}).Message());
     QVERIFY(f.configuration.isVisible());
     message->close();
 }
 
 void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
 {
-    const QString absent = m_dossier.filePath(QStringLiteral("ttyUSB9"));
-    Associer_Port(2, absent);
-    Stockage::Ouvrir_Stockage()->remove(QStringLiteral("Ports/Com3"));
-    Associer_Port(4, QStringLiteral("/dev/<b>tty</b>"));
+    const QString absent = m_stockage->dossier() + QStringLiteral("/ttyUSB9");
+    Stockage_Temporaire::associerPort(2, absent);
+    Stockage_Temporaire::oublierPort(3);
+    Stockage_Temporaire::associerPort(4, QStringLiteral("/dev/<b>tty</b>"));
     const auto restaurer = qScopeGuard([&] {
         for (int i = 1; i < 4; ++i)
-            Associer_Port(i + 1, m_robots[i]->cheminEsclave());
+            Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
     });
 
     Fenetres f;
@@ -447,7 +484,7 @@ void Tst_Configuration::fermeture_croisee()
         // Closed by the program: the receiver stays.
         Fenetres f;
         f.recepteur.show();
-        f.configuration.Fermer_Par_Programme();
+        f.demarrage.Fermer_Par_Programme(&f.configuration);
         QVERIFY(!f.configuration.isVisible());
         QVERIFY(f.recepteur.isVisible());
         // And a later close by the user still takes the receiver along.

@@ -3,8 +3,11 @@
 // under captures/ beside the test for review.
 
 #include "Fenetres_Configuration.h"
+#include "Stockage_Temporaire.h"
 #include "Twips.h"
 #include "Variable.h"
+
+#include <memory>
 
 namespace {
 
@@ -31,13 +34,13 @@ private Q_SLOTS:
     void capture();
 
 private:
-    QTemporaryDir m_dossier;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
 };
 
 void Tst_Configuration_Fenetre::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
 }
 
 void Tst_Configuration_Fenetre::controles_data()

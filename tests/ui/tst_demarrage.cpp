@@ -4,9 +4,11 @@
 #include "Boucle_Reception.h"
 #include "Configuration.h"
 #include "Demarrage.h"
+#include "Echec.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -14,6 +16,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <csignal>
 #include <memory>
 
 class Tst_Demarrage : public QObject
@@ -28,6 +31,10 @@ private Q_SLOTS:
     void demarrage_data();
     void demarrage();
     void demarrage_sans_peripherique_ni_stockage_lisible();
+    void message_de_demarrage_sur_le_recepteur();
+    void fichier_de_reglages_illisible_dit_en_premier_data();
+    void fichier_de_reglages_illisible_dit_en_premier();
+    void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
     // These end the event loop: they run it with QApplication::exec() themselves.
@@ -35,28 +42,31 @@ private Q_SLOTS:
     void fermetures_croisees();
     void quitter_pendant_l_attente_d_un_cycle();
     void quitter_avec_l_aide_ouverte();
+    void signal_de_fin_data();
+    void signal_de_fin();
 
 private:
     void Ecrire_Settings(const QString &cle, const QString &valeur);
     static QString Texte(QWidget *w, const char *nom);
 
-    QTemporaryDir m_dossier;
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_robot;
 };
 
 void Tst_Demarrage::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
 }
 
 void Tst_Demarrage::init()
 {
-    QDir(m_dossier.path()).removeRecursively();
-    QDir().mkpath(m_dossier.path());
+    // Every test starts from an empty store.
+    QDir(m_stockage->dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->dossier());
     m_robot = std::make_unique<Pty>();
     QVERIFY(m_robot->estOuvert());
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/Com1"), m_robot->cheminEsclave());
+    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
 }
 
 void Tst_Demarrage::cleanup()
@@ -129,9 +139,9 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
 {
     // A plain file where the store's folder should be: nothing can be read from it,
     // so port 1 is the built-in device, which this machine may well not have either.
-    QDir(m_dossier.path()).removeRecursively();
-    QDir().mkpath(m_dossier.path());
-    QFile bouchon(m_dossier.filePath("Orvanne"));
+    QDir(m_stockage->dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->dossier());
+    QFile bouchon(m_stockage->dossier() + "/Orvanne");
     QVERIFY(bouchon.open(QIODevice::WriteOnly));
     bouchon.close();
 
@@ -142,9 +152,85 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
     QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 4800 Bauds");
     if (!recepteur->Liaison().Est_Ouvert()) {
         QVERIFY(!recepteur->Boucle().Timer1_Actif());
-        QVERIFY2(recepteur->Message_Liaison().contains("/dev/ttyS0"), qPrintable(recepteur->Message_Liaison()));
+        QVERIFY(recepteur->Echec_Liaison());
+        QCOMPARE(recepteur->Echec_Liaison().valeurs.value(0), "/dev/ttyS0");
         QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
     }
+}
+
+// The port cannot be opened at start-up: the box waits for the receiver to be placed,
+// then comes up over it, centred on it, rather than in a corner under it.
+void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
+{
+    Stockage_Temporaire::associerPort(1, m_stockage->dossier() + "/pas-de-peripherique");
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
+    QVERIFY(boite);
+    QTRY_VERIFY(boite->isVisible());
+    QCOMPARE(boite->windowHandle()->transientParent(), recepteur->windowHandle());
+    const QRect ecran = recepteur->screen()->availableGeometry();
+    QVERIFY((recepteur->frameGeometry().center() - ecran.center()).manhattanLength() <= 2);
+    QVERIFY2((boite->frameGeometry().center() - recepteur->frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("boîte en %1,%2").arg(boite->x()).arg(boite->y())));
+    QVERIFY(ecran.contains(boite->frameGeometry()));
+    QVERIFY(boite->text().contains("pas-de-peripherique"));
+}
+
+// A settings file that cannot be read is said before anything else, whether or not
+// the port opens afterwards, and only once.
+void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier_data()
+{
+    QTest::addColumn<bool>("dossier"); // a folder where the file should be, else malformed lines
+    QTest::addColumn<int>("cause");
+    QTest::newRow("un dossier à la place du fichier") << true << int(Cause::Stockage_Dossier);
+    QTest::newRow("des lignes mal formées") << false << int(Cause::Stockage_Format_Illisible);
+}
+
+void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
+{
+    QFETCH(bool, dossier);
+    QFETCH(int, cause);
+    const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
+    if (dossier) {
+        QFile::remove(fichier);
+        QVERIFY(QDir().mkpath(fichier));
+    } else {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("[Settings\n\xff\xfe=\n");
+    }
+
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    const QString attendu = Echec(Cause(cause), {fichier}).Message();
+    QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
+    auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
+    QVERIFY2(boite->text().startsWith(attendu), qPrintable(boite->text()));
+    // With the folder, the [Ports] map is lost too: what followed comes after.
+    if (dossier)
+        QVERIFY(recepteur->Liaison().Est_Ouvert() || boite->text().size() > attendu.size());
+
+    // Said once: the next entry into reception has nothing to add when the port opens.
+    boite->close();
+    QTest::qWait(0);
+    if (dossier)
+        QVERIFY(QDir(fichier).removeRecursively());
+    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+    recepteur->Initialisation_Affichage_Page();
+    QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QVERIFY(recepteur->Message_Liaison().isEmpty());
+}
+
+void Tst_Demarrage::premier_focus_sur_command1()
+{
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    recepteur->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(recepteur));
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus ? focus->objectName() : QString(), "Command1");
 }
 
 void Tst_Demarrage::aller_retour_entre_les_fenetres()
@@ -274,6 +360,50 @@ void Tst_Demarrage::quitter_avec_l_aide_ouverte()
     const QWidgetList fenetres = QApplication::topLevelWidgets();
     for (QWidget *w : fenetres)
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void Tst_Demarrage::signal_de_fin_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("pendant_l_attente");
+    QTest::newRow("SIGTERM while idle") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT while idle") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP while idle") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM during a cycle's wait") << int(SIGTERM) << true;
+}
+
+// The session ending or Ctrl-C: the program ends as "Quitter l'application" does.
+void Tst_Demarrage::signal_de_fin()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, pendant_l_attente);
+
+    Demarrage::Quitter_Sur_Signal();
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QTest::mouseClick(recepteur->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    bool envoye = false;
+    auto *guet = new QTimer(recepteur);
+    connect(guet, &QTimer::timeout, recepteur, [=, &envoye] {
+        if (pendant_l_attente && !recepteur->Boucle().Cycle_En_Cours())
+            return;
+        guet->stop();
+        envoye = true;
+        std::raise(signal);
+    });
+    guet->start(1);
+    if (pendant_l_attente)
+        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000344")));
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(envoye);
+
+    QVERIFY(!recepteur->isVisible());
+    QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
+    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Boucle().Timer1_Actif());
+    QVERIFY(!recepteur->Boucle().Cycle_En_Cours());
+    QCOMPARE(recepteur->findChild<QScrollBar *>("HScroll1_3")->value(), 0);
 }
 
 QTEST_MAIN(Tst_Demarrage)

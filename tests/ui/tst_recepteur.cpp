@@ -3,6 +3,8 @@
 // area and the bars.
 
 #include "Boucle_Reception.h"
+#include "Echec_Lisible.h"
+#include "Echec_Port.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage_Temporaire.h"
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void controles();
     void ordre_de_tabulation();
     void etiquettes_aux_valeurs_par_defaut();
+    void centree_a_la_premiere_apparition();
+    void premier_focus_sur_command1();
 
     void trame_seule_deplace_sa_barre();
     void salves_data();
@@ -40,6 +44,7 @@ private Q_SLOTS:
     void port_introuvable_puis_retrouve();
     void indice_hors_table();
     void debranchement();
+    void message_centre_sur_la_fenetre();
     void fermeture_pendant_l_attente();
 
 private:
@@ -210,6 +215,26 @@ void Tst_Recepteur::etiquettes_aux_valeurs_par_defaut()
 
 }
 
+void Tst_Recepteur::centree_a_la_premiere_apparition()
+{
+    const QPoint centre = m_fenetre->screen()->availableGeometry().center();
+    QVERIFY((m_fenetre->frameGeometry().center() - centre).manhattanLength() <= 2);
+
+    // Later shows keep where the user left it.
+    m_fenetre->move(10, 20);
+    m_fenetre->hide();
+    m_fenetre->show();
+    QCOMPARE(m_fenetre->pos(), QPoint(10, 20));
+}
+
+void Tst_Recepteur::premier_focus_sur_command1()
+{
+    m_fenetre->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_fenetre.get()));
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus ? focus->objectName() : QString(), "Command1");
+}
+
 void Tst_Recepteur::trame_seule_deplace_sa_barre()
 {
     QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF0005C8")));
@@ -318,7 +343,9 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label2"), "Port Com  2");
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : 4800 Bauds");
-    QVERIFY2(m_fenetre->Message_Liaison().contains("pas-de-peripherique"), qPrintable(m_fenetre->Message_Liaison()));
+    const QString absent = m_stockage->dossier() + "/pas-de-peripherique";
+    QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
+    QCOMPARE(m_fenetre->Message_Liaison(), Echec_Port::Ouverture(2, m_fenetre->Echec_Liaison()).Message());
     auto *boite = m_fenetre->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY(boite);
     QTRY_VERIFY(boite->isVisible());
@@ -329,6 +356,7 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(m_fenetre->Message_Liaison().isEmpty());
+    QCOMPARE(m_fenetre->Echec_Liaison(), Echec());
     QTRY_VERIFY(!m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000121")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 0x21);
@@ -350,14 +378,33 @@ void Tst_Recepteur::debranchement()
     QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000355")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 3)->value(), 0x55);
 
+    Variable::Parametres_Port.Port = 3; // saved or preset on the configuration window, not yet applied
     m_robot->fermerMaitre();
     QTRY_VERIFY(!m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
-    QVERIFY(!m_fenetre->Message_Liaison().isEmpty());
+    QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
+    // Named by the port it was opened as, even once the settings have moved on.
+    QCOMPARE(m_fenetre->Message_Liaison(),
+             Echec_Port::Perte(1, m_robot->cheminEsclave(), Echec(Cause::Peripherique_Perdu)).Message());
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");
     QCOMPARE(Barre(m_fenetre.get(), 3)->value(), 0x55);
+}
+
+// The box belongs to the window: parented, kept above it, centred on it.
+void Tst_Recepteur::message_centre_sur_la_fenetre()
+{
+    Stockage_Temporaire::associerPort(2, m_stockage->dossier() + "/pas-de-peripherique");
+    Variable::Parametres_Port.Port = 2;
+    m_fenetre->Initialisation_Affichage_Page();
+    auto *boite = m_fenetre->findChild<QMessageBox *>("Message_Liaison");
+    QVERIFY(boite);
+    QTRY_VERIFY(boite->isVisible());
+    QCOMPARE(boite->parentWidget(), m_fenetre.get());
+    QCOMPARE(boite->windowHandle()->transientParent(), m_fenetre->windowHandle());
+    QVERIFY((boite->frameGeometry().center() - m_fenetre->frameGeometry().center()).manhattanLength() <= 2);
+    QVERIFY(m_fenetre->screen()->availableGeometry().contains(boite->frameGeometry()));
 }
 
 void Tst_Recepteur::fermeture_pendant_l_attente()

@@ -1,0 +1,85 @@
+#include "Ports_Series.h"
+
+#include "Stockage.h"
+
+#include <QDir>
+
+namespace Ports_Series {
+
+namespace {
+
+// The system's own device names, numbered from 0 on Unix and from 1 on Windows.
+#ifdef Q_OS_WIN
+constexpr auto Modele_Par_Defaut = "COM%1";
+constexpr int Premier_Numero_Systeme = 1;
+constexpr bool Chemin_Absolu_Requis = false;
+constexpr auto Exemple = "COM5";
+#else
+constexpr auto Modele_Par_Defaut = "/dev/ttyS%1";
+constexpr int Premier_Numero_Systeme = 0;
+// QSerialPort opens an absolute path as it stands but looks a bare name up under
+// /dev: a stored value must name the device and nothing else.
+constexpr bool Chemin_Absolu_Requis = true;
+constexpr auto Exemple = "/dev/ttyUSB0";
+#endif
+
+bool Chemin_Acceptable(const QString &chemin)
+{
+    return !chemin.isEmpty() && (!Chemin_Absolu_Requis || QDir::isAbsolutePath(chemin));
+}
+
+} // namespace
+
+QString Section()
+{
+    return QStringLiteral("Ports");
+}
+
+QString Cle(int port)
+{
+    return QStringLiteral("Com%1").arg(port);
+}
+
+Correspondance Peripherique(int port)
+{
+    const QString defaut =
+        QString::fromLatin1(Modele_Par_Defaut).arg(port - Premier_Port + Premier_Numero_Systeme);
+    Correspondance c{port, defaut, false, true};
+    const auto store = Stockage::Ouvrir_Stockage();
+    if (const auto stocke = Stockage::Lire_Valeur(*store, Section(), Cle(port))) {
+        c.chemin = stocke->trimmed();
+        c.configure = true;
+        c.valide = Chemin_Acceptable(c.chemin);
+    }
+    return c;
+}
+
+QList<Correspondance> Toutes()
+{
+    QList<Correspondance> toutes;
+    for (int port = Premier_Port; port <= Dernier_Port; ++port)
+        toutes.append(Peripherique(port));
+    return toutes;
+}
+
+Choix Choisir(int port)
+{
+    if (port < Premier_Port || port > Dernier_Port)
+        return {{}, Echec(Cause::Port_Inexistant, {QString::number(port)})};
+    const Correspondance c = Peripherique(port);
+    if (!c.valide)
+        return {c.chemin, Echec(Cause::Chemin_Port_Invalide, {Fichier_Stockage(), c.chemin})};
+    return {c.chemin, {}};
+}
+
+QString Exemple_Peripherique()
+{
+    return QString::fromLatin1(Exemple);
+}
+
+QString Fichier_Stockage()
+{
+    return Stockage::Ouvrir_Stockage()->fileName();
+}
+
+} // namespace Ports_Series

@@ -1,0 +1,54 @@
+#pragma once
+// Which device each of the program's port numbers 1 to 4 reaches. A user can map
+// a number to any device in the settings store, section Section(), keys Cle(1) to
+// Cle(4) (matched without regard to case), for instance Com1=/dev/ttyUSB0.
+// Without a key: /dev/ttyS0 to /dev/ttyS3 on Unix, COM1 to COM4 on Windows.
+// A stored value is only ever used as the name of the device to open; on Unix
+// it must be an absolute path.
+
+#include "Echec.h"
+
+#include <QList>
+#include <QString>
+
+namespace Ports_Series {
+
+inline constexpr int Premier_Port = 1;
+inline constexpr int Dernier_Port = 4;
+
+// The store's section that holds the mapping ("Ports").
+QString Section();
+
+// The key of `port` in that section ("Com1").
+QString Cle(int port);
+
+struct Correspondance
+{
+    int port;       // 1 to 4
+    QString chemin; // device path, e.g. "/dev/ttyUSB0"
+    bool configure; // the path comes from the store, not the built-in default
+    bool valide;    // the path can name a device (on Unix: absolute, not empty)
+};
+
+// The device for `port` (1 to 4).
+Correspondance Peripherique(int port);
+
+// The four mappings, ports 1 to 4.
+QList<Correspondance> Toutes();
+
+// The device to open for `port`, or why there is none: a number outside 1 to 4
+// (Port_Inexistant), or a stored value that cannot name a device (Chemin_Port_Invalide).
+struct Choix
+{
+    QString chemin;
+    Echec echec;
+};
+Choix Choisir(int port);
+
+// A device name to show in examples when the machine offers none ("/dev/ttyUSB0").
+QString Exemple_Peripherique();
+
+// The file (or registry path) where a user adds a mapping, for messages and help.
+QString Fichier_Stockage();
+
+} // namespace Ports_Series

@@ -1,0 +1,109 @@
+// Which device a port number reaches, read from a private settings store.
+#include "Echec_Lisible.h"
+#include "Ports_Series.h"
+#include "Stockage.h"
+#include "Stockage_Temporaire.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class Tst_Ports_Series : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void correspondance_par_defaut();
+    void cle_sans_casse_associe_le_port();
+    void choix_du_peripherique_data();
+    void choix_du_peripherique();
+
+private:
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
+};
+
+void Tst_Ports_Series::initTestCase()
+{
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
+}
+
+void Tst_Ports_Series::init()
+{
+    for (int port = Ports_Series::Premier_Port; port <= Ports_Series::Dernier_Port; ++port)
+        Stockage_Temporaire::oublierPort(port);
+}
+
+void Tst_Ports_Series::correspondance_par_defaut()
+{
+    const QList<Ports_Series::Correspondance> toutes = Ports_Series::Toutes();
+    QCOMPARE(toutes.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const auto &c = toutes[i];
+        QCOMPARE(c.port, i + 1);
+        QCOMPARE(c.chemin, QStringLiteral("/dev/ttyS%1").arg(i));
+        QVERIFY(!c.configure);
+        QVERIFY(c.valide);
+    }
+    // Nothing is written by reading.
+    QVERIFY(!QFile::exists(Stockage::Ouvrir_Stockage()->fileName()));
+}
+
+void Tst_Ports_Series::cle_sans_casse_associe_le_port()
+{
+    {
+        const auto store = Stockage::Ouvrir_Stockage();
+        store->setValue(QStringLiteral("Ports/cOM3"), QStringLiteral("  /dev/ttyUSB7 "));
+    }
+    const auto c = Ports_Series::Peripherique(3);
+    QCOMPARE(c.chemin, QStringLiteral("/dev/ttyUSB7"));
+    QVERIFY(c.configure);
+    QVERIFY(c.valide);
+    QCOMPARE(Ports_Series::Choisir(3).chemin, QStringLiteral("/dev/ttyUSB7"));
+    // The other ports keep their built-in devices.
+    QCOMPARE(Ports_Series::Peripherique(2).chemin, QStringLiteral("/dev/ttyS1"));
+    // The test fixture writes the key the program reads.
+    Stockage_Temporaire::associerPort(3, QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(Ports_Series::Peripherique(3).chemin, QStringLiteral("/dev/ttyACM0"));
+}
+
+void Tst_Ports_Series::choix_du_peripherique_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("stocke"); // null: no key in the store
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<Cause>("cause");
+
+    QTest::newRow("port 1 par défaut") << 1 << QString() << "/dev/ttyS0" << Cause::Aucune;
+    QTest::newRow("port 4 par défaut") << 4 << QString() << "/dev/ttyS3" << Cause::Aucune;
+    QTest::newRow("chemin complet stocké") << 2 << "/dev/ttyUSB0" << "/dev/ttyUSB0" << Cause::Aucune;
+    QTest::newRow("nom relatif") << 2 << "ttyUSB0" << "ttyUSB0" << Cause::Chemin_Port_Invalide;
+    QTest::newRow("valeur vide") << 2 << "" << "" << Cause::Chemin_Port_Invalide;
+    QTest::newRow("port 0") << 0 << QString() << "" << Cause::Port_Inexistant;
+    QTest::newRow("port 5") << 5 << QString() << "" << Cause::Port_Inexistant;
+    QTest::newRow("port -1") << -1 << QString() << "" << Cause::Port_Inexistant;
+}
+
+void Tst_Ports_Series::choix_du_peripherique()
+{
+    QFETCH(int, port);
+    QFETCH(QString, stocke);
+    QFETCH(QString, chemin);
+    QFETCH(Cause, cause);
+
+    if (!stocke.isNull())
+        Stockage_Temporaire::associerPort(port, stocke);
+    const Ports_Series::Choix choix = Ports_Series::Choisir(port);
+    QCOMPARE(choix.echec.cause, cause);
+    QCOMPARE(choix.chemin, chemin);
+    if (cause == Cause::Chemin_Port_Invalide)
+        QCOMPARE(choix.echec.valeurs, QStringList({Ports_Series::Fichier_Stockage(), stocke}));
+    if (cause == Cause::Port_Inexistant)
+        QCOMPARE(choix.echec.valeurs, QStringList{QString::number(port)});
+}
+
+QTEST_GUILESS_MAIN(Tst_Ports_Series)
+#include "tst_ports_series.moc"

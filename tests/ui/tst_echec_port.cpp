@@ -1,0 +1,161 @@
+// The sentences the receiver shows when its port fails, word for word: the link's
+// failure completed with the port number, the devices present and how to map the
+// port elsewhere. Users search the README and the web for these texts.
+#include "Echec_Lisible.h"
+#include "Echec_Port.h"
+#include "Peripheriques.h"
+#include "Ports_Series.h"
+#include "Reglages_Ligne.h"
+#include "Stockage_Temporaire.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class Tst_Echec_Port : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void ouverture_data();
+    void ouverture();
+    void perte();
+
+private:
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
+};
+
+void Tst_Echec_Port::initTestCase()
+{
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
+}
+
+void Tst_Echec_Port::ouverture_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<Echec>("cause");
+    QTest::addColumn<QString>("texte");
+
+    const QString fichier = Ports_Series::Fichier_Stockage();
+    const QStringList presents = Peripheriques::Presents();
+    const QString liste = presents.isEmpty()
+                              ? QStringLiteral("Aucun périphérique série n'est présent sur cette machine.")
+                              : QStringLiteral("Périphériques série présents : %1.").arg(presents.join(", "));
+    const QString exemple = presents.isEmpty() ? QStringLiteral("/dev/ttyUSB0") : presents.first();
+    auto conseil = [&](int port) {
+        return QStringLiteral("Pour associer le port Com %1 à un autre périphérique, ajoutez Com%1=%2 "
+                              "à la section [Ports] de %3.")
+            .arg(QString::number(port), exemple, fichier);
+    };
+    auto lecture = [](const char *settings, int flux) {
+        return Reglages_Ligne::Lire(QString::fromUtf8(settings), flux).defaut;
+    };
+    const QString ilsEcrivent =
+        QStringLiteral(" Ils s'écrivent vitesse,parité,bits de données,bits d'arrêt, par exemple 4800,N,8,1.");
+
+    QTest::newRow("périphérique absent")
+        << 3 << Echec(Cause::Peripherique_Absent, {"/dev/orvanne-absent"})
+        << "Le port Com 3 n'a pas été ouvert : le périphérique /dev/orvanne-absent n'existe pas. " + liste + " "
+               + conseil(3);
+    QTest::newRow("pas un port série")
+        << 2 << Echec(Cause::Pas_Un_Port_Serie, {"/dev/null"})
+        << "Le port Com 2 n'a pas été ouvert : /dev/null n'est pas un périphérique série. " + conseil(2);
+    QTest::newRow("liens en boucle")
+        << 4 << Echec(Cause::Lien_En_Boucle, {"/tmp/a"})
+        << "Le port Com 4 n'a pas été ouvert : le lien /tmp/a ne peut pas être suivi : ses liens symboliques "
+           "forment une boucle. "
+               + conseil(4);
+    QTest::newRow("accès refusé")
+        << 1 << Echec(Cause::Acces_Refuse, {"/dev/ttyS0", "dialout"})
+        << "Le port Com 1 n'a pas été ouvert : accès refusé à /dev/ttyS0. Votre compte doit faire partie du "
+           "groupe dialout ; pour l'y ajouter, tapez dans un terminal : sudo usermod -aG dialout $USER, puis "
+           "fermez la session et rouvrez-la.";
+    QTest::newRow("déjà utilisé")
+        << 1 << Echec(Cause::Peripherique_Occupe, {"/dev/ttyS0", "Permission denied"})
+        << "Le port Com 1 n'a pas été ouvert : /dev/ttyS0 est déjà utilisé par un autre programme (terminal "
+           "série, autre Orvanne…). Fermez-le, puis revenez à la réception. (Permission denied)";
+    QTest::newRow("paramètres refusés")
+        << 1 << Echec(Cause::Parametres_Refuses, {"/dev/ttyS0", "Invalid argument"})
+        << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 refuse ces paramètres de ligne. "
+           "(Invalid argument)";
+    QTest::newRow("réponse inattendue")
+        << 1 << Echec(Cause::Reponse_Inattendue, {"/dev/ttyS0", "Unknown error"})
+        << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 ne répond pas comme un port série. "
+           "(Unknown error)";
+    QTest::newRow("réglages non tenus")
+        << 1
+        << Echec(Cause::Reglages_Non_Tenus,
+                 {"/dev/ttyS0", Echec(Cause::Reglage_Parite, {"M"}).Message() + ", ni "
+                                    + Echec(Cause::Reglage_Vitesse, {"9600", "4800"}).Message()})
+        << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 n'accepte pas la parité M, ni la "
+           "vitesse de 9600 bauds (il donnerait 4800 bauds).";
+    QTest::newRow("trois valeurs")
+        << 1 << lecture("4800,N,8", 0)
+        << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,8 » sont illisibles (il faut "
+           "quatre valeurs séparées par des virgules)."
+               + ilsEcrivent;
+    QTest::newRow("vitesse illisible")
+        << 1 << lecture("rapide,N,8,1", 0)
+        << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « rapide,N,8,1 » sont illisibles (la "
+           "vitesse « rapide » n'est pas un nombre de bauds)."
+               + ilsEcrivent;
+    QTest::newRow("parité illisible")
+        << 1 << lecture("4800,x,8,1", 0)
+        << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,x,8,1 » sont illisibles (la "
+           "parité « X » n'est pas l'une des lettres E, M, N, O, S)."
+               + ilsEcrivent;
+    QTest::newRow("bits de données illisibles")
+        << 1 << lecture("4800,N,9,1", 0)
+        << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,9,1 » sont illisibles (le "
+           "nombre de bits de données « 9 » n'est pas l'un de 4, 5, 6, 7, 8)."
+               + ilsEcrivent;
+    QTest::newRow("bits d'arrêt illisibles")
+        << 1 << lecture("4800,N,8,3", 0)
+        << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,8,3 » sont illisibles (le "
+           "nombre de bits d'arrêt « 3 » n'est pas l'un de 1, 1.5, 2)."
+               + ilsEcrivent;
+    QTest::newRow("mode de flux inconnu")
+        << 1 << lecture("4800,N,8,1", 4)
+        << "Le port Com 1 n'a pas été ouvert : le mode de contrôle de flux 4 n'existe pas (0 à 3 seulement).";
+    QTest::newRow("4 bits de données")
+        << 1 << lecture("4800,N,4,1", 0)
+        << "Le port Com 1 n'a pas été ouvert : ce système ne sait pas régler 4 bits de données (seulement 5 "
+           "à 8). Choisissez une autre valeur à l'écran de paramètrage.";
+    QTest::newRow("1.5 bit d'arrêt")
+        << 1 << lecture("4800,N,8,1.5", 0)
+        << "Le port Com 1 n'a pas été ouvert : ce système ne sait pas régler 1.5 bit d'arrêt (seulement 1 ou "
+           "2). Choisissez une autre valeur à l'écran de paramètrage.";
+    QTest::newRow("port 5") << 5 << Ports_Series::Choisir(5).echec
+                            << "Le port Com 5 n'existe pas : les ports vont de 1 à 4.";
+    Stockage_Temporaire::associerPort(2, QStringLiteral("ttyUSB0"));
+    QTest::newRow("chemin stocké relatif")
+        << 2 << Ports_Series::Choisir(2).echec
+        << "Le port Com 2 n'a pas été ouvert : " + fichier
+               + " l'associe à « ttyUSB0 », qui n'est pas un chemin de périphérique (il faut un chemin complet, "
+                 "par exemple /dev/ttyUSB0).";
+    Stockage_Temporaire::oublierPort(2);
+}
+
+void Tst_Echec_Port::ouverture()
+{
+    QFETCH(int, port);
+    QFETCH(Echec, cause);
+    QFETCH(QString, texte);
+
+    QVERIFY(cause);
+    QCOMPARE(Echec_Port::Ouverture(port, cause).Message(), texte);
+}
+
+void Tst_Echec_Port::perte()
+{
+    QCOMPARE(Echec_Port::Perte(2, "/dev/pts/9", Echec(Cause::Peripherique_Perdu)).Message(),
+             "La liaison avec /dev/pts/9 (port Com 2) est perdue : le périphérique a été débranché ou ne "
+             "répond plus. Rebranchez-le, puis revenez à l'écran de paramètrage et quittez-le pour rouvrir le "
+             "port.");
+    QCOMPARE(Echec_Port::Ouverture(1, Echec()), Echec());
+}
+
+QTEST_GUILESS_MAIN(Tst_Echec_Port)
+#include "tst_echec_port.moc"

@@ -1,0 +1,55 @@
+#include "Echec_Port.h"
+
+#include "Peripheriques.h"
+#include "Ports_Series.h"
+
+#include <QStringList>
+
+namespace Echec_Port {
+
+namespace {
+
+Echec Liste_Peripheriques_Presents(const QStringList &presents)
+{
+    if (presents.isEmpty())
+        return Echec(Cause::Aucun_Peripherique_Present);
+    return Echec(Cause::Peripheriques_Presents, {presents.join(QStringLiteral(", "))});
+}
+
+Echec Conseil_Association(int port, const QStringList &presents)
+{
+    const QString exemple = presents.isEmpty() ? Ports_Series::Exemple_Peripherique() : presents.first();
+    return Echec(Cause::Conseil_Association, {QString::number(port), Ports_Series::Cle(port), exemple,
+                                              Ports_Series::Section(), Ports_Series::Fichier_Stockage()});
+}
+
+} // namespace
+
+Echec Ouverture(int port, const Echec &cause)
+{
+    if (!cause || cause.cause == Cause::Port_Inexistant)
+        return cause;
+    QString pourquoi = cause.Message();
+    switch (cause.cause) {
+    case Cause::Peripherique_Absent: {
+        const QStringList presents = Peripheriques::Presents();
+        pourquoi += u' ' + Liste_Peripheriques_Presents(presents).Message() + u' '
+                    + Conseil_Association(port, presents).Message();
+        break;
+    }
+    case Cause::Pas_Un_Port_Serie:
+    case Cause::Lien_En_Boucle:
+        pourquoi += u' ' + Conseil_Association(port, Peripheriques::Presents()).Message();
+        break;
+    default:
+        break;
+    }
+    return Echec(Cause::Port_Non_Ouvert, {QString::number(port), pourquoi});
+}
+
+Echec Perte(int port, const QString &chemin, const Echec &cause)
+{
+    return Echec(Cause::Liaison_Perdue, {chemin, QString::number(port), cause.Message()});
+}
+
+} // namespace Echec_Port

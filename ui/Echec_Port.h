@@ -1,0 +1,19 @@
+#pragma once
+// What the user reads when the receiver's port fails: the link knows the device
+// and what went wrong with it, this adds the port number the user chose and,
+// where it helps, the devices present and how to map the port to another one.
+
+#include "Echec.h"
+
+#include <QString>
+
+namespace Echec_Port {
+
+// Port `port` could not be opened because of `cause` (from Ports_Series::Choisir
+// or Liaison_Serie::Ouvrir_Liaison).
+Echec Ouverture(int port, const Echec &cause);
+
+// The line to `chemin`, opened as port `port`, was lost because of `cause`.
+Echec Perte(int port, const QString &chemin, const Echec &cause);
+
+} // namespace Echec_Port

@@ -1,0 +1,34 @@
+#pragma once
+// Where windows and message boxes appear: a main window centred on its screen at
+// its first show, a message box centred on the window that raises it, and either
+// always inside the screen's available area (clear of panels and docks), so that
+// no title bar or button ends up out of reach.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace Placement {
+
+// `cadre` moved, never resized, to lie inside `zone`. One larger than the zone keeps
+// its top-left corner inside it, where the title bar is.
+QRect Dans_Zone(QRect cadre, const QRect &zone);
+
+// A frame of `taille` centred on `centre`, then kept inside `zone`.
+QRect Centre_Sur(QSize taille, QPoint centre, const QRect &zone);
+
+// Moves the window so that its frame is centred on its screen's available area.
+void Centrer_Sur_Ecran(QWidget *fenetre);
+
+// Shows `boite` (a message box of `fenetre`) centred on `fenetre` and brings it to the
+// front. A box already on screen stays where the user left it.
+void Montrer_Sur(QWidget *boite, const QWidget *fenetre);
+
+// Brings the window's frame inside its screen's available area when it lies partly
+// outside; a resizable window larger than the area is first made to fit. A window
+// already inside stays where it is.
+void Garder_Dans_Ecran(QWidget *fenetre);
+
+} // namespace Placement
