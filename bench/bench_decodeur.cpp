@@ -59,8 +59,9 @@ void Bench_Decoder_Trames_Observe(benchmark::State &state)
     qsizetype vues = 0;
     for (auto _ : state) {
         QByteArray Tampon = chunk;
-        Decodeur::Decoder_Trames(Tampon, [&appels](int, int) { ++appels; },
-                                 [&vues](const Decodeur::Trame_Vue &vue) { vues += vue.position; });
+        Decodeur::Decoder_Trames(
+            Tampon, [&appels](int, int) { ++appels; },
+            [&vues](const Decodeur::Trame_Vue &vue) { vues += vue.position; });
         benchmark::DoNotOptimize(Tampon.constData());
         benchmark::ClobberMemory();
     }

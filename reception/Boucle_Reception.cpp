@@ -99,9 +99,9 @@ void Boucle_Reception::Cycle_Reception()
     if (!garde)
         return;
     QList<Decodeur::Trame_Vue> vues;
-    Decodeur::Decoder_Trames(m_tampon, [this](int index, int valeur) {
-        Q_EMIT Barre(index, valeur);
-    }, [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+    Decodeur::Decoder_Trames(
+        m_tampon, [this](int index, int valeur) { Q_EMIT Barre(index, valeur); },
+        [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
     if (!vues.isEmpty())
         Q_EMIT Trames_Vues(vues);
 

@@ -153,8 +153,7 @@ void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre)
     Balayer(Tampon, barre, Sans_Observateur{});
 }
 
-void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre,
-                    const Observateur_Trames &observateur)
+void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur_Trames &observateur)
 {
     if (observateur)
         Balayer(Tampon, barre, Avec_Observateur{observateur});

@@ -46,7 +46,6 @@ struct Trame_Vue
 using Observateur_Trames = std::function<void(const Trame_Vue &vue)>;
 
 // The same scan, telling `observateur` about each frame it read on the way.
-void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre,
-                    const Observateur_Trames &observateur);
+void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur_Trames &observateur);
 
 } // namespace Decodeur

@@ -81,7 +81,7 @@ QString Zone_Reception::toPlainText() const
     if (d->en_attente.isEmpty())
         return d->texte.Texte();
     return d->attente_debut == d->decalage + d->texte.Longueur() ? d->texte.Texte() + d->en_attente
-                                                                  : d->en_attente;
+                                                                 : d->en_attente;
 }
 
 void Zone_Reception::setPlainText(const QString &texte)

@@ -57,8 +57,8 @@ public:
         int index, valeur;
         Decodeur::Sort_Trame sort;
     };
-    QList<Marque_Visible> Marques() const;           // over the text shown, in order
-    QString Bulle_Marque(qsizetype position) const;   // the tooltip over that character
+    QList<Marque_Visible> Marques() const;          // over the text shown, in order
+    QString Bulle_Marque(qsizetype position) const; // the tooltip over that character
 
     // Frozen, the view neither scrolls nor shows new text; what arrives meanwhile is
     // kept (within the area's bound) and shown when it is unfrozen. toPlainText() holds it.

@@ -25,7 +25,11 @@ char *toString(const Vues &vues)
 {
     QStringList morceaux;
     for (const Vue &v : vues)
-        morceaux << QStringLiteral("@%1 barre %2 <- %3 (%4)").arg(v.position).arg(v.index).arg(v.valeur).arg(int(v.sort));
+        morceaux << QStringLiteral("@%1 barre %2 <- %3 (%4)")
+                        .arg(v.position)
+                        .arg(v.index)
+                        .arg(v.valeur)
+                        .arg(int(v.sort));
     return qstrdup(qPrintable(morceaux.join(QStringLiteral(", "))));
 }
 } // namespace QTest
@@ -247,8 +251,13 @@ void Tst_Decodeur::Decoder_Trames_Contre_Reference()
             Appels recus_observe;
             Vues vues;
             Decodeur::Decoder_Trames(
-                Tampon_Observe, [&recus_observe](int index, int valeur) { recus_observe.append({index, valeur}); },
-                [&vues](const Decodeur::Trame_Vue &v) { vues.append({v.position, v.index, v.valeur, v.sort}); });
+                Tampon_Observe,
+                [&recus_observe](int index, int valeur) {
+                    recus_observe.append({index, valeur});
+                },
+                [&vues](const Decodeur::Trame_Vue &v) {
+                    vues.append({v.position, v.index, v.valeur, v.sort});
+                });
             if (Tampon_Observe != Tampon || recus_observe != recus || vues != vues_attendues)
                 QFAIL(qPrintable(QStringLiteral("chunk %1: observed scan differs; seen %2, expected %3")
                                      .arg(QString::fromLatin1(chunk.toHex(' ')),
@@ -287,11 +296,14 @@ void Tst_Decodeur::Trames_Vues_data()
     QTest::newRow("of two frames the first is followed, the last acts")
         << Octets("FF 00 02 80 FF 00 03 40")
         << Vues{{0, 2, 128, Sort::Suivie_D_Octets}, {4, 3, 64, Sort::Appliquee}};
-    QTest::newRow("index 7 is seen, out of reach") << Octets("FF 00 07 10") << Vues{{0, 7, 16, Sort::Barre_Hors_Portee}};
+    QTest::newRow("index 7 is seen, out of reach")
+        << Octets("FF 00 07 10") << Vues{{0, 7, 16, Sort::Barre_Hors_Portee}};
     QTest::newRow("index 8 is no frame of ours") << Octets("FF 00 08 10") << Vues{};
     QTest::newRow("second byte not zero is no frame") << Octets("FF 01 03 40") << Vues{};
-    QTest::newRow("frame followed by one byte") << Octets("FF 00 02 80 41") << Vues{{0, 2, 128, Sort::Suivie_D_Octets}};
-    QTest::newRow("byte before the frame") << Octets("41 FF 00 02 80") << Vues{{1, 2, 128, Sort::Precedee_D_Octets}};
+    QTest::newRow("frame followed by one byte")
+        << Octets("FF 00 02 80 41") << Vues{{0, 2, 128, Sort::Suivie_D_Octets}};
+    QTest::newRow("byte before the frame")
+        << Octets("41 FF 00 02 80") << Vues{{1, 2, 128, Sort::Precedee_D_Octets}};
     QTest::newRow("a frame's half is not seen") << Octets("FF 00 02") << Vues{};
     QTest::newRow("a marker taken as a value is not seen again")
         << Octets("FF 00 03 FF 00 02 10") << Vues{{0, 3, 255, Sort::Suivie_D_Octets}};

@@ -122,7 +122,7 @@ void Tst_Texte_En_Lignes::Chasses_Propres()
 
 void Tst_Texte_En_Lignes::Tolerance_data()
 {
-    QTest::addColumn<qreal>("chasse");   // of every character
+    QTest::addColumn<qreal>("chasse"); // of every character
     QTest::addColumn<QString>("texte");
     QTest::addColumn<qreal>("largeur");
     QTest::addColumn<QStringList>("lignes");
@@ -130,7 +130,8 @@ void Tst_Texte_En_Lignes::Tolerance_data()
     // 1.1 + 1.1 + 1.1 adds up to 3.3000000000000003, and 6.1 eight times to 48.800000000000004.
     QTest::newRow("advances that add up a hair over the width still fit")
         << 1.1 << "ABC" << 3.3 << QStringList{"ABC"};
-    QTest::newRow("pixel advances adding up a hair over") << 6.1 << "ABCDEFGH" << 48.8 << QStringList{"ABCDEFGH"};
+    QTest::newRow("pixel advances adding up a hair over")
+        << 6.1 << "ABCDEFGH" << 48.8 << QStringList{"ABCDEFGH"};
     QTest::newRow("a two-hundredth over the width breaks")
         << 1.0 << "ABCD" << 3.995 << QStringList{"ABC", "D"};
     QTest::newRow("a token a two-hundredth too wide moves down")
