@@ -108,6 +108,7 @@ void Zone_Reception::Ajouter_Au_Texte(const QString &texte)
     const Vue vue = Noter_Vue();
     const qsizetype retire = d->texte.Ajouter(texte);
     if (retire > 0) {
+        m_debut_perdu = true;
         d->ancre = std::max<qsizetype>(0, d->ancre - retire);
         d->curseur = std::max<qsizetype>(0, d->curseur - retire);
         d->decalage += retire;
@@ -123,6 +124,7 @@ void Zone_Reception::clear()
     d->decalage = d->flux_fin = d->dernier_bloc_debut = d->attente_debut = 0;
     d->dernier_bloc.clear();
     d->en_attente = QString();
+    m_debut_perdu = false;
     d->ancre = d->curseur = 0;
     d->glisse = false;
     d->defilement.stop();
@@ -162,6 +164,7 @@ QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
     tout->setShortcut(QKeySequence::SelectAll);
     tout->setEnabled(d->texte.Longueur() > 0);
     connect(tout, &QAction::triggered, this, &Zone_Reception::selectAll);
+    Ajouter_Actions_Enregistrement(menu);
     Ajouter_Actions_Figement(menu);
     return menu;
 }
@@ -192,7 +195,7 @@ bool Zone_Reception::event(QEvent *e)
         Mouvement mouvement;
         bool etendre;
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
-            || Traduire_Touche(touche, mouvement, etendre)) {
+            || touche->matches(QKeySequence::Save) || Traduire_Touche(touche, mouvement, etendre)) {
             e->accept();
             return true;
         }
@@ -262,6 +265,10 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
     }
     if (e->matches(QKeySequence::Copy)) {
         copy();
+        return;
+    }
+    if (e->matches(QKeySequence::Save)) {
+        Enregistrer_Vidage_Sous();
         return;
     }
     Mouvement mouvement;

@@ -6,15 +6,20 @@
 // paints only the visible lines, so an append costs the same however much it holds.
 // While the view is at the end it follows new text; scrolled up, it stays put.
 // Selection by mouse and keyboard (Shift + movement keys), select all and copy.
+// Its context menu (and Ctrl+S) also saves what it holds to a file, and offers the
+// receiver window's journal.
 // The frames the scan read are drawn over their bytes (bold in their bar's colour when
 // they acted, quieter when they did not) with a tooltip saying why; the display can be
 // frozen while text goes on arriving. Neither changes the text itself.
 
 #include "Decodeur.h"
+#include "Echec.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QMenu;
 class QPainter;
@@ -49,6 +54,23 @@ public:
     QString Ligne(int numero) const;
     int Hauteur_Ligne() const;
 
+    // Saving what was received.
+    // Asks where to save in a French file dialog that does not stop reception, then calls
+    // `suite` with the path (not at all when the user gives up, or `contexte` is gone).
+    static void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
+                                 const std::function<void(const QString &)> &suite);
+    // Tests answer in the dialog's place: the path, or empty for "Annuler". Empty: the dialog.
+    using Choix_Fichier = std::function<QString(const QString &titre, const QString &nom_propose)>;
+    static void Definir_Choix_Fichier(Choix_Fichier choix);
+    // Writes what the area holds as UTF-8, after one line saying so when older text was
+    // dropped; the file is replaced only once complete. The area is left as it was.
+    Echec Enregistrer_Vidage(const QString &chemin) const;
+    // Older text was dropped to stay within the bound since the area was last emptied.
+    bool Debut_Perdu() const;
+    // The journal belongs to the window; the menu shows whether one is running.
+    void Indiquer_Journal(bool actif);
+
+
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
     struct Marque_Visible
@@ -66,6 +88,8 @@ public:
     bool Est_Fige() const;
 
 Q_SIGNALS:
+    void Journal_Demande();
+    void Arret_Journal_Demande();
     void Figement_Change(bool fige);
 
 protected:
@@ -96,6 +120,8 @@ private:
     void Placer_Curseur(qsizetype position, bool etendre);
     void Rendre_Visible(qsizetype position);
     void Publier_Selection_Souris() const;
+    void Ajouter_Actions_Enregistrement(QMenu *menu);
+    void Enregistrer_Vidage_Sous();
     void Ajouter_Au_Texte(const QString &texte);
     void Mettre_En_Attente(const QString &texte);
     void Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y, qsizetype selection_debut,
@@ -105,4 +131,6 @@ private:
 
     struct Prive;
     Prive *d;
+    bool m_debut_perdu = false; // older text dropped since the last clear
+    bool m_journal_actif = false;
 };

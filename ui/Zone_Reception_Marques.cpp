@@ -207,6 +207,7 @@ void Zone_Reception::Mettre_En_Attente(const QString &texte)
         coupure = plus_tard;
     d->en_attente.remove(0, coupure);
     d->attente_debut += coupure;
+    m_debut_perdu = true;
     d->marques.Oublier_Entre(d->decalage + d->texte.Longueur(), d->attente_debut);
 }
 

@@ -4,6 +4,8 @@
 // the robot's frames. It owns the serial link and the receive cycle; entering
 // reception (Initialisation_Affichage_Page) is the one place where settings reach
 // the port.
+// It also keeps the journal of the session, when one is asked for (Demarrer_Journal,
+// or the reception area's context menu).
 
 #include "Echec.h"
 
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QMessageBox;
@@ -20,6 +23,7 @@ class Zone_Reception;
 class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
+class Journal_Reception;
 class Historique_Barres;
 class Frm_Historique_Barres;
 
@@ -59,6 +63,15 @@ public:
     // loss of the line since; Cause::Aucune while it is open.
     Echec Echec_Liaison() const;
 
+    // Records every block read, and the bars it moves, in the journal file `chemin`
+    // (emptied first), from now on: across entries into reception, losses of the line
+    // and clears of the area, until Arreter_Journal. A journal already running is
+    // closed first. A failure to begin is only returned; a failure to write later
+    // stops the journal with a message, and reception goes on.
+    Echec Demarrer_Journal(const QString &chemin);
+    void Arreter_Journal();
+    const Journal_Reception &Journal() const;
+
     // What the frames did to the bars, and the window that charts it (Ctrl+H, or the
     // bars' context menu); the window is created on demand, null while closed.
     Historique_Barres &Historique();
@@ -88,6 +101,11 @@ private:
     void Montrer_Message();
     void Initialisation_Suivi_Barres();
 
+    void Initialisation_Journal();
+    void Noter_Entree_Journal();
+    void Suivre_Journal(const Echec &echec);
+    void Signaler_Journal(const Echec &echec);
+
     QLabel *m_label2, *m_label3, *m_label4, *m_label5, *m_label6, *m_label9;
     Zone_Reception *m_text2;
     std::array<QScrollBar *, 8> m_hscroll1{};
@@ -100,6 +118,10 @@ private:
     Echec m_echec_demarrage;
     qint16 m_port_ouvert = 0; // the port number the link was last opened for
     bool m_deja_montre = false;
+
+    std::unique_ptr<Journal_Reception> m_journal;
+    QString m_ligne_en_service; // the line at the last entry into reception, for the journal
+    QPointer<QMessageBox> m_boite_journal;
     Historique_Barres *m_historique = nullptr;
     QPointer<Frm_Historique_Barres> m_fenetre_historique;
 };
