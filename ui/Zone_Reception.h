@@ -70,7 +70,6 @@ public:
     // The journal belongs to the window; the menu shows whether one is running.
     void Indiquer_Journal(bool actif);
 
-
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
     struct Marque_Visible
