@@ -113,6 +113,9 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Vidage_Ecriture_Echouee,
      "Le vidage n'a pas été enregistré : l'écriture du fichier %1 a échoué (%2)."},
 
+    // Bar history
+    {Cause::Historique_Export_Echoue, "L'historique des barres n'a pas été exporté dans %1 : %2."},
+
     // Devices
     {Cause::Chemin_Saisi_Invalide,
      "« %1 » n'est pas le chemin complet d'un périphérique (par exemple %2) : rien n'a été changé."},

@@ -75,6 +75,9 @@ enum class Cause {
     Journal_Fichier_Supprime,     // %1 the journal file
     Vidage_Ecriture_Echouee,      // %1 the file the dump was saved to, %2 why
 
+    // Bar history
+    Historique_Export_Echoue, // %1 the CSV file, %2 the system's reason
+
     // Devices
     Chemin_Saisi_Invalide,        // %1 the path as typed, %2 an example device
     Association_Non_Inscriptible, // %1 the port number, %2 the settings file
