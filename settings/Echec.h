@@ -48,6 +48,14 @@ enum class Cause {
     Reglage_Deux_Arrets,        // %1 the stop bits (2)
     Reglage_Flux,               // %1 the flow-control name
     Reglages_Non_Lus,
+
+    // Command line and display
+    Option_Inconnue,            // %1 the option as written
+    Valeur_Manquante,           // %1 the option, %2 what it wants
+    Valeur_Inattendue,          // %1 the option
+    Argument_Inattendu,         // %1 the argument
+    Aucun_Affichage,
+    Affichage_Injoignable,      // %1 what was tried (the display, or the platform)
 };
 
 // The sentence of `cause`, with %1, %2… where its values go.
