@@ -110,6 +110,7 @@ QString Texte_Utilisation()
         "Divers :\n"
         "  -v, --verbeux            affiche chaque salve envoyée\n"
         "  -h, --aide, --help       affiche cette aide\n"
+        "  --version                affiche la version et la licence\n"
         "\n"
         "Arrêt : Ctrl-C (ou SIGTERM) arrête proprement et supprime le pseudo-terminal\n"
         "et le lien. État de sortie : 0 à l'arrêt normal, 1 si la ligne ne peut pas\n"
@@ -121,6 +122,15 @@ QString Texte_Utilisation()
         "  orvanne-robot --sequence \"FF 00 03 40 FF 00 05 C8\" --en-boucle\n"
         "  orvanne-robot --anomalie coupee,index7 --anomalie-une-sur 2\n"
         "  orvanne-robot --peripherique /dev/ttyUSB0 --vitesse 2400\n");
+}
+
+QString Texte_Version()
+{
+#ifdef ORVANNE_VERSION
+    return QStringLiteral("orvanne-robot %1\nLicence MIT\n").arg(QStringLiteral(ORVANNE_VERSION));
+#else
+    return QStringLiteral("orvanne-robot\nLicence MIT\n");
+#endif
 }
 
 Lecture_Octets Lire_Octets_Hexa(QStringView texte)
@@ -189,6 +199,10 @@ Analyse Analyser_Arguments(const QStringList &arguments)
         if (argument == QLatin1String("-h") || argument == QLatin1String("--aide")
             || argument == QLatin1String("--help")) {
             analyse.aide = true;
+            return analyse;
+        }
+        if (argument == QLatin1String("--version")) {
+            analyse.version = true;
             return analyse;
         }
     }
