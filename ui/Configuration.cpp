@@ -1,5 +1,6 @@
 #include "Configuration.h"
 
+#include "Accessibilite.h"
 #include "Nombres.h"
 #include "Peripheriques.h"
 #include "Placement.h"
@@ -51,6 +52,7 @@ Configuration::Configuration(QWidget *parent)
     Creer_Controles();
     Ajuster_Polices();
     Ordonner_Tabulations();
+    Accessibilite::Configuration(this);
 }
 
 Configuration::~Configuration() = default;

@@ -1,5 +1,6 @@
 #include "Frm_Aide.h"
 
+#include "Accessibilite.h"
 #include "Placement.h"
 #include "Twips.h"
 
@@ -61,6 +62,7 @@ Frm_Aide::Frm_Aide(QWidget *parent)
     m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text1->setGeometry(Twips::Rectangle(120, 120, 9015, 6495));
+    Accessibilite::Aide(this);
 
     Form_Load();
 }

@@ -42,6 +42,21 @@ public:
     QString Ligne(int numero) const;
     int Hauteur_Ligne() const;
 
+    // For assistive technology. Positions count characters of toPlainText().
+    qsizetype Curseur() const;   // where the cursor is
+    qsizetype Ancre() const;     // the selection's other end (the cursor when none)
+    void Choisir(qsizetype ancre, qsizetype curseur);   // clamped to the text, cursor brought into view
+    void Montrer(qsizetype position);                   // scrolls it into view, nothing else
+    QRect Rectangle_Caractere(qsizetype position) const;   // viewport coordinates
+    qsizetype Position_Sous(QPoint point) const;            // viewport coordinates
+
+Q_SIGNALS:
+    // `retire` characters went from the front, then `ajoute` came at the end
+    // (clearing removes them all).
+    void Texte_Change(qsizetype retire, qsizetype ajoute);
+    // The cursor or the selection moved.
+    void Curseur_Deplace();
+
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
