@@ -4,7 +4,10 @@
 #include "Ports_Series.h"
 #include "Zone_Reception_Accessible.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace Accessibilite {
@@ -29,6 +32,37 @@ void Appliquer(QWidget *fenetre, std::initializer_list<Texte_Accessible> textes)
         if (*t.description)
             controle->setAccessibleDescription(QString::fromUtf8(t.description));
     }
+}
+
+// The three windows are plain widgets, which Qt reports as a "client" area (a
+// filler to a screen reader); a window is what a screen reader lists and names.
+QAccessibleInterface *Fabrique_Fenetres(const QString &classe, QObject *objet)
+{
+    static const QStringList fenetres{QStringLiteral("Configuration"), QStringLiteral("frm_Analyse_Bas_Niveau"),
+                                      QStringLiteral("Frm_Aide")};
+    if (objet && objet->isWidgetType() && fenetres.contains(classe))
+        return new QAccessibleWidget(static_cast<QWidget *>(objet), QAccessible::Window);
+    return nullptr;
+}
+
+void Installer_Fabriques()
+{
+    static bool installees = false;
+    if (installees)
+        return;
+    installees = true;
+    QAccessible::installFactory(Fabrique_Fenetres);
+    Zone_Reception_Accessible::Installer();
+}
+
+// A scroll area's own bars, which the windows do not name.
+void Nommer_Defilement(QWidget *fenetre, const char *objet, const QString &de_quoi)
+{
+    auto *zone = fenetre->findChild<QAbstractScrollArea *>(QLatin1String(objet));
+    if (!zone)
+        return;
+    zone->verticalScrollBar()->setAccessibleName(QStringLiteral("Défilement vertical de ") + de_quoi);
+    zone->horizontalScrollBar()->setAccessibleName(QStringLiteral("Défilement horizontal de ") + de_quoi);
 }
 
 QString Description_Port(int port)
@@ -76,6 +110,7 @@ private:
 
 void Configuration(QWidget *fenetre)
 {
+    Installer_Fabriques();
     Appliquer(fenetre, {
         {"Combo1", "Vitesse", "Vitesse de la ligne, en bauds"},
         {"Combo2", "Parité", "E paire, M marque, N aucune, O impaire, S espace"},
@@ -98,7 +133,7 @@ void Configuration(QWidget *fenetre)
 
 void Recepteur(QWidget *fenetre)
 {
-    Zone_Reception_Accessible::Installer();
+    Installer_Fabriques();
     Appliquer(fenetre, {
         {"Command1", "Effacement de la zone de réception", ""},
         {"Command2", "Aide", "Ouvre la fenêtre d'aide"},
@@ -114,13 +149,16 @@ void Recepteur(QWidget *fenetre)
         {"HScroll1_6", "Barre 6", ""},
         {"HScroll1_7", "Barre 7", ""},
     });
+    Nommer_Defilement(fenetre, "Text2", QStringLiteral("la zone de réception"));
 }
 
 void Aide(QWidget *fenetre)
 {
+    Installer_Fabriques();
     Appliquer(fenetre, {
         {"Text1", "Texte de l'aide", "Le contenu du fichier d'aide ; ce qui y est modifié n'est pas enregistré"},
     });
+    Nommer_Defilement(fenetre, "Text1", QStringLiteral("l'aide"));
 }
 
 } // namespace Accessibilite

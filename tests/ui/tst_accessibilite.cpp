@@ -89,6 +89,7 @@ private Q_SLOTS:
     void noms_data();
     void noms();
     void chaque_controle_a_un_nom();
+    void fenetres();
     void ports_et_leurs_peripheriques();
     void barres();
     void texte_de_la_zone();
@@ -197,6 +198,22 @@ void Tst_Accessibilite::chaque_controle_a_un_nom()
         QVERIFY2(vus > 0, qPrintable(fenetre->objectName()));
         QVERIFY2(sans_nom.isEmpty(), qPrintable(fenetre->objectName() + QStringLiteral(": ") + sans_nom.join(u' ')));
     }
+}
+
+// A screen reader lists the three windows as windows, by their titles; the
+// scroll bars inside the text boxes say whose they are.
+void Tst_Accessibilite::fenetres()
+{
+    const std::pair<QWidget *, const char *> attendues[] = {
+        {m_configuration.get(), "Brelune Port Série"}, {m_recepteur.get(), "Kessimo"}, {m_aide.get(), "Aide"}};
+    for (const auto &[fenetre, titre] : attendues) {
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(fenetre);
+        QCOMPARE(interface->role(), QAccessible::Window);
+        QCOMPARE(interface->text(QAccessible::Name), QString::fromUtf8(titre));
+    }
+    auto *zone = m_recepteur->findChild<QAbstractScrollArea *>(QStringLiteral("Text2"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(zone->verticalScrollBar())->text(QAccessible::Name),
+             QStringLiteral("Défilement vertical de la zone de réception"));
 }
 
 // Each port button says which device it opens, and follows the settings file when
