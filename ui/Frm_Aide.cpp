@@ -35,9 +35,15 @@ QString Depuis_Windows_1252(const QByteArray &octets)
     return texte;
 }
 
+// Where MS Sans Serif is missing (everywhere but Windows), Liberation Sans, which the
+// package installs: its widths are Arial's, close to MS Sans Serif's, so the help text
+// keeps about the line lengths it was written for. Left to itself, the system would
+// take its default sans face, much wider.
 QFont Police_MS_Sans_Serif(double points, bool gras)
 {
-    QFont police(QStringLiteral("MS Sans Serif"));
+    QFont police;
+    police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                        QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     police.setStyleHint(QFont::SansSerif);
     police.setPointSizeF(points);
     police.setBold(gras);
