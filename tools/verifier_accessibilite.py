@@ -143,6 +143,12 @@ def verifier(orvanne, robot):
             actions.doAction(appui)
             attendre(lambda: texte(zone) == "", 10, "la zone ne s'est pas vidée")
             print(f"« {EFFACER} » pressé ({noms_actions[appui]}) : zone vide")
+
+            # Read from outside all along, the program still ends as it should on SIGTERM.
+            orvanne_p.terminate()
+            etat = orvanne_p.wait(30)
+            if etat != 0:
+                raise Echec(f"Orvanne s'est terminé avec l'état {etat} au lieu de 0")
         finally:
             for p in (orvanne_p, robot_p):
                 if p is not None and p.poll() is None:
@@ -160,7 +166,7 @@ def main():
     analyse.add_argument("robot")
     arguments = analyse.parse_args()
     try:
-        verifier(arguments.orvanne, arguments.robot)
+        verifier(os.path.abspath(arguments.orvanne), os.path.abspath(arguments.robot))
     except Echec as echec:
         print(f"verifier_accessibilite : {echec}", file=sys.stderr)
         return 1

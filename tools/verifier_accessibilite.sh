@@ -9,6 +9,8 @@ set -euo pipefail
 
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 construction=${1:-$racine/build}
+[ -d "$construction" ] || { echo "verifier_accessibilite.sh : dossier $construction introuvable" >&2; exit 1; }
+construction=$(cd "$construction" && pwd)
 orvanne=$construction/orvanne
 robot=$construction/tools/orvanne-robot/orvanne-robot
 
