@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QEvent>
 #include <QScrollBar>
 #include <QWidget>
@@ -27,8 +29,12 @@ void Appliquer(QWidget *fenetre, std::initializer_list<Texte_Accessible> textes)
         auto *controle = fenetre->findChild<QWidget *>(QLatin1String(t.objet));
         if (!controle)
             continue;
-        if (*t.nom)
+        if (*t.nom) {
             controle->setAccessibleName(QString::fromUtf8(t.nom));
+            // An editable list's text box is an object of its own to a screen reader.
+            if (auto *liste = qobject_cast<QComboBox *>(controle); liste && liste->lineEdit())
+                liste->lineEdit()->setAccessibleName(QString::fromUtf8(t.nom));
+        }
         if (*t.description)
             controle->setAccessibleDescription(QString::fromUtf8(t.description));
     }

@@ -200,8 +200,8 @@ void Tst_Accessibilite::chaque_controle_a_un_nom()
     }
 }
 
-// A screen reader lists the three windows as windows, by their titles; the
-// scroll bars inside the text boxes say whose they are.
+// A screen reader lists the three windows as windows, by their titles; the parts
+// Qt adds inside a control (a list's text box, a scroll bar) say whose they are.
 void Tst_Accessibilite::fenetres()
 {
     const std::pair<QWidget *, const char *> attendues[] = {
@@ -211,6 +211,9 @@ void Tst_Accessibilite::fenetres()
         QCOMPARE(interface->role(), QAccessible::Window);
         QCOMPARE(interface->text(QAccessible::Name), QString::fromUtf8(titre));
     }
+    auto *parite = m_configuration->findChild<QComboBox *>(QStringLiteral("Combo2"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(parite->lineEdit())->text(QAccessible::Name),
+             QStringLiteral("Parité"));
     auto *zone = m_recepteur->findChild<QAbstractScrollArea *>(QStringLiteral("Text2"));
     QCOMPARE(QAccessible::queryAccessibleInterface(zone->verticalScrollBar())->text(QAccessible::Name),
              QStringLiteral("Défilement vertical de la zone de réception"));
