@@ -69,6 +69,20 @@ void Ecouter(Zone_Reception &zone)
     new Annonceur_Zone(&zone, [] { return true; }, Noter_Evenement);
 }
 
+// The text a screen reader holds for `objet` after applying every event, from `depart`.
+QString Modele_Lecteur(QObject *objet, QString depart)
+{
+    for (const Evenement_Texte &e : std::as_const(g_evenements)) {
+        if (e.objet != objet)
+            continue;
+        if (e.type == QAccessible::TextInserted)
+            depart.insert(e.position, e.texte);
+        else if (e.type == QAccessible::TextRemoved)
+            depart.remove(e.position, e.texte.size());
+    }
+    return depart;
+}
+
 QAccessibleInterface *Interface(QWidget *fenetre, const char *nom)
 {
     QWidget *controle = fenetre->findChild<QWidget *>(QLatin1String(nom));
@@ -98,6 +112,7 @@ private Q_SLOTS:
     void caracteres_a_l_ecran();
     void octets_annonces_par_paquets();
     void effacement_annonce_et_bouton_presse();
+    void texte_rogne_au_plafond();
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -370,6 +385,7 @@ void Tst_Accessibilite::octets_annonces_par_paquets()
         position += int(e.texte.size());
     }
     QCOMPARE(annonce, attendu);
+    QCOMPARE(Modele_Lecteur(&zone, QStringLiteral("AA ")), zone.toPlainText());
 }
 
 // "Effacement de la zone de réception" pressed as a screen reader presses it:
@@ -397,6 +413,23 @@ void Tst_Accessibilite::effacement_annonce_et_bouton_presse()
     zone.appendText(QStringLiteral("41 "));
     QTRY_COMPARE(Evenements(&zone, QAccessible::TextInserted).size(), 2);
     QCOMPARE(Evenements(&zone, QAccessible::TextInserted).last().position, 0);
+}
+
+// Past its cap the area drops its oldest text: the reader is told of the removal at
+// the front and of the new text at the right place, so its copy stays the area's.
+void Tst_Accessibilite::texte_rogne_au_plafond()
+{
+    Zone_Reception &zone = m_recepteur->Zone();
+    Ecouter(zone);
+    const QString morceau = QStringLiteral("FF 0 3 40 ").repeated(Zone_Reception::Capacite_Minimale / 10);
+    zone.appendText(morceau);
+    QTRY_COMPARE(Evenements(&zone, QAccessible::TextInserted).size(), 1);
+    zone.appendText(morceau);
+    zone.appendText(QStringLiteral("41 "));
+    QVERIFY(zone.toPlainText().size() < 2 * morceau.size()); // something was dropped
+    QCOMPARE(Evenements(&zone, QAccessible::TextRemoved).size(), 1);
+    QTRY_COMPARE(Evenements(&zone, QAccessible::TextInserted).size(), 2);
+    QVERIFY(Modele_Lecteur(&zone, QString()) == zone.toPlainText());
 }
 
 QTEST_MAIN(Tst_Accessibilite)
