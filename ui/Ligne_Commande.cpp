@@ -81,7 +81,7 @@ Echec Expliquer(const QStringList &arguments)
         const Option_Connue *option = Trouver(nom);
         if (!option)
             return Echec(Cause::Option_Inconnue, {argument.section(u'=', 0, 0)});
-        const QString ecrite = Forme_Ecrite(nom);
+        const QString ecrite = argument.section(u'=', 0, 0); // as the user wrote it
         if (option->valeur.isEmpty()) {
             if (valeur_jointe)
                 return Echec(Cause::Valeur_Inattendue, {ecrite});

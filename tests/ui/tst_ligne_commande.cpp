@@ -152,7 +152,7 @@ void Tst_Ligne_Commande::analyse_data()
         << Echec(Cause::Valeur_Manquante, {"--journal", "une valeur (FICHIER)"}) << "" << false;
     QTest::newRow("Qt's platform without its name")
         << QStringList{"-platform"} << Action::Erreur
-        << Echec(Cause::Valeur_Manquante, {"--platform", "une valeur (NOM)"}) << "" << false;
+        << Echec(Cause::Valeur_Manquante, {"-platform", "une valeur (NOM)"}) << "" << false;
     QTest::newRow("a value given to an option that takes none")
         << QStringList{"--version=2"} << Action::Erreur << Echec(Cause::Valeur_Inattendue, {"--version"}) << ""
         << false;
