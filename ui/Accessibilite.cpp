@@ -1,5 +1,6 @@
 #include "Accessibilite.h"
 
+#include "Configuration.h"
 #include "Peripheriques.h"
 #include "Ports_Series.h"
 #include "Zone_Reception_Accessible.h"
@@ -51,6 +52,32 @@ QAccessibleInterface *Fabrique_Fenetres(const QString &classe, QObject *objet)
     return nullptr;
 }
 
+// The about picture answers a mouse click only; to a screen reader it is a button
+// that can be pressed. Pressed later, from the event loop: the about box is modal,
+// and the request that pressed it must get its answer first.
+class Image_A_Propos : public QAccessibleWidget
+{
+public:
+    explicit Image_A_Propos(QWidget *image) : QAccessibleWidget(image, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &action) override
+    {
+        auto *fenetre = qobject_cast<::Configuration *>(widget()->window());
+        if (action == pressAction() && fenetre)
+            QMetaObject::invokeMethod(fenetre, &::Configuration::A_Propos_De_Click, Qt::QueuedConnection);
+    }
+};
+
+QAccessibleInterface *Fabrique_Image(const QString &classe, QObject *objet)
+{
+    if (classe != QLatin1String("QLabel") || objet->objectName() != QLatin1String("A_Propos_De"))
+        return nullptr;
+    auto *image = static_cast<QWidget *>(objet);
+    return qobject_cast<::Configuration *>(image->window()) ? new Image_A_Propos(image) : nullptr;
+}
+
 void Installer_Fabriques()
 {
     static bool installees = false;
@@ -58,6 +85,7 @@ void Installer_Fabriques()
         return;
     installees = true;
     QAccessible::installFactory(Fabrique_Fenetres);
+    QAccessible::installFactory(Fabrique_Image);
     Zone_Reception_Accessible::Installer();
 }
 

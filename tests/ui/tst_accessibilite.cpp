@@ -105,6 +105,7 @@ private Q_SLOTS:
     void chaque_controle_a_un_nom();
     void fenetres();
     void ports_et_leurs_peripheriques();
+    void image_a_propos_pressee();
     void barres();
     void texte_de_la_zone();
     void selection_et_curseur();
@@ -257,6 +258,30 @@ void Tst_Accessibilite::ports_et_leurs_peripheriques()
              QStringLiteral("Port série 3 : « ttyUSB7 » ne désigne pas un périphérique utilisable"));
     Stockage_Temporaire::oublierPort(2);
     Stockage_Temporaire::oublierPort(3);
+}
+
+// The about picture, which only a mouse could click, can be pressed by a screen reader.
+void Tst_Accessibilite::image_a_propos_pressee()
+{
+    m_configuration->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_configuration.get()));
+    QAccessibleInterface *image = Interface(m_configuration.get(), "A_Propos_De");
+    QCOMPARE(image->role(), QAccessible::Button);
+    QVERIFY(image->actionInterface());
+    QCOMPARE(image->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    QString titre;
+    QTimer fermeture; // the box is modal: it is closed from its own event loop
+    fermeture.setInterval(10);
+    connect(&fermeture, &QTimer::timeout, this, [&] {
+        if (auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            titre = boite->windowTitle();
+            boite->accept();
+        }
+    });
+    fermeture.start();
+    image->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(titre, QStringLiteral("A propos d'Orvanne"));
 }
 
 void Tst_Accessibilite::barres()
