@@ -12,11 +12,34 @@ struct Texte_Echec
 constexpr Texte_Echec Textes[] = {
     {Cause::Aucune, ""},
 
+    // Settings store
     {Cause::Stockage_Non_Inscriptible,
      "Les paramètres n'ont pas été enregistrés : le fichier %1 ne peut pas être écrit."},
     {Cause::Stockage_Ecriture_Echouee,
      "Les paramètres n'ont pas été enregistrés : l'écriture du fichier %1 a échoué "
      "(disque plein ou dossier protégé ?)."},
+    {Cause::Stockage_Dossier,
+     "Le fichier des paramètres %1 ne peut pas être lu : c'est un dossier. Les réglages par défaut sont "
+     "utilisés."},
+    {Cause::Stockage_Lecture_Refusee,
+     "Le fichier des paramètres %1 ne peut pas être lu : l'accès en lecture est refusé. Les réglages par "
+     "défaut sont utilisés."},
+    {Cause::Stockage_Lecture_Impossible,
+     "Le fichier des paramètres %1 ne peut pas être lu (%2). Les réglages par défaut sont utilisés."},
+    {Cause::Stockage_Format_Illisible,
+     "Le fichier des paramètres %1 contient des lignes mal formées : chaque réglage qui n'a pas pu y être lu "
+     "prend sa valeur par défaut."},
+
+    // Settings model
+    {Cause::Reglage_Hors_Liste,
+     "Le réglage « %1 » vaut %2, ce qui ne correspond à aucun choix de sa liste (0 à %3)."},
+
+    // Configuration window
+    {Cause::Reglages_Refuses,
+     "Ces réglages ne peuvent pas être pris en compte :\n\n%1\n\nRien n'a été appliqué ni enregistré."},
+    {Cause::Liste_Sans_Choix, "« %1 » : aucune valeur n'est choisie."},
+    {Cause::Liste_Hors_Choix, "« %1 » : « %2 » ne fait pas partie de la liste."},
+    {Cause::Duree_Hors_Limites, "« %1 » : « %2 » sort des valeurs possibles (de -32768 à 32767 secondes)."},
 
     // Serial link
     {Cause::Port_Inexistant, "Le port Com %1 n'existe pas : les ports vont de 1 à 4."},
@@ -71,6 +94,15 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Reglage_Flux, "le contrôle de flux %1"},
     {Cause::Reglages_Non_Lus, "la lecture de ses paramètres"},
 
+    // Help window
+    {Cause::Aide_Introuvable,
+     "Le fichier d'aide %1 est introuvable. Il a été cherché ici :\n\n    %2\n\n"
+     "Placez-le dans le dossier courant ou dans celui du programme."},
+    {Cause::Aide_Pas_Un_Fichier, "%1 : ce n'est pas un fichier ordinaire"},
+    {Cause::Aide_Illisible_Type, "Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire."},
+    {Cause::Aide_Trop_Grosse, "Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus)."},
+    {Cause::Aide_Illisible, "Le fichier d'aide %1 ne peut pas être lu : %2."},
+
     // Command line and display
     {Cause::Option_Inconnue, "option inconnue : %1"},
     {Cause::Valeur_Manquante, "l'option %1 attend %2"},
@@ -85,6 +117,14 @@ constexpr Texte_Echec Textes[] = {
 };
 
 } // namespace
+
+QList<Cause> Causes_Connues()
+{
+    QList<Cause> causes;
+    for (const Texte_Echec &t : Textes)
+        causes.append(t.cause);
+    return causes;
+}
 
 QString Modele_Echec(Cause cause)
 {
@@ -113,4 +153,10 @@ QString Echec::Message() const
         }
     }
     return texte;
+}
+
+char *toString(const Echec &echec)
+{
+    const QString texte = QStringLiteral("Echec(%1: %2)").arg(int(echec.cause)).arg(echec.Message());
+    return qstrdup(texte.toUtf8().constData());
 }

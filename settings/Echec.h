@@ -11,8 +11,21 @@ enum class Cause {
     Aucune, // no failure
 
     // Settings store
-    Stockage_Non_Inscriptible, // %1 the settings file
-    Stockage_Ecriture_Echouee, // %1 the settings file
+    Stockage_Non_Inscriptible,   // %1 the settings file
+    Stockage_Ecriture_Echouee,   // %1 the settings file
+    Stockage_Dossier,            // %1 the settings file, which is a folder
+    Stockage_Lecture_Refusee,    // %1 the settings file
+    Stockage_Lecture_Impossible, // %1 the settings file, %2 the system's reason
+    Stockage_Format_Illisible,   // %1 the settings file
+
+    // Settings model
+    Reglage_Hors_Liste, // %1 the setting's name, %2 its value, %3 the last position of its list
+
+    // Configuration window
+    Reglages_Refuses,   // %1 the refusals, one a line
+    Liste_Sans_Choix,   // %1 the list's name
+    Liste_Hors_Choix,   // %1 the list's name, %2 the text in its box
+    Duree_Hors_Limites, // %1 the box's name, %2 its text
 
     // Serial link
     Port_Inexistant,            // %1 the port number
@@ -49,6 +62,13 @@ enum class Cause {
     Reglage_Flux,               // %1 the flow-control name
     Reglages_Non_Lus,
 
+    // Help window
+    Aide_Introuvable,       // %1 the file's name, %2 the places searched, one a line
+    Aide_Pas_Un_Fichier,    // %1 a place searched, where something else holds the name
+    Aide_Illisible_Type,    // %1 the file, no longer a plain file
+    Aide_Trop_Grosse,       // %1 the file, %2 its size, %3 the largest size shown
+    Aide_Illisible,         // %1 the file, %2 the system's reason
+
     // Command line and display
     Option_Inconnue,            // %1 the option as written
     Valeur_Manquante,           // %1 the option, %2 what it wants
@@ -57,6 +77,9 @@ enum class Cause {
     Aucun_Affichage,
     Affichage_Injoignable,      // %1 what was tried (the display, or the platform)
 };
+
+// Every cause the sentence table holds, in the table's order.
+QList<Cause> Causes_Connues();
 
 // The sentence of `cause`, with %1, %2… where its values go.
 QString Modele_Echec(Cause cause);
@@ -77,3 +100,6 @@ struct Echec
 
     friend bool operator==(const Echec &, const Echec &) = default;
 };
+
+// The cause and the message, for QtTest's report of a failed comparison.
+char *toString(const Echec &echec);

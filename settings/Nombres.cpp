@@ -30,7 +30,9 @@ double Lecture_Nombre(QStringView texte)
     // The C locale's reading, whatever the user's locale: the decimal mark is a point.
     bool ok = false;
     const double valeur = texte.mid(debut, i - debut).toString().toDouble(&ok);
-    return ok ? valeur : 0.0;
+    // Past the largest double, Qt gives an infinity and says it failed: the number is
+    // still there, only too large, and must not come back as 0.
+    return (ok || std::isinf(valeur)) ? valeur : 0.0;
 }
 
 static std::optional<qint16> En_16_Bits(double entier)

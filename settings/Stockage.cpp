@@ -1,45 +1,96 @@
 #include "Stockage.h"
 
+#include "Champs.h"
 #include "Nombres.h"
 #include "Variable.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace Stockage {
 
 namespace {
 
-using Variable::Parametres;
-
-struct Cle
-{
-    const char *ecrite;
-    const char *lue; // the data-bit value has always been read under another spelling
-    qint16 Parametres::*champ;
-    const QStringList *table; // null for fields that index no table
-};
-
-const Cle Cles[] = {
-    {"Vitesse", "Vitesse", &Parametres::Vitesse, &Variable::Table_Vitesse},
-    {"Parite", "Parite", &Parametres::Parite, &Variable::Table_Parite},
-    {"Bit_Donnee", "Bit_donnee", &Parametres::Bit_Donnee, &Variable::Table_Bit_Donnee},
-    {"Bit_Arret", "Bit_Arret", &Parametres::Bit_Arret, &Variable::Table_Bit_Arret},
-    {"Flux", "Flux", &Parametres::Flux, &Variable::Table_Flux},
-    {"Port", "Port", &Parametres::Port, nullptr},
-    {"Time_Out_Debut", "Time_Out_Debut", &Parametres::Time_Out_Debut, nullptr},
-    {"Time_Out_Fin", "Time_Out_Fin", &Parametres::Time_Out_Fin, nullptr},
-};
-
-// Every key of the section that names `cle` when case is ignored.
-QStringList Orthographes(QSettings &store, const QString &cle)
+// Every name among `noms` that is `nom` when case is ignored, the exact spelling first.
+QStringList Orthographes(const QStringList &noms, const QString &nom)
 {
     QStringList trouvees;
-    const QStringList cles = store.childKeys();
-    for (const QString &k : cles) {
-        if (k.compare(cle, Qt::CaseInsensitive) == 0)
-            trouvees.append(k);
+    for (const QString &n : noms) {
+        if (n.compare(nom, Qt::CaseInsensitive) != 0)
+            continue;
+        if (n == nom)
+            trouvees.prepend(n);
+        else
+            trouvees.append(n);
     }
     return trouvees;
+}
+
+// Unquoted commas make a list of the value; the user wrote one text.
+QString Texte_Brut(const QVariant &valeur)
+{
+    if (valeur.typeId() == QMetaType::QStringList)
+        return valeur.toStringList().join(u',');
+    return valeur.toString();
+}
+
+bool A_Un_Chiffre(const QString &texte)
+{
+    return std::any_of(texte.cbegin(), texte.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// QSettings shares one cache per file name between its instances: a second store
+// on an unchanged file does not parse it again (so reports no parse error), and a
+// store keeps there what it failed to write. A copy under a new name is read from
+// the disk, as it stands. Null when no copy can be made.
+std::unique_ptr<QSettings> Lire_Copie(const QString &fichier, const QTemporaryDir &dossier)
+{
+    const QString copie = dossier.filePath(QStringLiteral("copie.conf"));
+    if (!dossier.isValid() || !QFile::copy(fichier, copie))
+        return nullptr;
+    return std::make_unique<QSettings>(copie, QSettings::IniFormat);
+}
+
+// Why the file behind `store`, when it is there, cannot be read as a whole.
+Echec Etat_Lecture(const QSettings &store)
+{
+    const QString fichier = store.fileName();
+    const QFileInfo info(fichier);
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return {Cause::Stockage_Dossier, {fichier}};
+    QFile lecture(fichier);
+    if (!lecture.open(QIODevice::ReadOnly)) {
+        if (!info.isReadable())
+            return {Cause::Stockage_Lecture_Refusee, {fichier}};
+        return {Cause::Stockage_Lecture_Impossible, {fichier, lecture.errorString()}};
+    }
+    const QTemporaryDir dossier;
+    const auto copie = Lire_Copie(fichier, dossier);
+    if (store.status() == QSettings::FormatError || (copie && copie->status() == QSettings::FormatError))
+        return {Cause::Stockage_Format_Illisible, {fichier}};
+    return {};
+}
+
+// The eight fields as the file on the disk now holds them, read from a copy.
+bool Relu_Sur_Le_Disque(const QString &fichier)
+{
+    const QTemporaryDir dossier;
+    const auto relu = Lire_Copie(fichier, dossier);
+    if (!relu)
+        return false;
+    for (const Variable::Champ &c : Variable::Champs) {
+        const auto texte =
+            Lire_Valeur(*relu, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle));
+        if (texte != QString::number(Variable::Parametres_Port.*c.membre))
+            return false;
+    }
+    return relu->status() == QSettings::NoError;
 }
 
 } // namespace
@@ -52,61 +103,76 @@ std::unique_ptr<QSettings> Ouvrir_Stockage()
 
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle)
 {
-    store.beginGroup(section);
-    std::optional<QString> valeur;
-    const QStringList orthographes = Orthographes(store, cle);
-    if (!orthographes.isEmpty()) {
-        // The exact spelling first, should an old file hold several.
-        const QString choisie = orthographes.contains(cle) ? cle : orthographes.first();
-        valeur = store.value(choisie).toString();
+    const QStringList sections = Orthographes(store.childGroups(), section);
+    for (const QString &s : sections) {
+        store.beginGroup(s);
+        const QStringList cles = Orthographes(store.childKeys(), cle);
+        std::optional<QString> valeur;
+        if (!cles.isEmpty())
+            valeur = Texte_Brut(store.value(cles.first()));
+        store.endGroup();
+        if (valeur)
+            return valeur;
     }
-    store.endGroup();
-    return valeur;
+    return std::nullopt;
 }
 
-void Charger_Parametres()
+Echec Charger_Parametres()
 {
     const auto store = Ouvrir_Stockage();
-    Parametres lus = Variable::Parametres_Premier_Lancement;
-    for (const Cle &c : Cles) {
-        const auto texte = Lire_Valeur(*store, Section_Parametres, c.lue);
-        if (!texte)
+    Variable::Parametres lus = Variable::Parametres_Premier_Lancement;
+    for (const Variable::Champ &c : Variable::Champs) {
+        const auto texte =
+            Lire_Valeur(*store, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle_lue));
+        // The program never writes a text without digits: such a value was typed by hand.
+        if (!texte || !A_Un_Chiffre(*texte))
             continue;
         const auto valeur = Nombres::Arrondi_Pair_16(Nombres::Lecture_Nombre(*texte));
         if (!valeur)
             continue;
         if (c.table && !Variable::Lire_Table(*c.table, *valeur))
             continue;
-        lus.*c.champ = *valeur;
+        lus.*c.membre = *valeur;
     }
     Variable::Parametres_Port = lus;
+    return Etat_Lecture(*store);
 }
 
-Resultat_Enregistrement Enregistrer_Parametres()
+Echec Enregistrer_Parametres()
 {
     const auto store = Ouvrir_Stockage();
-    if (!store->isWritable()) {
-        return {false, QStringLiteral("Les paramètres n'ont pas été enregistrés : le fichier %1 "
-                                      "ne peut pas être écrit.")
-                           .arg(store->fileName())};
-    }
-    store->beginGroup(Section_Parametres);
-    for (const Cle &c : Cles) {
-        const QString cle = QString::fromLatin1(c.ecrite);
-        for (const QString &autre : Orthographes(*store, cle)) {
-            if (autre != cle)
-                store->remove(autre);
+    const QString fichier = store->fileName();
+    if (!store->isWritable())
+        return {Cause::Stockage_Non_Inscriptible, {fichier}};
+
+    const QString section = QString::fromLatin1(Section_Parametres);
+    const QStringList sections = Orthographes(store->childGroups(), section);
+    // One spelling of each key afterwards, in the section spelt as the program spells it.
+    for (const QString &s : sections) {
+        store->beginGroup(s);
+        const QStringList cles = store->childKeys();
+        for (const Variable::Champ &c : Variable::Champs) {
+            for (const QString &autre : Orthographes(cles, QString::fromLatin1(c.cle))) {
+                if (s != section || autre != QLatin1String(c.cle))
+                    store->remove(autre);
+            }
         }
-        store->setValue(cle, QString::number(Variable::Parametres_Port.*c.champ));
+        store->endGroup();
     }
+    store->beginGroup(section);
+    for (const Variable::Champ &c : Variable::Champs)
+        store->setValue(QString::fromLatin1(c.cle), QString::number(Variable::Parametres_Port.*c.membre));
     store->endGroup();
     store->sync();
-    if (store->status() != QSettings::NoError) {
-        return {false, QStringLiteral("Les paramètres n'ont pas été enregistrés : l'écriture du "
-                                      "fichier %1 a échoué (disque plein ou dossier protégé ?).")
-                           .arg(store->fileName())};
-    }
-    return {true, {}};
+
+    // A file that could not be parsed leaves its mark on status() before anything is
+    // written, and that mark hides a later write error: the written file is judged
+    // on its own, by reading it back.
+    if (store->status() == QSettings::AccessError)
+        return {Cause::Stockage_Ecriture_Echouee, {fichier}};
+    if (QFileInfo(fichier).isFile() ? !Relu_Sur_Le_Disque(fichier) : store->status() != QSettings::NoError)
+        return {Cause::Stockage_Ecriture_Echouee, {fichier}};
+    return {};
 }
 
 } // namespace Stockage

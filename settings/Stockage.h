@@ -4,6 +4,8 @@
 // $XDG_CONFIG_HOME/Orvanne/Orvanne.conf (~/.config by default); on Windows the
 // user's registry hive.
 
+#include "Echec.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -18,22 +20,22 @@ inline constexpr auto Section_Parametres = "Settings";
 // The store itself; every reader and writer of the program goes through it.
 std::unique_ptr<QSettings> Ouvrir_Stockage();
 
-// The text under `section`/`cle`, the key matched without regard to case
-// ("Bit_Donnee" finds "Bit_donnee"); nothing when no spelling of the key is there.
+// The text under `section`/`cle`, the section and the key matched without regard
+// to case ("Bit_Donnee" finds "Bit_donnee", "Settings" finds "[settings]"); the
+// exact spellings first, should a file hold several. A value the file spells as a
+// list ("12,5" without quotes) comes back as written, its items joined by commas.
+// Nothing when no spelling of the key is there.
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle);
 
-// Reads the eight settings into Variable::Parametres_Port. A missing value, a
-// value that does not fit 16 bits, or an index outside its table loads as the
-// first-run default of its field.
-void Charger_Parametres();
+// Reads the eight settings into Variable::Parametres_Port. A missing value, a text
+// without any digit, a value that does not fit 16 bits, or an index outside its
+// table loads as the first-run default of its field. Says so when the settings file
+// is there but cannot be read, or holds lines that cannot be parsed; the settings
+// are loaded all the same, from what could be read.
+Echec Charger_Parametres();
 
-struct Resultat_Enregistrement
-{
-    bool reussi;
-    QString message; // French explanation when the store could not be written
-};
-
-// Writes the eight fields of Variable::Parametres_Port, each as its decimal text.
-Resultat_Enregistrement Enregistrer_Parametres();
+// Writes the eight fields of Variable::Parametres_Port, each as its decimal text,
+// and checks that the file now holds them.
+Echec Enregistrer_Parametres();
 
 } // namespace Stockage

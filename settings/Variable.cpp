@@ -1,5 +1,7 @@
 #include "Variable.h"
 
+#include "Champs.h"
+
 namespace Variable {
 
 Parametres Parametres_Port = Parametres_Premier_Lancement;
@@ -34,28 +36,12 @@ std::optional<QString> Compose_Settings()
     return Compose_Settings(Parametres_Port);
 }
 
-QString Verifier_Indices(const Parametres &p)
+Echec Verifier_Indices(const Parametres &p)
 {
-    struct Champ
-    {
-        const char *nom;
-        qint16 valeur;
-        const QStringList &table;
-    };
-    const Champ champs[] = {
-        {"Vitesse", p.Vitesse, Table_Vitesse},
-        {"Parité", p.Parite, Table_Parite},
-        {"Bits de données", p.Bit_Donnee, Table_Bit_Donnee},
-        {"Bits d'arrêt", p.Bit_Arret, Table_Bit_Arret},
-        {"Flux", p.Flux, Table_Flux},
-    };
-    for (const Champ &c : champs) {
-        if (!Lire_Table(c.table, c.valeur))
-            return QStringLiteral("Le réglage « %1 » vaut %2, ce qui ne correspond à aucun "
-                                  "choix de sa liste (0 à %3).")
-                .arg(QString::fromUtf8(c.nom))
-                .arg(c.valeur)
-                .arg(c.table.size() - 1);
+    for (const Champ &c : Champs) {
+        if (c.table && !Lire_Table(*c.table, p.*c.membre))
+            return {Cause::Reglage_Hors_Liste,
+                    {c.Nom(), QString::number(p.*c.membre), QString::number(c.table->size() - 1)}};
     }
     return {};
 }

@@ -3,6 +3,8 @@
 // tables they index, the two fixed sets of values, and the line-settings text
 // handed to the serial link.
 
+#include "Echec.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,9 +48,9 @@ std::optional<QString> Lire_Table(const QStringList &table, int index);
 std::optional<QString> Compose_Settings(const Parametres &parametres);
 std::optional<QString> Compose_Settings();
 
-// Empty when the five indices all lie in their tables; otherwise a French
-// sentence naming the first one that does not.
-QString Verifier_Indices(const Parametres &parametres);
+// Nothing when every field that indexes a table lies in it; otherwise
+// Cause::Reglage_Hors_Liste for the first one that does not.
+Echec Verifier_Indices(const Parametres &parametres);
 
 // Writes the Marzine preset into Parametres_Port (neither the store nor the port is touched).
 void Appliquer_Parametres_Marzine();

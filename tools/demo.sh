@@ -5,11 +5,10 @@
 # touched. Closing Orvanne (or Ctrl-C) stops the simulator and removes that folder.
 set -euo pipefail
 
-# The fonts are the ones the windows are drawn for (Arial and Times New Roman metrics).
-readonly Paquets=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev
-                  qt6-translations-l10n libgl-dev fonts-liberation2 fonts-dejavu-core)
 depot=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)
 readonly depot
+# shellcheck source=tools/paquets.sh
+source "$depot/tools/paquets.sh"
 readonly construction="$depot/build"
 readonly robot="$construction/tools/orvanne-robot/orvanne-robot"
 readonly orvanne="$construction/orvanne"
@@ -63,33 +62,10 @@ while (($#)); do
     shift
 done
 
-installer_paquets() {
-    if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
-        printf 'demo.sh : apt-get introuvable, rien n'"'"'est installé ; il faut : %s\n' \
-            "${Paquets[*]}" >&2
-        return 0
-    fi
-    local manquants=() paquet
-    for paquet in "${Paquets[@]}"; do
-        dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q 'install ok installed' \
-            || manquants+=("$paquet")
-    done
-    if ((${#manquants[@]} == 0)); then
-        echo "Paquets : tout est déjà installé."
-        return 0
-    fi
-    local sudo=()
-    if ((EUID != 0)); then
-        command -v sudo >/dev/null \
-            || erreur "il manque ${manquants[*]} ; installez-les en root (apt-get install) ou relancez avec --sans-installation"
-        sudo=(sudo)
-    fi
-    echo "Installation de : ${manquants[*]}"
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${manquants[@]}"
-}
-
-((installer)) && installer_paquets
+if ((installer)); then
+    installer_paquets_manquants "${Paquets_Construction[@]}" \
+        || erreur "relancez avec --sans-installation si les paquets sont déjà là"
+fi
 
 # An existing build folder keeps its own settings; a new one is made with Ninja.
 if [[ ! -f $construction/CMakeCache.txt ]]; then

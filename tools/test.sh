@@ -1,34 +1,48 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12 packages) when it is missing, builds
-# the program with warnings as errors, runs every test, checks the Debian package
-# and the demo, then builds and runs the tests once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Installs what the build and the checks need (Debian 12 packages, listed in
+# tools/paquets.sh) when it is missing, checks that every connection has a
+# context object, builds the program with warnings as errors, runs every test,
+# checks the Debian package and the demo, then builds and runs the tests once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer.
 #
 #   tools/test.sh              everything
 #   tools/test.sh --rapide     skip the sanitizer pass
+#
+# ORVANNE_JOBS sets how many compilations and tests run at once (all the
+# processors by default).
 set -euo pipefail
 
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$racine"
+# shellcheck source=tools/paquets.sh
+source tools/paquets.sh
 
-paquets=(build-essential cmake ninja-build pkg-config
-         qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
-         libbenchmark-dev fonts-liberation2 fonts-dejavu-core)
+installer_paquets_manquants "${Paquets_Construction[@]}" "${Paquets_Verification[@]}"
 
-manquants=()
-for p in "${paquets[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-  echo "Installation des paquets manquants : ${manquants[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${manquants[@]}"
-fi
-
-jobs=$(nproc)
+jobs=${ORVANNE_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
+
+temp=$(mktemp -d)
+trap 'rm -rf "$temp"' EXIT
+
+# The check itself must fail on a lambda connected without a context object.
+verifier_connexions() {
+  cat >"$temp/sans_contexte.cpp" <<'CPP'
+void Brancher(QTimer *minuterie, QObject *fenetre)
+{
+    QObject::connect(minuterie, &QTimer::timeout, [fenetre] { fenetre->close(); });
+    QObject::connect(minuterie, &QTimer::timeout, fenetre, [fenetre] { fenetre->close(); });
+}
+CPP
+  if tools/verifier_connect.py "$temp" >"$temp/sortie.txt" 2>&1 \
+      || ! grep -q 'sans_contexte\.cpp:3: ' "$temp/sortie.txt" \
+      || grep -q 'sans_contexte\.cpp:4: ' "$temp/sortie.txt"; then
+    cat "$temp/sortie.txt"
+    echo "tools/verifier_connect.py ne repère pas un connect sans objet de contexte" >&2
+    exit 1
+  fi
+  tools/verifier_connect.py
+}
 
 construire_et_tester() {
   local dossier=$1; shift
@@ -37,9 +51,12 @@ construire_et_tester() {
   ctest --test-dir "$dossier" --output-on-failure -j "$jobs"
 }
 
+verifier_connexions
+# tools/verifier_format.sh    # FORMAT CHECK: enable once the sources have been formatted
 construire_et_tester build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 tools/verifier_paquet.sh build
 tools/verifier_demo.sh
+tools/fuzz.sh "$@"
 if [ "${1:-}" != "--rapide" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     construire_et_tester build-sanitizers -DCMAKE_BUILD_TYPE=Debug -DORVANNE_SANITIZE=ON -DORVANNE_BUILD_BENCH=OFF

@@ -1,6 +1,8 @@
 #include "Configuration.h"
 
 #include "Accessibilite.h"
+#include "Champs.h"
+#include "Echec.h"
 #include "Nombres.h"
 #include "Peripheriques.h"
 #include "Placement.h"
@@ -59,9 +61,9 @@ Configuration::~Configuration() = default;
 
 void Configuration::Remplir_Listes()
 {
-    for (int i = 0; i < 5; ++i) {
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
         m_combo[i]->clear();
-        m_combo[i]->addItems(Table_Liste(i));
+        m_combo[i]->addItems(*Champ_Liste(i).table);
         m_combo[i]->setCurrentIndex(-1);
     }
 }
@@ -69,11 +71,11 @@ void Configuration::Remplir_Listes()
 void Configuration::Affiche_Parametres()
 {
     const Variable::Parametres &p = Variable::Parametres_Port;
-    const qint16 positions[] = {p.Vitesse, p.Parite, p.Bit_Donnee, p.Bit_Arret, p.Flux};
-    for (int i = 0; i < 5; ++i) {
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
         // A position beyond the list leaves the box empty; leaving the window then says so.
-        const bool dans_la_liste = positions[i] >= 0 && positions[i] < m_combo[i]->count();
-        m_combo[i]->setCurrentIndex(dans_la_liste ? positions[i] : -1);
+        const qint16 position = p.*Champ_Liste(i).membre;
+        const bool dans_la_liste = position >= 0 && position < m_combo[i]->count();
+        m_combo[i]->setCurrentIndex(dans_la_liste ? position : -1);
     }
 
     // Any port number other than 1, 2 or 3 shows as port 4.
@@ -87,45 +89,42 @@ void Configuration::Affiche_Parametres()
 
 bool Configuration::Lire_Formulaire()
 {
-    QStringList refus;
-    std::array<int, 5> positions{};
-    for (int i = 0; i < 5; ++i) {
+    QList<Echec> refus;
+    QList<int> positions;
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
         const QString texte = m_combo[i]->currentText();
-        positions[i] = Index_Dans_Liste(m_combo[i], texte);
-        if (positions[i] >= 0)
+        positions.append(Index_Dans_Liste(m_combo[i], texte));
+        if (positions.back() >= 0)
             continue;
         if (texte.trimmed().isEmpty())
-            refus << QStringLiteral("« %1 » : aucune valeur n'est choisie.").arg(Nom_Liste(i));
+            refus.append({Cause::Liste_Sans_Choix, {Champ_Liste(i).Nom()}});
         else
-            refus << QStringLiteral("« %1 » : « %2 » ne fait pas partie de la liste.").arg(Nom_Liste(i), texte);
+            refus.append({Cause::Liste_Hors_Choix, {Champ_Liste(i).Nom(), texte}});
     }
 
-    const auto lire_duree = [&](const QLineEdit *champ, const QString &nom) -> qint16 {
+    const auto lire_duree = [&](const QLineEdit *champ, qint16 Variable::Parametres::*membre) -> qint16 {
         const auto duree = Nombres::Arrondi_Inferieur_16(Nombres::Lecture_Nombre(champ->text()));
         if (!duree)
-            refus << QStringLiteral("« %1 » : « %2 » sort des valeurs possibles (de -32768 à 32767 secondes).")
-                         .arg(nom, champ->text());
+            refus.append({Cause::Duree_Hors_Limites, {Variable::Champ_De(membre).Nom(), champ->text()}});
         return duree.value_or(0);
     };
-    const qint16 debut = lire_duree(m_text1, QStringLiteral("Durée du time out début"));
-    const qint16 fin = lire_duree(m_text2, QStringLiteral("Durée du time out fin"));
+    const qint16 debut = lire_duree(m_text1, &Variable::Parametres::Time_Out_Debut);
+    const qint16 fin = lire_duree(m_text2, &Variable::Parametres::Time_Out_Fin);
 
     if (!refus.isEmpty()) {
-        Signaler(QStringLiteral("Ces réglages ne peuvent pas être pris en compte :\n\n") + refus.join(u'\n')
-                 + QStringLiteral("\n\nRien n'a été appliqué ni enregistré."));
+        QStringList lignes;
+        for (const Echec &e : refus)
+            lignes << e.Message();
+        Signaler(Echec(Cause::Reglages_Refuses, {lignes.join(u'\n')}).Message());
         return false;
     }
 
     // A typed entry becomes the list's own choice, as if it had been picked.
-    for (int i = 0; i < 5; ++i)
-        m_combo[i]->setCurrentIndex(positions[i]);
-
     Variable::Parametres lus = Variable::Parametres_Port;
-    lus.Vitesse = static_cast<qint16>(positions[0]);
-    lus.Parite = static_cast<qint16>(positions[1]);
-    lus.Bit_Donnee = static_cast<qint16>(positions[2]);
-    lus.Bit_Arret = static_cast<qint16>(positions[3]);
-    lus.Flux = static_cast<qint16>(positions[4]);
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
+        m_combo[i]->setCurrentIndex(positions[i]);
+        lus.*Champ_Liste(i).membre = static_cast<qint16>(positions[i]);
+    }
     lus.Port = m_option[0]->isChecked() ? 1 : m_option[1]->isChecked() ? 2 : m_option[2]->isChecked() ? 3 : 4;
     lus.Time_Out_Debut = debut;
     lus.Time_Out_Fin = fin;
@@ -150,10 +149,8 @@ void Configuration::Sauver_Parametres_Click()
 {
     if (!Lire_Formulaire())
         return;
-    const Stockage::Resultat_Enregistrement resultat = Stockage::Enregistrer_Parametres();
-    if (!resultat.reussi)
-        Signaler(resultat.message.isEmpty() ? QStringLiteral("Les paramètres n'ont pas été enregistrés.")
-                                            : resultat.message);
+    if (const Echec echec = Stockage::Enregistrer_Parametres())
+        Signaler(echec.Message());
 }
 
 void Configuration::Parametres_Defaut_Click()

@@ -5,12 +5,16 @@
 // entered again. A control holding a value that cannot be applied is refused with a
 // French message and nothing changes.
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
 
+namespace Variable {
+struct Champ;
+}
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -58,9 +62,8 @@ protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
-    // The list Combo1 + i stands for: its name as the user knows it, and its table.
-    static QString Nom_Liste(int i);
-    static const QStringList &Table_Liste(int i);
+    // The setting field the list Combo1 + i stands for, with its name and its table.
+    static const Variable::Champ &Champ_Liste(qsizetype i);
 
     void Creer_Controles();
     void Ajuster_Polices();
@@ -80,8 +83,8 @@ private:
     QGroupBox *m_frame1 = nullptr;
     QGroupBox *m_frame2 = nullptr;
     QGroupBox *m_frame3 = nullptr;
-    std::array<QLabel *, 5> m_etiquettes_listes{}; // Label2, Label3, Label4, Label5, Label10
-    std::array<QComboBox *, 5> m_combo{};          // Combo1 to Combo5
+    QList<QLabel *> m_etiquettes_listes;           // Label2, Label3, Label4, Label5, Label10
+    QList<QComboBox *> m_combo;                    // Combo1 to Combo5
     std::array<QRadioButton *, 4> m_option{};      // Option1 to Option4: ports 1 to 4
     QLabel *m_label6 = nullptr;
     QLabel *m_label7 = nullptr;

@@ -3,6 +3,7 @@
 
 #include "Configuration.h"
 
+#include "Champs.h"
 #include "Police.h"
 #include "Twips.h"
 #include "Variable.h"
@@ -18,30 +19,33 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 
+
 namespace {
 
-// The five lists, in the order of Combo1 to Combo5, with the names the user knows them by.
+using Variable::Parametres;
+
+// The lists, in the order of Combo1 to Combo5: where each one and its label stand,
+// and the setting field it chooses (its caption is the field's name).
 struct Liste
 {
-    const char *etiquette;
+    qint16 Parametres::*champ;
     const char *nom_etiquette;
     QRect place_etiquette;
     const char *nom_liste;
     QRect place_liste;
-    const QStringList *table;
 };
 
-const Liste Listes[] = {
-    {"Vitesse :", "Label2", Twips::Rectangle(120, 360, 615, 255), "Combo1",
-     Twips::Rectangle(960, 360, 975, 315), &Variable::Table_Vitesse},
-    {"Parité :", "Label3", Twips::Rectangle(120, 840, 495, 255), "Combo2",
-     Twips::Rectangle(1440, 840, 495, 315), &Variable::Table_Parite},
-    {"Bits de données :", "Label4", Twips::Rectangle(120, 1320, 1335, 255), "Combo3",
-     Twips::Rectangle(1440, 1320, 510, 315), &Variable::Table_Bit_Donnee},
-    {"Bits d'arrêt :", "Label5", Twips::Rectangle(120, 1800, 855, 255), "Combo4",
-     Twips::Rectangle(1320, 1800, 615, 315), &Variable::Table_Bit_Arret},
-    {"Flux :", "Label10", Twips::Rectangle(120, 2280, 855, 255), "Combo5",
-     Twips::Rectangle(600, 2280, 1335, 315), &Variable::Table_Flux},
+constexpr Liste Listes[] = {
+    {&Parametres::Vitesse, "Label2", Twips::Rectangle(120, 360, 615, 255), "Combo1",
+     Twips::Rectangle(960, 360, 975, 315)},
+    {&Parametres::Parite, "Label3", Twips::Rectangle(120, 840, 495, 255), "Combo2",
+     Twips::Rectangle(1440, 840, 495, 315)},
+    {&Parametres::Bit_Donnee, "Label4", Twips::Rectangle(120, 1320, 1335, 255), "Combo3",
+     Twips::Rectangle(1440, 1320, 510, 315)},
+    {&Parametres::Bit_Arret, "Label5", Twips::Rectangle(120, 1800, 855, 255), "Combo4",
+     Twips::Rectangle(1320, 1800, 615, 315)},
+    {&Parametres::Flux, "Label10", Twips::Rectangle(120, 2280, 855, 255), "Combo5",
+     Twips::Rectangle(600, 2280, 1335, 315)},
 };
 
 // The lists are narrow (Combo2 is 33 pixels wide): a slimmer drop-down button than
@@ -75,16 +79,9 @@ QLabel *Etiquette(QWidget *parent, const char *nom, const QString &texte, QRect 
 
 } // namespace
 
-QString Configuration::Nom_Liste(int i)
+const Variable::Champ &Configuration::Champ_Liste(qsizetype i)
 {
-    QString nom = QString::fromUtf8(Listes[i].etiquette);
-    nom.chop(2); // " :"
-    return nom;
-}
-
-const QStringList &Configuration::Table_Liste(int i)
-{
-    return *Listes[i].table;
+    return Variable::Champ_De(Listes[i].champ);
 }
 
 void Configuration::Creer_Controles()
@@ -103,17 +100,17 @@ void Configuration::Creer_Controles()
     m_frame1->setGeometry(Twips::Rectangle(360, 1080, 2055, 2655));
     auto *style_listes = new Style_Listes;
     style_listes->setParent(this);
-    for (int i = 0; i < 5; ++i) {
-        const Liste &l = Listes[i];
-        m_etiquettes_listes[i] = Etiquette(m_frame1, l.nom_etiquette, QString::fromUtf8(l.etiquette),
-                                           l.place_etiquette);
+    for (const Liste &l : Listes) {
+        m_etiquettes_listes.append(Etiquette(m_frame1, l.nom_etiquette,
+                                             Variable::Champ_De(l.champ).Nom() + QStringLiteral(" :"),
+                                             l.place_etiquette));
         auto *liste = new QComboBox(m_frame1);
         liste->setObjectName(QLatin1String(l.nom_liste));
         liste->setEditable(true);
         liste->setInsertPolicy(QComboBox::NoInsert);
         liste->setStyle(style_listes);
         liste->setGeometry(l.place_liste);
-        m_combo[i] = liste;
+        m_combo.append(liste);
     }
 
     m_frame2 = new QGroupBox(QStringLiteral("Sélection du port"), this);
@@ -132,7 +129,7 @@ void Configuration::Creer_Controles()
         {"Option3", "Com 3", Twips::Rectangle(120, 720, 975, 255)},
         {"Option4", "Com4", Twips::Rectangle(1080, 720, 855, 255)},
     };
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < m_option.size(); ++i) {
         m_option[i] = new QRadioButton(QLatin1String(options[i].texte), m_frame2);
         m_option[i]->setObjectName(QLatin1String(options[i].nom));
         m_option[i]->setGeometry(options[i].place);
@@ -196,9 +193,7 @@ void Configuration::Ajuster_Polices()
     QList<Police::Texte_A_Placer> textes;
     const auto ajouter = [&](const QString &texte, int largeur) { textes.append({texte, largeur, base}); };
 
-    for (QLabel *label : {m_etiquettes_listes[0], m_etiquettes_listes[1], m_etiquettes_listes[2],
-                          m_etiquettes_listes[3], m_etiquettes_listes[4], m_label6, m_label7, m_label8,
-                          m_label9})
+    for (QLabel *label : m_etiquettes_listes + QList<QLabel *>{m_label6, m_label7, m_label8, m_label9})
         ajouter(label->text(), label->width());
 
     for (QPushButton *bouton : {m_quitter, m_sauver_parametres, m_parametres_defaut}) {
@@ -228,13 +223,13 @@ void Configuration::Ajuster_Polices()
     // The lists' boxes are narrower still: they share a font of their own, so that a
     // short box does not make every caption of the window smaller.
     QList<Police::Texte_A_Placer> entrees;
-    for (int i = 0; i < 5; ++i) {
+    for (qsizetype i = 0; i < m_combo.size(); ++i) {
         QStyleOptionComboBox option;
         option.initFrom(m_combo[i]);
         option.editable = true;
         const QRect champ = m_combo[i]->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                                 QStyle::SC_ComboBoxEditField, m_combo[i]);
-        for (const QString &entree : Table_Liste(i))
+        for (const QString &entree : *Champ_Liste(i).table)
             entrees.append({entree, champ.width() - 4, base}); // the box's own margins
     }
     const QFont police_listes = Police::Ajuster(base, entrees);
@@ -251,10 +246,9 @@ void Configuration::Ajuster_Polices()
 
 void Configuration::Ordonner_Tabulations()
 {
-    QWidget *const ordre[] = {m_combo[0],  m_combo[1], m_combo[2],          m_combo[3],
-                              m_combo[4],  m_text1,    m_text2,             m_option[0],
-                              m_option[1], m_sauver_parametres, m_parametres_defaut, m_quitter,
-                              m_option[2], m_option[3]};
-    for (std::size_t i = 1; i < std::size(ordre); ++i)
+    QList<QWidget *> ordre(m_combo.cbegin(), m_combo.cend());
+    ordre << m_text1 << m_text2 << m_option[0] << m_option[1] << m_sauver_parametres << m_parametres_defaut
+          << m_quitter << m_option[2] << m_option[3];
+    for (qsizetype i = 1; i < ordre.size(); ++i)
         setTabOrder(ordre[i - 1], ordre[i]);
 }

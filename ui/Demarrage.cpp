@@ -161,9 +161,10 @@ Fenetres_Principales &Main()
 {
     Liberer();
     // 1. The eight settings, from the store or the first-run defaults.
-    Stockage::Charger_Parametres();
+    const Echec lecture = Stockage::Charger_Parametres();
     // 2 and 3. The configuration window, then the receiver, hidden, tied together.
     g_fenetres = new Fenetres_Principales;
+    g_fenetres->Fenetre_Recepteur()->Prevenir_Au_Demarrage(lecture);
     // 4 to 6. The lists filled, the configuration window shown with the settings.
     g_fenetres->Presenter_Configuration();
     // 7. Straight on into reception: the configuration window hides, the receiver shows.

@@ -2,6 +2,7 @@
 
 #include "Accessibilite.h"
 #include "Placement.h"
+#include "Texte_Aide.h"
 #include "Twips.h"
 
 #include <QCoreApplication>
@@ -9,31 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QStringDecoder>
 
 #include <algorithm>
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F. The five codes it leaves
-// undefined keep their own value, as Windows does.
-constexpr char16_t Windows_1252_80_9F[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
-
-QString Depuis_Windows_1252(const QByteArray &octets)
-{
-    QString texte(octets.size(), Qt::Uninitialized);
-    QChar *sortie = texte.data();
-    for (const char c : octets) {
-        const auto octet = static_cast<unsigned char>(c);
-        *sortie++ = (octet >= 0x80 && octet <= 0x9F) ? QChar(Windows_1252_80_9F[octet - 0x80]) : QChar(octet);
-    }
-    return texte;
-}
 
 // Where MS Sans Serif is missing (everywhere but Windows), Liberation Sans, which the
 // package installs: its widths are Arial's, close to MS Sans Serif's, so the help text
@@ -77,41 +57,11 @@ Frm_Aide::~Frm_Aide() = default;
 
 void Frm_Aide::Form_Load()
 {
-    m_text1->setPlainText(Charger_Aide());
-}
-
-QString Frm_Aide::Decoder(const QByteArray &octets)
-{
-    // Stateless: a sequence cut off at the end of the file counts as an error too.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString texte = utf8.decode(octets);
-    if (!utf8.hasError())
-        return texte;
-    return Depuis_Windows_1252(octets);
-}
-
-QString Frm_Aide::Texte_Aide(const QByteArray &contenu)
-{
-    const QString texte = Decoder(contenu);
-    QString resultat;
-    resultat.reserve(texte.size() + 1);
-    qsizetype debut = 0;
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        const QChar c = texte.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        resultat += u'\n';
-        resultat += QStringView(texte).mid(debut, i - debut);
-        if (c == u'\r' && i + 1 < texte.size() && texte.at(i + 1) == u'\n')
-            ++i;
-        debut = i + 1;
-    }
-    // The last line need not end with a line end.
-    if (debut < texte.size()) {
-        resultat += u'\n';
-        resultat += QStringView(texte).mid(debut);
-    }
-    return resultat;
+    const Contenu contenu = Charger_Aide();
+    // The file's lines are shown as they are, with a scroll bar for the long ones; a
+    // message is wrapped to the window, so that it can be read without scrolling.
+    m_text1->setLineWrapMode(contenu.message ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_text1->setPlainText(contenu.texte);
 }
 
 QStringList Frm_Aide::Emplacements_Fichier_Aide()
@@ -131,37 +81,43 @@ QString Frm_Aide::Chemin_Fichier_Aide()
 {
     const QStringList emplacements = Emplacements_Fichier_Aide();
     const auto trouve = std::find_if(emplacements.begin(), emplacements.end(),
-                                     [](const QString &chemin) { return QFileInfo::exists(chemin); });
+                                     [](const QString &chemin) { return QFileInfo(chemin).isFile(); });
     return trouve == emplacements.end() ? QString() : *trouve;
 }
 
-QString Frm_Aide::Charger_Aide()
+Frm_Aide::Contenu Frm_Aide::Charger_Aide()
 {
-    const QString nom = QString::fromLatin1(Nom_Fichier);
+    const auto echec = [](Echec e) { return Contenu{e.Message(), true, e}; };
     const QString chemin = Chemin_Fichier_Aide();
     if (chemin.isEmpty()) {
-        return QStringLiteral("Le fichier d'aide %1 est introuvable. Il a été cherché ici :\n\n    %2\n\n"
-                              "Placez-le dans le dossier courant ou dans celui du programme.")
-            .arg(nom, Emplacements_Fichier_Aide().join(QStringLiteral("\n    ")));
+        // Something under the file's name that is not a file (a folder, a pipe) is what
+        // the user has to move out of the way: say so beside its place.
+        QStringList lignes;
+        for (const QString &emplacement : Emplacements_Fichier_Aide()) {
+            const QFileInfo info(emplacement);
+            lignes << (info.exists() && !info.isFile() ? Echec(Cause::Aide_Pas_Un_Fichier, {emplacement}).Message()
+                                                       : emplacement);
+        }
+        return echec({Cause::Aide_Introuvable,
+                      {QString::fromLatin1(Nom_Fichier), lignes.join(QStringLiteral("\n    "))}});
     }
-    // Only a plain file: a pipe or a device under that name would block the window.
+    // Checked again: the file may have been replaced since it was found, and a pipe or
+    // a device under that name would block the window.
     const QFileInfo info(chemin);
     if (!info.isFile())
-        return QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire.")
-            .arg(chemin);
-    if (info.size() > Taille_Maximale)
-        return QStringLiteral("Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus).")
-            .arg(chemin)
-            .arg(info.size())
-            .arg(Taille_Maximale);
+        return echec({Cause::Aide_Illisible_Type, {chemin}});
+    if (info.size() > Taille_Maximale) {
+        return echec({Cause::Aide_Trop_Grosse,
+                      {chemin, QString::number(info.size()), QString::number(Taille_Maximale)}});
+    }
 
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
-        return QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : %2.").arg(chemin, fichier.errorString());
+        return echec({Cause::Aide_Illisible, {chemin, fichier.errorString()}});
     const QByteArray contenu = fichier.read(Taille_Maximale);
     if (fichier.error() != QFileDevice::NoError)
-        return QStringLiteral("Le fichier d'aide %1 ne peut pas être lu : %2.").arg(chemin, fichier.errorString());
-    return Texte_Aide(contenu);
+        return echec({Cause::Aide_Illisible, {chemin, fichier.errorString()}});
+    return {Texte_Aide::Texte_Boite(contenu), false, {}};
 }
 
 // The box follows the window, keeping 300 twips of margin in width and 500 in height.

@@ -2,10 +2,10 @@
 
 #include "Accessibilite.h"
 #include "Boucle_Reception.h"
+#include "Champs.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
 #include "Liaison_Serie.h"
-#include "Nombres.h"
 #include "Placement.h"
 #include "Police.h"
 #include "Ports_Series.h"
@@ -47,10 +47,16 @@ QLabel *Etiquette(QWidget *parent, const char *nom, QRect place)
 constexpr int Bord_Colonne_Gauche = 2280 - 60;
 constexpr int Bord_Colonne_Droite = 5130 - 60;
 
-QString Texte_Table(const QStringList &table, qint16 index)
+// Which setting each label of the settings block shows.
+constexpr struct
 {
-    return Variable::Lire_Table(table, index).value_or(QStringLiteral("?"));
-}
+    const char *etiquette;
+    qint16 Variable::Parametres::*champ;
+} Etiquettes_Reglages[] = {
+    {"Label2", &Variable::Parametres::Port},      {"Label3", &Variable::Parametres::Vitesse},
+    {"Label4", &Variable::Parametres::Parite},    {"Label5", &Variable::Parametres::Bit_Donnee},
+    {"Label6", &Variable::Parametres::Bit_Arret}, {"Label9", &Variable::Parametres::Flux},
+};
 
 } // namespace
 
@@ -114,10 +120,12 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     const int marge_bouton = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 4;
     for (QPushButton *b : {command1, command2, command4, command5})
         textes.append({b->text(), b->width() - marge_bouton, base});
-    textes.append({QStringLiteral("Port Com  4"), m_label2->width(), base});
-    textes.append({QStringLiteral("Vitesse : 256000 Bauds"), m_label3->width(), base});
-    textes.append({QStringLiteral("Nombre de bits de données : 8"), m_label5->width(), base});
-    textes.append({QStringLiteral("Contrôle de flux : comRTSXOnXOff"), m_label9->width(), base});
+    for (const auto &e : Etiquettes_Reglages) {
+        const int largeur =
+            findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)->width();
+        for (const QString &texte : Variable::Textes_Etiquette_Possibles(Variable::Champ_De(e.champ)))
+            textes.append({texte, largeur, base});
+    }
     textes.append({frame1->title(), frame1->width() - 16, base});
     setFont(Police::Ajuster(base, textes));
 
@@ -166,25 +174,20 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     if (m_liaison->Est_Ouvert())
         m_liaison->Fermer_Liaison();
 
-    m_label2->setText(QStringLiteral("Port Com ") + Nombres::Forme_Affichage(Parametres_Port.Port));
-    m_label3->setText(QStringLiteral("Vitesse : ") + Texte_Table(Variable::Table_Vitesse, Parametres_Port.Vitesse)
-                      + QStringLiteral(" Bauds"));
-    m_label4->setText(QStringLiteral("Parité : ") + Texte_Table(Variable::Table_Parite, Parametres_Port.Parite));
-    m_label5->setText(QStringLiteral("Nombre de bits de données : ")
-                      + Texte_Table(Variable::Table_Bit_Donnee, Parametres_Port.Bit_Donnee));
-    m_label6->setText(QStringLiteral("Nombre de bits d'arrêt : ")
-                      + Texte_Table(Variable::Table_Bit_Arret, Parametres_Port.Bit_Arret));
-    m_label9->setText(QStringLiteral("Contrôle de flux : ") + Texte_Table(Variable::Table_Flux, Parametres_Port.Flux));
+    for (const auto &e : Etiquettes_Reglages) {
+        findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)
+            ->setText(Variable::Texte_Etiquette(Variable::Champ_De(e.champ), Parametres_Port.*e.champ));
+    }
 
     m_text2->clear();
     m_echec_liaison = {};
 
     // A setting outside its table cannot reach the port: say which, and leave the port closed.
-    const QString indices = Variable::Verifier_Indices(Parametres_Port);
+    const Echec indices = Variable::Verifier_Indices(Parametres_Port);
     const auto settings = Variable::Compose_Settings(Parametres_Port);
-    if (!indices.isEmpty() || !settings) {
+    if (indices || !settings) {
         m_boucle->Activer_Timer1(false);
-        Signaler(indices + QStringLiteral("\nLe port série n'a pas été ouvert."));
+        Signaler(indices.Message() + QStringLiteral("\nLe port série n'a pas été ouvert."));
         return;
     }
     const Ports_Series::Choix choix = Ports_Series::Choisir(Parametres_Port.Port);
@@ -200,6 +203,14 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     if (m_boite_message)
         m_boite_message->close();
     m_boucle->Activer_Timer1(true);
+    // A settings file that could not be read is told even when the port opened.
+    if (m_echec_demarrage)
+        Signaler(QString());
+}
+
+void frm_Analyse_Bas_Niveau::Prevenir_Au_Demarrage(const Echec &echec)
+{
+    m_echec_demarrage = echec;
 }
 
 void frm_Analyse_Bas_Niveau::sleep(qint16 Temps)
@@ -252,7 +263,13 @@ void frm_Analyse_Bas_Niveau::Afficher_Aide()
 
 void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
 {
+    // What went wrong with the settings file comes first, once: it explains what follows.
     m_message = message;
+    if (m_echec_demarrage) {
+        const QString avant = m_echec_demarrage.Message();
+        m_message = message.isEmpty() ? avant : avant + QStringLiteral("\n\n") + message;
+        m_echec_demarrage = {};
+    }
     // One box at a time, never blocking the event loop: reception goes on behind it.
     if (!m_boite_message) {
         m_boite_message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
@@ -262,7 +279,7 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
         m_boite_message->setWindowModality(Qt::NonModal);
         m_boite_message->setTextFormat(Qt::PlainText);
     }
-    m_boite_message->setText(message);
+    m_boite_message->setText(m_message);
     // Shown now, before the window has its place, the box would open in a corner of
     // the screen, under the window: it waits for the window's show.
     if (isVisible())

@@ -46,6 +46,10 @@ public:
     Boucle_Reception &Boucle();
     Zone_Reception &Zone();
 
+    // A failure met before reception (the settings file could not be read), told at
+    // the next entry into reception, ahead of whatever that entry has to say.
+    void Prevenir_Au_Demarrage(const Echec &echec);
+
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
 
@@ -83,6 +87,7 @@ private:
     QPointer<Frm_Aide> m_aide;
     QString m_message;
     Echec m_echec_liaison;
+    Echec m_echec_demarrage;
     qint16 m_port_ouvert = 0; // the port number the link was last opened for
     bool m_deja_montre = false;
 };

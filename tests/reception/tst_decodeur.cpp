@@ -2,6 +2,7 @@
 // slow, literal rendering of the scan on many random chunks.
 
 #include "Decodeur.h"
+#include "Decodeur_Reference.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -11,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
-using Appel = QPair<int, int>; // (bar index, value)
-using Appels = QList<Appel>;
+using Decodeur_Reference::Appel;
+using Decodeur_Reference::Appels;
 
 namespace {
 
@@ -33,37 +34,6 @@ QString Decrire(const Appels &appels)
     for (const Appel &appel : appels)
         morceaux << QStringLiteral("barre %1 <- %2").arg(appel.first).arg(appel.second);
     return QLatin1Char('[') + morceaux.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-// The scan written out step by step as the robot's protocol describes it, with
-// 1-based positions, an upper bound fixed at the start of each pass and a fresh
-// pass after every cut. Deliberately naive (it copies on every cut): it is the
-// yardstick for the fast scan, not a second implementation of it.
-void Decoder_Reference(QByteArray &Tampon, Appels &appels)
-{
-    bool nouvelle_passe = true;
-    while (nouvelle_passe) {
-        nouvelle_passe = false;
-        const int n = int(Tampon.size());
-        for (int v = 1; v <= n; ++v) {
-            auto code = [&Tampon](int position) { return int(quint8(Tampon.at(position - 1))); };
-            if (v > Tampon.size() || code(v) != 255)
-                continue;
-            if (n < v + 3)
-                continue;
-            const int b1 = code(v + 1);
-            const int b2 = code(v + 2);
-            const int b3 = code(v + 3);
-            if (n > 4) {
-                Tampon = Tampon.right(n - 3 - v);
-                nouvelle_passe = true;
-                break;
-            }
-            Tampon.clear();
-            if (b1 == 0 && b2 >= 0 && b2 <= 6)
-                appels.append({b2, b3});
-        }
-    }
 }
 
 // Switches Qt's default locale, and the C library's when fr_FR.UTF-8 is
@@ -245,7 +215,7 @@ void Tst_Decodeur::Decoder_Trames_Contre_Reference()
 
             QByteArray attendu = chunk;
             Appels appels_attendus;
-            Decoder_Reference(attendu, appels_attendus);
+            Decodeur_Reference::Decoder_Trames(attendu, appels_attendus);
 
             QByteArray Tampon = chunk;
             Appels recus;

@@ -24,8 +24,9 @@ public:
     Utilisateur_Reel_Sans_Droits() : m_ancien(::getuid()) { m_actif = ::setresuid(65534, -1, -1) == 0; }
     ~Utilisateur_Reel_Sans_Droits()
     {
-        if (m_actif)
-            (void)::setresuid(m_ancien, -1, -1);
+        // The tests after this one would run as someone else: stop rather than mislead.
+        if (m_actif && ::setresuid(m_ancien, -1, -1) != 0)
+            qFatal("impossible de rendre l'utilisateur réel %u", unsigned(m_ancien));
     }
     bool actif() const { return m_actif; }
 

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 #include <clocale>
 
 class Tst_Nombres : public QObject
@@ -40,6 +42,10 @@ void Tst_Nombres::lecture_nombre_data()
     QTest::newRow("comma is not a decimal mark") << "2,5" << 2.0;
     QTest::newRow("blank inside ends the number") << "1 2" << 1.0;
     QTest::newRow("huge stays a number") << "99999999" << 99999999.0;
+    QTest::newRow("past the largest double is infinite, not 0")
+        << QString(u'1' + QString(309, u'0')) << std::numeric_limits<double>::infinity();
+    QTest::newRow("negative past the largest double")
+        << QString(QStringLiteral("-9") + QString(400, u'9')) << -std::numeric_limits<double>::infinity();
 }
 
 void Tst_Nombres::lecture_nombre()

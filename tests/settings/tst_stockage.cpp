@@ -1,7 +1,14 @@
 #include "Stockage.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using Variable::Parametres;
 
@@ -21,24 +28,58 @@ private Q_SLOTS:
     void une_seule_orthographe_apres_enregistrement();
     void valeurs_hors_limites_data();
     void valeurs_hors_limites();
+    void fichier_ecrit_a_la_main_data();
+    void fichier_ecrit_a_la_main();
     void stockage_impossible_a_ecrire();
+    void fichier_illisible_data();
+    void fichier_illisible();
+    void sauvegarde_apres_fichier_mal_forme();
+    void ecriture_refusee_par_le_systeme_data();
+    void ecriture_refusee_par_le_systeme();
 
 private:
     static void Ecrire_Brut(const QString &cle, const QString &texte);
-    QTemporaryDir m_dossier;
+    // The settings file holding exactly `contenu`, as a user's editor would leave it.
+    static void Ecrire_Fichier(const QByteArray &contenu);
+    static qint16 Valeur_Lue(const QString &cle);
+    static QString Fichier();
+    Stockage_Temporaire m_stockage;
 };
 
 void Tst_Stockage::initTestCase()
 {
-    QVERIFY(m_dossier.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
+    QVERIFY(m_stockage.estPret());
 }
 
 void Tst_Stockage::init()
 {
-    QDir(m_dossier.path()).removeRecursively();
-    QDir().mkpath(m_dossier.path());
+    QDir(m_stockage.dossier()).removeRecursively();
+    QDir().mkpath(m_stockage.dossier());
     Variable::Parametres_Port = {-7, -7, -7, -7, -7, -7, -7, -7};
+}
+
+QString Tst_Stockage::Fichier()
+{
+    return Stockage::Ouvrir_Stockage()->fileName();
+}
+
+void Tst_Stockage::Ecrire_Fichier(const QByteArray &contenu)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(Fichier()).absolutePath()));
+    QFile fichier(Fichier());
+    QVERIFY(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(fichier.write(contenu), contenu.size());
+}
+
+qint16 Tst_Stockage::Valeur_Lue(const QString &cle)
+{
+    const Parametres &p = Variable::Parametres_Port;
+    const QHash<QString, qint16> lus{
+        {"vitesse", p.Vitesse},       {"parite", p.Parite},
+        {"bit_donnee", p.Bit_Donnee}, {"bit_arret", p.Bit_Arret},
+        {"flux", p.Flux},             {"port", p.Port},
+        {"time_out_debut", p.Time_Out_Debut}, {"time_out_fin", p.Time_Out_Fin}};
+    return lus.value(cle.toLower(), -7);
 }
 
 void Tst_Stockage::Ecrire_Brut(const QString &cle, const QString &texte)
@@ -49,7 +90,7 @@ void Tst_Stockage::Ecrire_Brut(const QString &cle, const QString &texte)
 
 void Tst_Stockage::premier_lancement_donne_les_valeurs_par_defaut()
 {
-    Stockage::Charger_Parametres();
+    QCOMPARE(Stockage::Charger_Parametres(), Echec());
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
     QCOMPARE(Variable::Compose_Settings(), std::optional<QString>("4800,N,8,1"));
     QCOMPARE(Variable::Parametres_Port.Port, qint16(1));
@@ -61,11 +102,10 @@ void Tst_Stockage::enregistrer_puis_charger_rend_les_memes_valeurs()
 {
     const Parametres p{13, 0, 3, 1, 3, 4, -3, 32767};
     Variable::Parametres_Port = p;
-    const auto resultat = Stockage::Enregistrer_Parametres();
-    QVERIFY2(resultat.reussi, qPrintable(resultat.message));
+    QCOMPARE(Stockage::Enregistrer_Parametres(), Echec());
 
     auto store = Stockage::Ouvrir_Stockage();
-    QCOMPARE(store->fileName(), m_dossier.filePath("Orvanne/Orvanne.conf"));
+    QCOMPARE(store->fileName(), QDir(m_stockage.dossier()).filePath("Orvanne/Orvanne.conf"));
     store->beginGroup("Settings");
     QCOMPARE(store->childKeys().size(), 8);
     // A negative value keeps its sign: -3 is written -3, not 3.
@@ -75,7 +115,7 @@ void Tst_Stockage::enregistrer_puis_charger_rend_les_memes_valeurs()
     store->endGroup();
 
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-    Stockage::Charger_Parametres();
+    QCOMPARE(Stockage::Charger_Parametres(), Echec());
     QCOMPARE(Variable::Parametres_Port, p);
 }
 
@@ -86,8 +126,12 @@ void Tst_Stockage::textes_stockes_data()
 
     QTest::newRow("blank then 12") << " 12" << qint16(12);
     QTest::newRow("12 then letters") << "12abc" << qint16(12);
-    QTest::newRow("letters only read as 0") << "abc" << qint16(0);
-    QTest::newRow("empty reads as 0") << "" << qint16(0);
+    QTest::newRow("letters only load the default") << "abc" << qint16(5);
+    QTest::newRow("empty loads the default") << "" << qint16(5);
+    QTest::newRow("signs only load the default") << "@#!" << qint16(5);
+    QTest::newRow("a sign and a point without digits load the default") << "-." << qint16(5);
+    QTest::newRow("letters before digits read as 0") << "a1" << qint16(0);
+    QTest::newRow("zero") << "0" << qint16(0);
     QTest::newRow("half goes to even, down") << "2.5" << qint16(2);
     QTest::newRow("half goes to even, up") << "3.5" << qint16(4);
     QTest::newRow("negative half goes to even") << "-2.5" << qint16(-2);
@@ -111,7 +155,7 @@ void Tst_Stockage::cle_des_bits_de_donnees_sans_casse()
     // Saved under "Bit_Donnee", read under "Bit_donnee".
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     Variable::Parametres_Port.Bit_Donnee = 3;
-    QVERIFY(Stockage::Enregistrer_Parametres().reussi);
+    QCOMPARE(Stockage::Enregistrer_Parametres(), Echec());
     Variable::Parametres_Port.Bit_Donnee = 0;
     Stockage::Charger_Parametres();
     QCOMPARE(Variable::Parametres_Port.Bit_Donnee, qint16(3));
@@ -129,8 +173,9 @@ void Tst_Stockage::une_seule_orthographe_apres_enregistrement()
 {
     Ecrire_Brut("bit_donnee", "1");
     Ecrire_Brut("VITESSE", "1");
+    Stockage::Ouvrir_Stockage()->setValue("settings/Vitesse", "2"); // the same section in another case
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-    QVERIFY(Stockage::Enregistrer_Parametres().reussi);
+    QCOMPARE(Stockage::Enregistrer_Parametres(), Echec());
 
     auto store = Stockage::Ouvrir_Stockage();
     store->beginGroup("Settings");
@@ -139,6 +184,8 @@ void Tst_Stockage::une_seule_orthographe_apres_enregistrement()
     QCOMPARE(cles, QStringList({"Bit_Arret", "Bit_Donnee", "Flux", "Parite", "Port",
                                 "Time_Out_Debut", "Time_Out_Fin", "Vitesse"}));
     QCOMPARE(store->value("Bit_Donnee").toString(), "4");
+    store->endGroup();
+    QCOMPARE(store->childGroups(), QStringList({"Settings"}));
 }
 
 void Tst_Stockage::valeurs_hors_limites_data()
@@ -157,6 +204,8 @@ void Tst_Stockage::valeurs_hors_limites_data()
     QTest::newRow("port past 16 bits loads the default") << "Port" << "40000" << qint16(1);
     QTest::newRow("time-out past 16 bits loads 5") << "Time_Out_Debut" << "40000" << qint16(5);
     QTest::newRow("time-out below 16 bits loads 5") << "Time_Out_Fin" << "-32769" << qint16(5);
+    QTest::newRow("speed past the largest double loads the default")
+        << "Vitesse" << QString(u'1' + QString(309, u'0')) << qint16(5);
 }
 
 void Tst_Stockage::valeurs_hors_limites()
@@ -167,31 +216,151 @@ void Tst_Stockage::valeurs_hors_limites()
 
     Ecrire_Brut(cle, texte);
     Stockage::Charger_Parametres();
-    const Parametres &p = Variable::Parametres_Port;
-    const QHash<QString, qint16> lus{
-        {"vitesse", p.Vitesse},       {"parite", p.Parite},
-        {"bit_donnee", p.Bit_Donnee}, {"bit_arret", p.Bit_Arret},
-        {"flux", p.Flux},             {"port", p.Port},
-        {"time_out_debut", p.Time_Out_Debut}, {"time_out_fin", p.Time_Out_Fin}};
-    QCOMPARE(lus.value(cle.toLower()), attendu);
+    QCOMPARE(Valeur_Lue(cle), attendu);
+}
+
+void Tst_Stockage::fichier_ecrit_a_la_main_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("cle");
+    QTest::addColumn<qint16>("attendu");
+
+    QTest::newRow("decimal comma, unquoted, reads the number before it")
+        << QByteArray("[Settings]\nVitesse=12,5\n") << "Vitesse" << qint16(12);
+    QTest::newRow("several commas") << QByteArray("[Settings]\nTime_Out_Fin=3,5,7\n") << "Time_Out_Fin" << qint16(3);
+    QTest::newRow("a comma before any digit reads 0")
+        << QByteArray("[Settings]\nTime_Out_Fin=a,5\n") << "Time_Out_Fin" << qint16(0);
+    QTest::newRow("section in lower case") << QByteArray("[settings]\nVitesse=6\n") << "Vitesse" << qint16(6);
+    QTest::newRow("section and key in other cases")
+        << QByteArray("[SETTINGS]\nbit_DONNEE=2\n") << "Bit_Donnee" << qint16(2);
+    QTest::newRow("the section spelt as the program spells it wins")
+        << QByteArray("[settings]\nVitesse=6\n[Settings]\nVitesse=7\n") << "Vitesse" << qint16(7);
+    QTest::newRow("another spelling fills what the exact one lacks")
+        << QByteArray("[Settings]\nPort=2\n[settings]\nVitesse=6\n") << "Vitesse" << qint16(6);
+    QTest::newRow("parity letter instead of its position loads the default")
+        << QByteArray("[Settings]\nParite=Z\n") << "Parite" << qint16(2);
+    QTest::newRow("empty speed loads the default") << QByteArray("[Settings]\nVitesse=\n") << "Vitesse" << qint16(5);
+}
+
+// Texts the program never writes itself, as a hand edit leaves them in the file.
+void Tst_Stockage::fichier_ecrit_a_la_main()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, cle);
+    QFETCH(qint16, attendu);
+
+    Ecrire_Fichier(contenu);
+    QCOMPARE(Stockage::Charger_Parametres(), Echec());
+    QCOMPARE(Valeur_Lue(cle), attendu);
 }
 
 void Tst_Stockage::stockage_impossible_a_ecrire()
 {
     // A plain file where the store's folder should be: no user, root included, can write there.
-    QFile bouchon(m_dossier.filePath("Orvanne"));
+    QFile bouchon(QDir(m_stockage.dossier()).filePath("Orvanne"));
     QVERIFY(bouchon.open(QIODevice::WriteOnly));
     bouchon.close();
 
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-    const auto resultat = Stockage::Enregistrer_Parametres();
-    QVERIFY(!resultat.reussi);
-    QVERIFY2(resultat.message.contains("n'ont pas été enregistrés"), qPrintable(resultat.message));
+    QCOMPARE(Stockage::Enregistrer_Parametres(), Echec(Cause::Stockage_Non_Inscriptible, {Fichier()}));
 
     // Reading an unreadable store falls back on the defaults.
     Variable::Parametres_Port = {-7, -7, -7, -7, -7, -7, -7, -7};
     Stockage::Charger_Parametres();
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
+}
+
+void Tst_Stockage::fichier_illisible_data()
+{
+    QTest::addColumn<bool>("droits_retires"); // otherwise a folder stands in the file's place
+    QTest::addColumn<Cause>("cause");
+
+    QTest::newRow("a folder in the file's place") << false << Cause::Stockage_Dossier;
+    QTest::newRow("read permission withdrawn") << true << Cause::Stockage_Lecture_Refusee;
+}
+
+// The file is there but cannot be read: the defaults load, and the load says why.
+void Tst_Stockage::fichier_illisible()
+{
+    QFETCH(bool, droits_retires);
+    QFETCH(Cause, cause);
+
+    if (droits_retires) {
+#ifdef Q_OS_UNIX
+        if (geteuid() == 0)
+            QSKIP("root reads every file whatever its permissions");
+#endif
+        Ecrire_Fichier("[Settings]\nVitesse=3\n");
+        QVERIFY(QFile::setPermissions(Fichier(), QFileDevice::WriteOwner));
+    } else {
+        QVERIFY(QDir().mkpath(Fichier()));
+    }
+
+    QCOMPARE(Stockage::Charger_Parametres(), Echec(cause, {Fichier()}));
+    QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
+    QFile::setPermissions(Fichier(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Lines the INI reader cannot parse are reported once, by the load. A save over
+// such a file writes a clean one and says nothing went wrong: the parse error is
+// no write error.
+void Tst_Stockage::sauvegarde_apres_fichier_mal_forme()
+{
+    Ecrire_Fichier("[Settings\nVitesse=3\nPort=2\n");
+    QCOMPARE(Stockage::Charger_Parametres(), Echec(Cause::Stockage_Format_Illisible, {Fichier()}));
+    // What could be read is kept.
+    QCOMPARE(Variable::Parametres_Port.Vitesse, qint16(3));
+    // Reported at each load, whatever store read the file before.
+    QCOMPARE(Stockage::Charger_Parametres(), Echec(Cause::Stockage_Format_Illisible, {Fichier()}));
+
+    // Saved straight over a file nothing in the program has read yet.
+    init();
+    Ecrire_Fichier("[Settings\nVitesse=3\nPort=2\n");
+    Variable::Parametres_Port = Variable::Parametres_Marzine;
+    Variable::Parametres_Port.Flux = 2;
+    const Parametres sauves = Variable::Parametres_Port;
+    QCOMPARE(Stockage::Enregistrer_Parametres(), Echec());
+
+    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+    QCOMPARE(Stockage::Charger_Parametres(), Echec());
+    QCOMPARE(Variable::Parametres_Port, sauves);
+}
+
+void Tst_Stockage::ecriture_refusee_par_le_systeme_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+
+    QTest::newRow("over a sound file") << QByteArray("[Settings]\nVitesse=3\n");
+    // The parse error already in status() must not hide the write error.
+    QTest::newRow("over a file with a malformed line") << QByteArray("[Settings\nVitesse=3\n");
+}
+
+// The file can be opened for writing, but the system refuses the bytes (here a file
+// size limit; a full disk does the same).
+void Tst_Stockage::ecriture_refusee_par_le_systeme()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the file size limit is a Unix facility");
+#else
+    QFETCH(QByteArray, contenu);
+    Ecrire_Fichier(contenu);
+    Variable::Parametres_Port = Variable::Parametres_Marzine;
+
+    rlimit avant{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
+    const auto ancien_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = avant;
+    limite.rlim_cur = 16;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const Echec echec = Stockage::Enregistrer_Parametres();
+    setrlimit(RLIMIT_FSIZE, &avant);
+    std::signal(SIGXFSZ, ancien_signal);
+    // QSettings keeps the refused values to write them at its next chance: let it, so
+    // that they do not surface in another test.
+    Stockage::Ouvrir_Stockage()->sync();
+
+    QCOMPARE(echec, Echec(Cause::Stockage_Ecriture_Echouee, {Fichier()}));
+#endif
 }
 
 QTEST_GUILESS_MAIN(Tst_Stockage)

@@ -1,3 +1,4 @@
+#include "Champs.h"
 #include "Variable.h"
 
 #include <QtTest>
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void indice_hors_table_data();
     void indice_hors_table();
     void preset_marzine_ne_change_que_la_vitesse();
+    void chaque_reglage_a_une_ligne_et_une_seule();
 };
 
 void Tst_Variable::tables_ont_leurs_entrees_dans_l_ordre()
@@ -67,7 +69,7 @@ void Tst_Variable::compose_settings()
     // The no-argument form reads the settings in force.
     Variable::Parametres_Port = p;
     QCOMPARE(Variable::Compose_Settings(), std::optional<QString>(attendu));
-    QVERIFY(Variable::Verifier_Indices(p).isEmpty());
+    QCOMPARE(Variable::Verifier_Indices(p), Echec());
 }
 
 void Tst_Variable::indice_hors_table_data()
@@ -75,12 +77,13 @@ void Tst_Variable::indice_hors_table_data()
     QTest::addColumn<int>("champ"); // 0 speed, 1 parity, 2 data, 3 stop, 4 flow
     QTest::addColumn<qint16>("valeur");
     QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("dernier");
 
-    QTest::newRow("speed one past the end") << 0 << qint16(14) << "Vitesse";
-    QTest::newRow("parity -1 (a list with no selection)") << 1 << qint16(-1) << "Parité";
-    QTest::newRow("data bits far out") << 2 << qint16(32767) << "Bits de données";
-    QTest::newRow("stop bits one past the end") << 3 << qint16(3) << "Bits d'arrêt";
-    QTest::newRow("flow one past the end") << 4 << qint16(4) << "Flux";
+    QTest::newRow("speed one past the end") << 0 << qint16(14) << "Vitesse" << "13";
+    QTest::newRow("parity -1 (a list with no selection)") << 1 << qint16(-1) << "Parité" << "4";
+    QTest::newRow("data bits far out") << 2 << qint16(32767) << "Bits de données" << "4";
+    QTest::newRow("stop bits one past the end") << 3 << qint16(3) << "Bits d'arrêt" << "2";
+    QTest::newRow("flow one past the end") << 4 << qint16(4) << "Flux" << "3";
 }
 
 void Tst_Variable::indice_hors_table()
@@ -88,14 +91,13 @@ void Tst_Variable::indice_hors_table()
     QFETCH(int, champ);
     QFETCH(qint16, valeur);
     QFETCH(QString, nom);
+    QFETCH(QString, dernier);
 
     Parametres p = Variable::Parametres_Premier_Lancement;
     qint16 *champs[] = {&p.Vitesse, &p.Parite, &p.Bit_Donnee, &p.Bit_Arret, &p.Flux};
     *champs[champ] = valeur;
 
-    const QString message = Variable::Verifier_Indices(p);
-    QVERIFY2(message.contains(nom), qPrintable(message));
-    QVERIFY2(message.contains(QString::number(valeur)), qPrintable(message));
+    QCOMPARE(Variable::Verifier_Indices(p), Echec(Cause::Reglage_Hors_Liste, {nom, QString::number(valeur), dernier}));
     if (champ < 4)
         QCOMPARE(Variable::Compose_Settings(p), std::nullopt);
     else
@@ -114,6 +116,24 @@ void Tst_Variable::preset_marzine_ne_change_que_la_vitesse()
     sans_vitesse.Vitesse = Variable::Parametres_Premier_Lancement.Vitesse;
     QCOMPARE(sans_vitesse, Variable::Parametres_Premier_Lancement);
     QCOMPARE(*Variable::Lire_Table(Variable::Table_Flux, 3), "comRTSXOnXOff");
+}
+
+void Tst_Variable::chaque_reglage_a_une_ligne_et_une_seule()
+{
+    qint16 Parametres::*const membres[] = {&Parametres::Vitesse,  &Parametres::Parite,         &Parametres::Bit_Donnee,
+                                           &Parametres::Bit_Arret, &Parametres::Flux,          &Parametres::Port,
+                                           &Parametres::Time_Out_Debut, &Parametres::Time_Out_Fin};
+    QCOMPARE(std::size(Variable::Champs), std::size(membres));
+    for (const auto membre : membres) {
+        const auto lignes = std::count_if(std::begin(Variable::Champs), std::end(Variable::Champs),
+                                          [&](const Variable::Champ &c) { return c.membre == membre; });
+        QCOMPARE(lignes, 1);
+        const Variable::Champ &c = Variable::Champ_De(membre);
+        QCOMPARE(c.Premier_Lancement(), Variable::Parametres_Premier_Lancement.*membre);
+        // The first run must open the port: its indices lie in their tables.
+        if (c.table)
+            QVERIFY2(Variable::Lire_Table(*c.table, c.Premier_Lancement()), c.cle);
+    }
 }
 
 QTEST_APPLESS_MAIN(Tst_Variable)

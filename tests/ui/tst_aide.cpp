@@ -2,9 +2,11 @@
 // is looked for, the box following the window, and the window's life as the
 // receiver's "Aide" button opens it.
 
+#include "Echec.h"
 #include "Frm_Aide.h"
 #include "Pty.h"
 #include "Stockage_Temporaire.h"
+#include "Texte_Aide.h"
 #include "Twips.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -12,6 +14,8 @@
 #include <QtWidgets>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,7 +61,10 @@ private Q_SLOTS:
     void chargement_depuis_le_dossier_courant();
     void dossier_du_programme_en_second();
     void fichier_introuvable();
-    void fichier_illisible();
+    void autre_chose_sous_ce_nom_data();
+    void autre_chose_sous_ce_nom();
+    void messages_a_la_largeur_de_la_fenetre_data();
+    void messages_a_la_largeur_de_la_fenetre();
 
     void fenetre();
     void la_boite_suit_la_fenetre_data();
@@ -119,7 +126,7 @@ void Tst_Aide::lignes()
 {
     QFETCH(QByteArray, fichier);
     QFETCH(QString, texte);
-    QCOMPARE(Frm_Aide::Texte_Aide(fichier), texte);
+    QCOMPARE(Texte_Aide::Texte_Boite(fichier), texte);
 }
 
 void Tst_Aide::decodage_data()
@@ -146,9 +153,9 @@ void Tst_Aide::decodage()
 {
     QFETCH(QByteArray, octets);
     QFETCH(QString, texte);
-    QCOMPARE(Frm_Aide::Decoder(octets), texte);
+    QCOMPARE(Texte_Aide::Decoder(octets), texte);
     // Line by line too: the decoding happens before the lines are cut.
-    QCOMPARE(Frm_Aide::Texte_Aide(octets + "\r\nx"), u'\n' + texte + QStringLiteral("\nx"));
+    QCOMPARE(Texte_Aide::Texte_Boite(octets + "\r\nx"), u'\n' + texte + QStringLiteral("\nx"));
 }
 
 void Tst_Aide::chargement_depuis_le_dossier_courant()
@@ -168,10 +175,11 @@ void Tst_Aide::dossier_du_programme_en_second()
     const auto nettoyer = qScopeGuard([&] { QFile::remove(du_programme); });
 
     QCOMPARE(Frm_Aide::Chemin_Fichier_Aide(), du_programme);
-    QCOMPARE(Frm_Aide::Charger_Aide(), QStringLiteral("\ndu programme"));
+    QCOMPARE(Frm_Aide::Charger_Aide().texte, QStringLiteral("\ndu programme"));
+    QVERIFY(!Frm_Aide::Charger_Aide().message);
 
     QVERIFY(Ecrire(Nom, "du dossier courant\n"));
-    QCOMPARE(Frm_Aide::Charger_Aide(), QStringLiteral("\ndu dossier courant"));
+    QCOMPARE(Frm_Aide::Charger_Aide().texte, QStringLiteral("\ndu dossier courant"));
 }
 
 void Tst_Aide::fichier_introuvable()
@@ -179,21 +187,106 @@ void Tst_Aide::fichier_introuvable()
     QVERIFY(Frm_Aide::Chemin_Fichier_Aide().isEmpty());
     Frm_Aide aide;
     const QString texte = Text1(&aide)->toPlainText();
-    QVERIFY2(texte.startsWith(QStringLiteral("Le fichier d'aide KESSIMO_AIDE.TXT est introuvable")), qPrintable(texte));
+    const Frm_Aide::Contenu contenu = Frm_Aide::Charger_Aide();
+    QCOMPARE(contenu.echec.cause, Cause::Aide_Introuvable);
+    QCOMPARE(contenu.echec.valeurs.value(0), Nom);
+    QCOMPARE(texte, contenu.echec.Message());
+    QVERIFY(!contenu.echec.valeurs.value(1).contains(Echec(Cause::Aide_Pas_Un_Fichier, {QString()}).Message()));
     QVERIFY(texte.contains(QDir::current().absoluteFilePath(Nom)));
     QVERIFY(texte.contains(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
 }
 
-void Tst_Aide::fichier_illisible()
+void Tst_Aide::autre_chose_sous_ce_nom_data()
 {
-    QVERIFY(QDir().mkdir(Nom)); // a folder under the file's name
-    const QString texte = Frm_Aide::Charger_Aide();
-    QVERIFY2(texte.startsWith(QStringLiteral("Le fichier d'aide ")), qPrintable(texte));
-    QVERIFY(texte.contains(QStringLiteral("ne peut pas être lu")));
+    QTest::addColumn<QString>("sorte");
+
+    QTest::newRow("a folder") << QStringLiteral("dossier");
+    QTest::newRow("a named pipe, which would block the window if opened") << QStringLiteral("tube");
+}
+
+// Something that is not a plain file under the help file's name is passed over, and
+// named only when no place holds the file.
+void Tst_Aide::autre_chose_sous_ce_nom()
+{
+    QFETCH(QString, sorte);
+    const QString ici = QDir::current().absoluteFilePath(Nom);
+    if (sorte == u"dossier")
+        QVERIFY(QDir().mkdir(Nom));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(ici).constData(), 0600), 0);
+
+    const Frm_Aide::Contenu introuvable = Frm_Aide::Charger_Aide();
+    QVERIFY(introuvable.message);
+    QCOMPARE(introuvable.echec.cause, Cause::Aide_Introuvable);
+    const QString marque = Echec(Cause::Aide_Pas_Un_Fichier, {ici}).Message();
+    QVERIFY2(introuvable.texte.contains(marque + u'\n'), qPrintable(introuvable.texte));
+    // Only the place that holds something is marked.
+    QCOMPARE(introuvable.texte.count(Echec(Cause::Aide_Pas_Un_Fichier, {QString()}).Message()), 1);
+    QVERIFY(introuvable.texte.contains(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
+
+    const QString du_programme = QDir(QCoreApplication::applicationDirPath()).filePath(Nom);
+    QVERIFY(Ecrire(du_programme, "du programme\n"));
+    const auto nettoyer = qScopeGuard([&] { QFile::remove(du_programme); });
+    QCOMPARE(Frm_Aide::Chemin_Fichier_Aide(), du_programme);
+    const Frm_Aide::Contenu trouve = Frm_Aide::Charger_Aide();
+    QVERIFY(!trouve.message);
+    QCOMPARE(trouve.texte, QStringLiteral("\ndu programme"));
+}
+
+void Tst_Aide::messages_a_la_largeur_de_la_fenetre_data()
+{
+    QTest::addColumn<QString>("sorte");
+    QTest::addColumn<QString>("debut");
+
+    QTest::newRow("file too large") << QStringLiteral("trop gros") << QStringLiteral("est trop gros");
+    QTest::newRow("a folder under the file's name")
+        << QStringLiteral("dossier") << QStringLiteral("ce n'est pas un fichier ordinaire");
+}
+
+// A message is made of long sentences and paths: it wraps to the box, and follows it
+// when the window is narrowed, where the file's own lines keep one line each.
+void Tst_Aide::messages_a_la_largeur_de_la_fenetre()
+{
+    QFETCH(QString, sorte);
+    QFETCH(QString, debut);
+    if (sorte == u"dossier") {
+        QVERIFY(QDir().mkdir(Nom));
+    } else {
+        QFile gros(Nom);
+        QVERIFY(gros.open(QIODevice::WriteOnly));
+        QVERIFY(gros.resize(Frm_Aide::Taille_Maximale + 1)); // sparse: nothing is written
+    }
+
+    auto *aide = new Frm_Aide;
+    aide->show();
+    QVERIFY(QTest::qWaitForWindowExposed(aide));
+    QPlainTextEdit *text1 = Text1(aide);
+    QVERIFY2(text1->toPlainText().contains(debut), qPrintable(text1->toPlainText()));
+    QCOMPARE(text1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+    for (const int largeur : {aide->width(), aide->width() / 2}) {
+        aide->resize(largeur, aide->height());
+        QTRY_COMPARE(aide->width(), largeur);
+        QTRY_COMPARE(text1->width(), std::max(0, largeur - Twips::En_Pixels(300)));
+        QCoreApplication::processEvents();
+        const int place = text1->viewport()->width();
+        int lignes_pliees = 0;
+        for (QTextBlock bloc = text1->document()->begin(); bloc.isValid(); bloc = bloc.next()) {
+            const QTextLayout *disposition = bloc.layout();
+            QVERIFY(disposition);
+            lignes_pliees += disposition->lineCount() > 1 ? 1 : 0;
+            for (int i = 0; i < disposition->lineCount(); ++i)
+                QVERIFY2(disposition->lineAt(i).naturalTextWidth() <= place, qPrintable(bloc.text()));
+        }
+        // The message is longer than the box is wide: it did wrap.
+        QVERIFY(lignes_pliees > 0);
+    }
+    aide->close();
 }
 
 void Tst_Aide::fenetre()
 {
+    QVERIFY(Ecrire(Nom, "A\r\n"));
     Frm_Aide aide;
     QCOMPARE(aide.windowTitle(), QStringLiteral("Aide"));
     QVERIFY(aide.isWindow());
@@ -342,7 +435,7 @@ void Tst_Aide::aide_du_projet()
     aide->show();
     QVERIFY(QTest::qWaitForWindowExposed(aide));
     QPlainTextEdit *text1 = Text1(aide);
-    QCOMPARE(text1->toPlainText(), Frm_Aide::Texte_Aide(contenu));
+    QCOMPARE(text1->toPlainText(), Texte_Aide::Texte_Boite(contenu));
     const QFontMetrics fm(text1->font());
     const int place = text1->viewport()->width() - 2 * int(text1->document()->documentMargin());
     QStringList trop_longues;

@@ -5,6 +5,7 @@
 #include "Fenetres_Configuration.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
+#include "Echec.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
@@ -128,6 +129,12 @@ void Tst_Configuration::affichage_data()
     QTest::newRow("port 7 shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, 7, 5, 5}
                                             << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4" << "5"
                                             << "5";
+    QTest::newRow("port 0 shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, 0, 5, 5}
+                                            << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4" << "5"
+                                            << "5";
+    QTest::newRow("negative port shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, -1, 5, 5}
+                                                   << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4"
+                                                   << "5" << "5";
     QTest::newRow("index beyond its list leaves the box empty")
         << Variable::Parametres{14, 2, 4, 0, -1, 1, 5, 5} << QStringList{"", "N", "8", "1", ""} << "Option1" << "5"
         << "5";
@@ -220,14 +227,24 @@ void Tst_Configuration::valeur_refusee_data()
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("bouton");
+    QTest::addColumn<Cause>("cause");
 
-    QTest::newRow("speed not in the list, on leaving") << "Combo1" << "9601" << "Vitesse" << "Quitter";
-    QTest::newRow("speed not in the list, on saving") << "Combo1" << "9601" << "Vitesse" << "Sauver_Parametres";
-    QTest::newRow("parity box emptied") << "Combo2" << "" << "Parité" << "Quitter";
-    QTest::newRow("flow control misspelt") << "Combo5" << "comNon" << "Flux" << "Sauver_Parametres";
-    QTest::newRow("start time-out above 16 bits") << "Text1" << "32768" << "Durée du time out début" << "Quitter";
-    QTest::newRow("end time-out below 16 bits") << "Text2" << "-40000" << "Durée du time out fin"
-                                                << "Sauver_Parametres";
+    QTest::newRow("speed not in the list, on leaving")
+        << "Combo1" << "9601" << "Vitesse" << "Quitter" << Cause::Liste_Hors_Choix;
+    QTest::newRow("speed not in the list, on saving")
+        << "Combo1" << "9601" << "Vitesse" << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
+    QTest::newRow("parity box emptied") << "Combo2" << "" << "Parité" << "Quitter" << Cause::Liste_Sans_Choix;
+    QTest::newRow("flow control misspelt")
+        << "Combo5" << "comNon" << "Flux" << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
+    QTest::newRow("start time-out above 16 bits")
+        << "Text1" << "32768" << "Durée du time out début" << "Quitter" << Cause::Duree_Hors_Limites;
+    QTest::newRow("end time-out below 16 bits")
+        << "Text2" << "-40000" << "Durée du time out fin" << "Sauver_Parametres" << Cause::Duree_Hors_Limites;
+    QTest::newRow("time-out too large for any number is refused, not taken as 0")
+        << "Text1" << QString(u'9' + QString(320, u'9')) << "Durée du time out début" << "Quitter"
+        << Cause::Duree_Hors_Limites;
+    QTest::newRow("typed text that looks like a placeholder stays as typed")
+        << "Combo1" << "%1%2" << "Vitesse" << "Quitter" << Cause::Liste_Hors_Choix;
 }
 
 // Nothing is applied or saved: the settings, the store and the port stay as they were.
@@ -237,6 +254,7 @@ void Tst_Configuration::valeur_refusee()
     QFETCH(QString, texte);
     QFETCH(QString, nom);
     QFETCH(QString, bouton);
+    QFETCH(Cause, cause);
 
     Fenetres f;
     f.recepteur.Initialisation_Affichage_Page();
@@ -255,9 +273,8 @@ void Tst_Configuration::valeur_refusee()
 
     QMessageBox *message = f.Message();
     QVERIFY(message);
-    QVERIFY(message->text().contains(nom));
-    if (!texte.isEmpty())
-        QVERIFY(message->text().contains(QStringLiteral("« %1 »").arg(texte)));
+    const Echec refus(cause, texte.isEmpty() ? QStringList{nom} : QStringList{nom, texte});
+    QCOMPARE(message->text(), Echec(Cause::Reglages_Refuses, {refus.Message()}).Message());
     QCOMPARE(message->windowModality(), Qt::WindowModal);
     QVERIFY(f.configuration.isVisible());
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
@@ -300,7 +317,7 @@ void Tst_Configuration::message_centre_sur_la_fenetre()
 void Tst_Configuration::marzine_puis_quitter()
 {
     Variable::Parametres_Port = Variable::Parametres{8, 3, 3, 2, 1, 2, 9, 9};
-    QVERIFY(Stockage::Enregistrer_Parametres().reussi);
+    QCOMPARE(Stockage::Enregistrer_Parametres(), Echec());
     Fenetres f;
 
     f.Cliquer("Parametres_Defaut");
@@ -361,7 +378,7 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
     f.Cliquer("Sauver_Parametres");
     QMessageBox *message = f.Message();
     QVERIFY(message);
-    QVERIFY2(message->text().contains(QStringLiteral("n'ont pas été enregistrés")), qPrintable(message->text()));
+    QCOMPARE(message->text(), Echec(Cause::Stockage_Non_Inscriptible, {fichier}).Message());
     QVERIFY(f.configuration.isVisible());
     message->close();
 }

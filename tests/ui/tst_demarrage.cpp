@@ -4,6 +4,7 @@
 #include "Boucle_Reception.h"
 #include "Configuration.h"
 #include "Demarrage.h"
+#include "Echec.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void demarrage();
     void demarrage_sans_peripherique_ni_stockage_lisible();
     void message_de_demarrage_sur_le_recepteur();
+    void fichier_de_reglages_illisible_dit_en_premier_data();
+    void fichier_de_reglages_illisible_dit_en_premier();
     void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
@@ -173,6 +176,51 @@ void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
              qPrintable(QStringLiteral("boîte en %1,%2").arg(boite->x()).arg(boite->y())));
     QVERIFY(ecran.contains(boite->frameGeometry()));
     QVERIFY(boite->text().contains("pas-de-peripherique"));
+}
+
+// A settings file that cannot be read is said before anything else, whether or not
+// the port opens afterwards, and only once.
+void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier_data()
+{
+    QTest::addColumn<bool>("dossier"); // a folder where the file should be, else malformed lines
+    QTest::addColumn<int>("cause");
+    QTest::newRow("un dossier à la place du fichier") << true << int(Cause::Stockage_Dossier);
+    QTest::newRow("des lignes mal formées") << false << int(Cause::Stockage_Format_Illisible);
+}
+
+void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
+{
+    QFETCH(bool, dossier);
+    QFETCH(int, cause);
+    const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
+    if (dossier) {
+        QFile::remove(fichier);
+        QVERIFY(QDir().mkpath(fichier));
+    } else {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("[Settings\n\xff\xfe=\n");
+    }
+
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    const QString attendu = Echec(Cause(cause), {fichier}).Message();
+    QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
+    auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
+    QVERIFY2(boite->text().startsWith(attendu), qPrintable(boite->text()));
+    // With the folder, the [Ports] map is lost too: what followed comes after.
+    if (dossier)
+        QVERIFY(recepteur->Liaison().Est_Ouvert() || boite->text().size() > attendu.size());
+
+    // Said once: the next entry into reception has nothing to add when the port opens.
+    boite->close();
+    QTest::qWait(0);
+    if (dossier)
+        QVERIFY(QDir(fichier).removeRecursively());
+    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+    recepteur->Initialisation_Affichage_Page();
+    QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QVERIFY(recepteur->Message_Liaison().isEmpty());
 }
 
 void Tst_Demarrage::premier_focus_sur_command1()

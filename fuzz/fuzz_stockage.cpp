@@ -1,0 +1,103 @@
+// The settings load from arbitrary bytes in the settings file: whatever the file holds,
+// the load ends, leaves every index inside its table, so that the windows and the
+// serial link can use the settings as they are, and blames nothing but the file's
+// contents. The store is a private folder named by XDG_CONFIG_HOME, set before anything
+// in the process opens a QSettings.
+
+#include "Echec.h"
+#include "Stockage.h"
+#include "Variable.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString Fichier;
+
+// Removed when the fuzzer ends normally; a crash leaves it for the post-mortem.
+QTemporaryDir &Dossier()
+{
+    static QTemporaryDir dossier(QDir::tempPath() + QStringLiteral("/fuzz_stockage-XXXXXX"));
+    return dossier;
+}
+
+void Ecrire_Fichier(const QByteArray &octets)
+{
+    // QSettings keeps what it parsed of a file while the file's size and time stay the
+    // same; files written in quick succession could share both. Each one gets a time of
+    // its own, so that every load parses the bytes just written.
+    static qint64 seconde = 1'000'000'000;
+    QFile fichier(Fichier);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size()
+        || !fichier.flush()
+        || !fichier.setFileTime(QDateTime::fromSecsSinceEpoch(++seconde),
+                                QFileDevice::FileModificationTime)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(Fichier));
+        std::abort();
+    }
+}
+
+Echec Charger(const QByteArray &octets)
+{
+    Ecrire_Fichier(octets);
+    // A value no load would give, so that a load that leaves the fields alone shows.
+    Variable::Parametres_Port = {-1, -1, -1, -1, -1, -1, -1, -1};
+    return Stockage::Charger_Parametres();
+}
+
+[[noreturn]] void Echouer(const char *quoi, const QByteArray &octets)
+{
+    const Variable::Parametres &p = Variable::Parametres_Port;
+    std::fprintf(stderr, "%s\n  loaded: %d %d %d %d %d %d %d %d\n  file: %s\n", quoi, p.Vitesse, p.Parite,
+                 p.Bit_Donnee, p.Bit_Arret, p.Flux, p.Port, p.Time_Out_Debut, p.Time_Out_Fin,
+                 octets.toHex(' ').constData());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (!Dossier().isValid() || !QDir(Dossier().path()).mkpath(QString::fromLatin1(Stockage::Application))) {
+        std::fprintf(stderr, "no temporary folder for the settings store\n");
+        std::abort();
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dossier().path()));
+    Fichier = Stockage::Ouvrir_Stockage()->fileName();
+    if (!Fichier.startsWith(Dossier().path())) {
+        std::fprintf(stderr, "the store is not in the temporary folder: %s\n", qPrintable(Fichier));
+        std::abort();
+    }
+    // The harness reaches the store: a file's value is loaded, the next file's replaces it.
+    for (const int vitesse : {3, 7}) {
+        const Echec echec = Charger(QByteArray("[Settings]\nVitesse=") + QByteArray::number(vitesse) + '\n');
+        if (echec || Variable::Parametres_Port.Vitesse != vitesse)
+            Echouer("the load does not read the file just written", QByteArray::number(vitesse));
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
+{
+    const QByteArray octets(reinterpret_cast<const char *>(donnees), qsizetype(taille));
+    const Echec echec = Charger(octets);
+    const Variable::Parametres &p = Variable::Parametres_Port;
+    // The file is there and readable: only what it holds can be at fault, and the
+    // message names it.
+    if (echec && (echec.cause != Cause::Stockage_Format_Illisible || echec.valeurs.value(0) != Fichier))
+        Echouer(qPrintable(QStringLiteral("the load blames something else than the file's contents: ")
+                           + echec.Message()),
+                octets);
+    if (Variable::Verifier_Indices(p))
+        Echouer("an index was loaded outside its table", octets);
+    if (!Variable::Compose_Settings(p))
+        Echouer("the loaded settings compose no line settings", octets);
+    return 0;
+}

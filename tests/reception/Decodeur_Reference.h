@@ -1,0 +1,55 @@
+#pragma once
+// The frame scan and the hexadecimal dump written out step by step as the robot's
+// protocol describes them: 1-based positions, an upper bound fixed at the start of
+// each pass, a fresh pass after every cut. Deliberately naive (it copies on every cut,
+// it formats byte by byte): it is the yardstick for the fast decoder, in the tests and
+// in the fuzz targets, not a second implementation of it.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace Decodeur_Reference {
+
+using Appel = QPair<int, int>; // (bar index, value)
+using Appels = QList<Appel>;
+
+inline void Decoder_Trames(QByteArray &Tampon, Appels &appels)
+{
+    bool nouvelle_passe = true;
+    while (nouvelle_passe) {
+        nouvelle_passe = false;
+        const int n = int(Tampon.size());
+        for (int v = 1; v <= n; ++v) {
+            auto code = [&Tampon](int position) { return int(quint8(Tampon.at(position - 1))); };
+            if (v > Tampon.size() || code(v) != 255)
+                continue;
+            if (n < v + 3)
+                continue;
+            const int b1 = code(v + 1);
+            const int b2 = code(v + 2);
+            const int b3 = code(v + 3);
+            if (n > 4) {
+                Tampon = Tampon.right(n - 3 - v);
+                nouvelle_passe = true;
+                break;
+            }
+            Tampon.clear();
+            if (b1 == 0 && b2 >= 0 && b2 <= 6)
+                appels.append({b2, b3});
+        }
+    }
+}
+
+// Each byte's code in upper-case hexadecimal without leading zeros, then a blank.
+inline QString Format_Hexa(QByteArrayView chunk)
+{
+    QString texte;
+    for (const char c : chunk)
+        texte += QString::number(quint8(c), 16).toUpper() + u' ';
+    return texte;
+}
+
+} // namespace Decodeur_Reference
