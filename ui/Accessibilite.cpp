@@ -8,8 +8,8 @@
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -45,8 +45,8 @@ void Appliquer(QWidget *fenetre, std::initializer_list<Texte_Accessible> textes)
 // filler to a screen reader); a window is what a screen reader lists and names.
 QAccessibleInterface *Fabrique_Fenetres(const QString &classe, QObject *objet)
 {
-    static const QStringList fenetres{QStringLiteral("Configuration"), QStringLiteral("frm_Analyse_Bas_Niveau"),
-                                      QStringLiteral("Frm_Aide")};
+    static const QStringList fenetres{QStringLiteral("Configuration"),
+                                      QStringLiteral("frm_Analyse_Bas_Niveau"), QStringLiteral("Frm_Aide")};
     if (objet && objet->isWidgetType() && fenetres.contains(classe))
         return new QAccessibleWidget(static_cast<QWidget *>(objet), QAccessible::Window);
     return nullptr;
@@ -103,11 +103,13 @@ QString Description_Port(int port)
 {
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
     if (!c.valide)
-        return QStringLiteral("Port série %1 : « %2 » ne désigne pas un périphérique utilisable").arg(port).arg(c.chemin);
+        return QStringLiteral("Port série %1 : « %2 » ne désigne pas un périphérique utilisable")
+            .arg(port)
+            .arg(c.chemin);
     return QStringLiteral("Port série %1, relié à %2 (%3)")
         .arg(port)
-        .arg(c.chemin,
-             Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent") : QStringLiteral("absent en ce moment"));
+        .arg(c.chemin, Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent")
+                                                            : QStringLiteral("absent en ce moment"));
 }
 
 // The port buttons' tooltips are redone when the window is shown (the mapping may
@@ -145,44 +147,47 @@ private:
 void Configuration(QWidget *fenetre)
 {
     Installer_Fabriques();
-    Appliquer(fenetre, {
-        {"Combo1", "Vitesse", "Vitesse de la ligne, en bauds"},
-        {"Combo2", "Parité", "E paire, M marque, N aucune, O impaire, S espace"},
-        {"Combo3", "Bits de données", "Nombre de bits de données par caractère"},
-        {"Combo4", "Bits d'arrêt", "Nombre de bits d'arrêt par caractère"},
-        {"Combo5", "Flux", "Contrôle de flux de la ligne"},
-        {"Option1", "Com 1", ""},
-        {"Option2", "Com 2", ""},
-        {"Option3", "Com 3", ""},
-        {"Option4", "Com 4", ""},
-        {"Text1", "Durée du time out début en seconde", ""},
-        {"Text2", "Durée du time out fin en seconde", ""},
-        {"Quitter", "Quitter", "Applique ces réglages, ferme cette fenêtre et reprend la réception"},
-        {"Sauver_Parametres", "Sauvegarder les paramètres", ""},
-        {"Parametres_Defaut", "Paramètres Marzine", ""},
-        {"A_Propos_De", "A propos d'Orvanne", "Montre la version et la description du programme"},
-    });
+    Appliquer(
+        fenetre,
+        {
+            {"Combo1", "Vitesse", "Vitesse de la ligne, en bauds"},
+            {"Combo2", "Parité", "E paire, M marque, N aucune, O impaire, S espace"},
+            {"Combo3", "Bits de données", "Nombre de bits de données par caractère"},
+            {"Combo4", "Bits d'arrêt", "Nombre de bits d'arrêt par caractère"},
+            {"Combo5", "Flux", "Contrôle de flux de la ligne"},
+            {"Option1", "Com 1", ""},
+            {"Option2", "Com 2", ""},
+            {"Option3", "Com 3", ""},
+            {"Option4", "Com 4", ""},
+            {"Text1", "Durée du time out début en seconde", ""},
+            {"Text2", "Durée du time out fin en seconde", ""},
+            {"Quitter", "Quitter", "Applique ces réglages, ferme cette fenêtre et reprend la réception"},
+            {"Sauver_Parametres", "Sauvegarder les paramètres", ""},
+            {"Parametres_Defaut", "Paramètres Marzine", ""},
+            {"A_Propos_De", "A propos d'Orvanne", "Montre la version et la description du programme"},
+        });
     new Description_Ports(fenetre);
 }
 
 void Recepteur(QWidget *fenetre)
 {
     Installer_Fabriques();
-    Appliquer(fenetre, {
-        {"Command1", "Effacement de la zone de réception", ""},
-        {"Command2", "Aide", "Ouvre la fenêtre d'aide"},
-        {"Command4", "Retour à l'écran de paramètrage", ""},
-        {"Command5", "Quitter l'application", "Ferme le port et toutes les fenêtres"},
-        {"Text2", "Zone de réception", "Chaque octet reçu, en hexadécimal, suivi d'un blanc"},
-        {"HScroll1_0", "Barre 0", ""},
-        {"HScroll1_1", "Barre 1", ""},
-        {"HScroll1_2", "Barre 2", ""},
-        {"HScroll1_3", "Barre 3", ""},
-        {"HScroll1_4", "Barre 4", ""},
-        {"HScroll1_5", "Barre 5", ""},
-        {"HScroll1_6", "Barre 6", ""},
-        {"HScroll1_7", "Barre 7", ""},
-    });
+    Appliquer(fenetre,
+              {
+                  {"Command1", "Effacement de la zone de réception", ""},
+                  {"Command2", "Aide", "Ouvre la fenêtre d'aide"},
+                  {"Command4", "Retour à l'écran de paramètrage", ""},
+                  {"Command5", "Quitter l'application", "Ferme le port et toutes les fenêtres"},
+                  {"Text2", "Zone de réception", "Chaque octet reçu, en hexadécimal, suivi d'un blanc"},
+                  {"HScroll1_0", "Barre 0", ""},
+                  {"HScroll1_1", "Barre 1", ""},
+                  {"HScroll1_2", "Barre 2", ""},
+                  {"HScroll1_3", "Barre 3", ""},
+                  {"HScroll1_4", "Barre 4", ""},
+                  {"HScroll1_5", "Barre 5", ""},
+                  {"HScroll1_6", "Barre 6", ""},
+                  {"HScroll1_7", "Barre 7", ""},
+              });
     Nommer_Defilement(fenetre, "Text2", QStringLiteral("la zone de réception"));
 }
 
@@ -190,8 +195,9 @@ void Aide(QWidget *fenetre)
 {
     Installer_Fabriques();
     Appliquer(fenetre, {
-        {"Text1", "Texte de l'aide", "Le contenu du fichier d'aide ; ce qui y est modifié n'est pas enregistré"},
-    });
+                           {"Text1", "Texte de l'aide",
+                            "Le contenu du fichier d'aide ; ce qui y est modifié n'est pas enregistré"},
+                       });
     Nommer_Defilement(fenetre, "Text1", QStringLiteral("l'aide"));
 }
 

@@ -84,8 +84,8 @@ bool Avant_Application(bool plateforme_donnee)
         Dire(manque);
         return false;
     }
-    g_ligne_echec = Texte(Echec(Cause::Affichage_Injoignable, {Essai(environnement, plateforme_donnee)}))
-                        .toLocal8Bit();
+    g_ligne_echec =
+        Texte(Echec(Cause::Affichage_Injoignable, {Essai(environnement, plateforme_donnee)})).toLocal8Bit();
     g_retenus = new QList<Message_Retenu>;
     g_precedent = qInstallMessageHandler(Retenir);
     return true;

@@ -24,10 +24,14 @@ struct Option_Connue
 const QList<Option_Connue> &Options_Connues()
 {
     static const QList<Option_Connue> options = {
-        {{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("aide")}, {},
+        {{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("aide")},
+         {},
          QStringLiteral("affiche cette aide")},
-        {{QStringLiteral("v"), QStringLiteral("version")}, {}, QStringLiteral("affiche la version et la licence")},
-        {{QStringLiteral("journal")}, QStringLiteral("FICHIER"),
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         {},
+         QStringLiteral("affiche la version et la licence")},
+        {{QStringLiteral("journal")},
+         QStringLiteral("FICHIER"),
          QStringLiteral("tient le journal de la réception dans FICHIER")},
 
         {{QStringLiteral("platform")}, QStringLiteral("NOM"), {}},
@@ -69,7 +73,8 @@ Echec Expliquer(const QStringList &arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--"))
-            return i + 1 < arguments.size() ? Echec(Cause::Argument_Inattendu, {arguments.at(i + 1)}) : Echec();
+            return i + 1 < arguments.size() ? Echec(Cause::Argument_Inattendu, {arguments.at(i + 1)})
+                                            : Echec();
         if (!argument.startsWith(u'-') || argument.size() == 1)
             return Echec(Cause::Argument_Inattendu, {argument});
 
@@ -150,15 +155,15 @@ Options Analyser(const QStringList &arguments)
 
 QString Texte_Aide()
 {
-    QString texte = QStringLiteral(
-        "Utilisation : orvanne [OPTIONS]\n"
-        "\n"
-        "Reçoit ce qu'un robot envoie sur une liaison série et l'affiche : chaque octet\n"
-        "reçu en hexadécimal, et huit barres réglées par des trames de quatre octets\n"
-        "(FF 00 numéro valeur). Les réglages de la ligne se choisissent dans la fenêtre\n"
-        "de configuration ; le programme n'écrit jamais rien sur la ligne.\n"
-        "\n"
-        "Options :\n");
+    QString texte =
+        QStringLiteral("Utilisation : orvanne [OPTIONS]\n"
+                       "\n"
+                       "Reçoit ce qu'un robot envoie sur une liaison série et l'affiche : chaque octet\n"
+                       "reçu en hexadécimal, et huit barres réglées par des trames de quatre octets\n"
+                       "(FF 00 numéro valeur). Les réglages de la ligne se choisissent dans la fenêtre\n"
+                       "de configuration ; le programme n'écrit jamais rien sur la ligne.\n"
+                       "\n"
+                       "Options :\n");
     for (const Option_Connue &option : Options_Connues()) {
         if (option.description.isEmpty())
             continue;
@@ -186,14 +191,13 @@ QString Texte_Aide()
         ligne += forme;
     }
     texte += ligne + u'\n';
-    texte += QStringLiteral(
-        "\n"
-        "Sans affichage graphique, lancez-le avec QT_QPA_PLATFORM=offscreen (essais).\n"
-        "Les ports Com 1 à 4 se relient à d'autres périphériques dans la section\n"
-        "[Ports] de ~/.config/Orvanne/Orvanne.conf, par exemple Com1=/dev/ttyUSB0.\n"
-        "\n"
-        "État de sortie : 0 à la fin normale, 1 sans affichage graphique,\n"
-        "2 pour une ligne de commande invalide.\n");
+    texte += QStringLiteral("\n"
+                            "Sans affichage graphique, lancez-le avec QT_QPA_PLATFORM=offscreen (essais).\n"
+                            "Les ports Com 1 à 4 se relient à d'autres périphériques dans la section\n"
+                            "[Ports] de ~/.config/Orvanne/Orvanne.conf, par exemple Com1=/dev/ttyUSB0.\n"
+                            "\n"
+                            "État de sortie : 0 à la fin normale, 1 sans affichage graphique,\n"
+                            "2 pour une ligne de commande invalide.\n");
     return texte;
 }
 
@@ -210,17 +214,12 @@ QString Texte_Erreur(const Echec &erreur)
 int Repondre(const Options &options)
 {
     switch (options.action) {
-    case Action::Aide:
-        std::fputs(Texte_Aide().toLocal8Bit().constData(), stdout);
-        return 0;
-    case Action::Version:
-        std::fputs(Texte_Version().toLocal8Bit().constData(), stdout);
-        return 0;
+    case Action::Aide: std::fputs(Texte_Aide().toLocal8Bit().constData(), stdout); return 0;
+    case Action::Version: std::fputs(Texte_Version().toLocal8Bit().constData(), stdout); return 0;
     case Action::Erreur:
         std::fputs(Texte_Erreur(options.erreur).toLocal8Bit().constData(), stderr);
         return Statut_Erreur;
-    case Action::Lancer:
-        break;
+    case Action::Lancer: break;
     }
     return 0;
 }

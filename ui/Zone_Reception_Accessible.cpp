@@ -23,11 +23,12 @@ QAccessibleInterface *Fabrique(const QString &classe, QObject *objet)
 } // namespace
 
 Annonceur_Zone::Annonceur_Zone(Zone_Reception *zone, Ecoute ecoute, Envoi envoi)
-    : QObject(zone),
-      m_zone(zone),
-      m_ecoute(ecoute ? std::move(ecoute) : Ecoute([] { return QAccessible::isActive(); })),
-      m_envoi(envoi ? std::move(envoi) : Envoi([](QAccessibleEvent *e) { QAccessible::updateAccessibility(e); })),
-      m_connus(zone->toPlainText().size())
+    : QObject(zone)
+    , m_zone(zone)
+    , m_ecoute(ecoute ? std::move(ecoute) : Ecoute([] { return QAccessible::isActive(); }))
+    , m_envoi(envoi ? std::move(envoi)
+                    : Envoi([](QAccessibleEvent *e) { QAccessible::updateAccessibility(e); }))
+    , m_connus(zone->toPlainText().size())
 {
     m_minuterie.setSingleShot(true);
     connect(&m_minuterie, &QTimer::timeout, this, &Annonceur_Zone::Annoncer_Ajouts);

@@ -47,8 +47,7 @@ void Noter_Evenement(QAccessibleEvent *evenement)
         g_evenements.append({e->type(), e->object(), e->cursorPosition(), {}});
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -66,7 +65,8 @@ QList<Evenement_Texte> Evenements(QObject *objet, QAccessible::Event type)
 // bridge, as under the offscreen platform, Qt itself never reports one.)
 void Ecouter(Zone_Reception &zone)
 {
-    new Annonceur_Zone(&zone, [] { return true; }, Noter_Evenement);
+    new Annonceur_Zone(
+        &zone, [] { return true; }, Noter_Evenement);
 }
 
 // The text a screen reader holds for `objet` after applying every event, from `depart`.
@@ -152,26 +152,62 @@ void Tst_Accessibilite::noms_data()
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("description"); // how it begins
 
-    QTest::newRow("speed list named after its label") << "configuration" << "Combo1" << "Vitesse" << "Vitesse";
-    QTest::newRow("flow list") << "configuration" << "Combo5" << "Flux" << "Contrôle de flux";
-    QTest::newRow("port 1 button shows no caption but has a name") << "configuration" << "Option1" << "Com 1"
+    QTest::newRow("speed list named after its label") << "configuration"
+                                                      << "Combo1"
+                                                      << "Vitesse"
+                                                      << "Vitesse";
+    QTest::newRow("flow list") << "configuration"
+                               << "Combo5"
+                               << "Flux"
+                               << "Contrôle de flux";
+    QTest::newRow("port 1 button shows no caption but has a name") << "configuration"
+                                                                   << "Option1"
+                                                                   << "Com 1"
                                                                    << "Port série 1";
-    QTest::newRow("port 4 button's name has its blank") << "configuration" << "Option4" << "Com 4"
+    QTest::newRow("port 4 button's name has its blank") << "configuration"
+                                                        << "Option4"
+                                                        << "Com 4"
                                                         << "Port série 4";
-    QTest::newRow("time-out box named after its label")
-        << "configuration" << "Text1" << "Durée du time out début en seconde" << "";
-    QTest::newRow("access key ampersand not read") << "configuration" << "Sauver_Parametres"
-                                                   << "Sauvegarder les paramètres" << "Enregistre";
-    QTest::newRow("about picture") << "configuration" << "A_Propos_De" << "A propos d'Orvanne" << "Montre";
-    QTest::newRow("settings frame named by its title") << "configuration" << "Frame1" << "Paramètres" << "";
-    QTest::newRow("clear button, described by its tooltip")
-        << "récepteur" << "Command1" << "Effacement de la zone de réception"
-        << "Effacement complet de la zone de réception";
-    QTest::newRow("help button") << "récepteur" << "Command2" << "Aide" << "Ouvre la fenêtre d'aide";
-    QTest::newRow("reception area") << "récepteur" << "Text2" << "Zone de réception" << "Chaque octet reçu";
-    QTest::newRow("first bar") << "récepteur" << "HScroll1_0" << "Barre 0" << "";
-    QTest::newRow("last bar") << "récepteur" << "HScroll1_7" << "Barre 7" << "";
-    QTest::newRow("help text") << "aide" << "Text1" << "Texte de l'aide" << "Le contenu du fichier d'aide";
+    QTest::newRow("time-out box named after its label") << "configuration"
+                                                        << "Text1"
+                                                        << "Durée du time out début en seconde"
+                                                        << "";
+    QTest::newRow("access key ampersand not read") << "configuration"
+                                                   << "Sauver_Parametres"
+                                                   << "Sauvegarder les paramètres"
+                                                   << "Enregistre";
+    QTest::newRow("about picture") << "configuration"
+                                   << "A_Propos_De"
+                                   << "A propos d'Orvanne"
+                                   << "Montre";
+    QTest::newRow("settings frame named by its title") << "configuration"
+                                                       << "Frame1"
+                                                       << "Paramètres"
+                                                       << "";
+    QTest::newRow("clear button, described by its tooltip") << "récepteur"
+                                                            << "Command1"
+                                                            << "Effacement de la zone de réception"
+                                                            << "Effacement complet de la zone de réception";
+    QTest::newRow("help button") << "récepteur"
+                                 << "Command2"
+                                 << "Aide"
+                                 << "Ouvre la fenêtre d'aide";
+    QTest::newRow("reception area") << "récepteur"
+                                    << "Text2"
+                                    << "Zone de réception"
+                                    << "Chaque octet reçu";
+    QTest::newRow("first bar") << "récepteur"
+                               << "HScroll1_0"
+                               << "Barre 0"
+                               << "";
+    QTest::newRow("last bar") << "récepteur"
+                              << "HScroll1_7"
+                              << "Barre 7"
+                              << "";
+    QTest::newRow("help text") << "aide"
+                               << "Text1"
+                               << "Texte de l'aide"
+                               << "Le contenu du fichier d'aide";
 }
 
 void Tst_Accessibilite::noms()
@@ -195,8 +231,9 @@ void Tst_Accessibilite::noms()
 void Tst_Accessibilite::chaque_controle_a_un_nom()
 {
     m_recepteur->Initialisation_Affichage_Page(); // the labels get their texts
-    for (QWidget *fenetre : {static_cast<QWidget *>(m_configuration.get()), static_cast<QWidget *>(m_recepteur.get()),
-                             static_cast<QWidget *>(m_aide.get())}) {
+    for (QWidget *fenetre :
+         {static_cast<QWidget *>(m_configuration.get()), static_cast<QWidget *>(m_recepteur.get()),
+          static_cast<QWidget *>(m_aide.get())}) {
         QStringList sans_nom;
         const QList<QWidget *> controles = fenetre->findChildren<QWidget *>();
         int vus = 0;
@@ -212,7 +249,8 @@ void Tst_Accessibilite::chaque_controle_a_un_nom()
                 sans_nom << controle->objectName();
         }
         QVERIFY2(vus > 0, qPrintable(fenetre->objectName()));
-        QVERIFY2(sans_nom.isEmpty(), qPrintable(fenetre->objectName() + QStringLiteral(": ") + sans_nom.join(u' ')));
+        QVERIFY2(sans_nom.isEmpty(),
+                 qPrintable(fenetre->objectName() + QStringLiteral(": ") + sans_nom.join(u' ')));
     }
 }
 
@@ -220,8 +258,9 @@ void Tst_Accessibilite::chaque_controle_a_un_nom()
 // Qt adds inside a control (a list's text box, a scroll bar) say whose they are.
 void Tst_Accessibilite::fenetres()
 {
-    const std::pair<QWidget *, const char *> attendues[] = {
-        {m_configuration.get(), "Brelune Port Série"}, {m_recepteur.get(), "Kessimo"}, {m_aide.get(), "Aide"}};
+    const std::pair<QWidget *, const char *> attendues[] = {{m_configuration.get(), "Brelune Port Série"},
+                                                            {m_recepteur.get(), "Kessimo"},
+                                                            {m_aide.get(), "Aide"}};
     for (const auto &[fenetre, titre] : attendues) {
         QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(fenetre);
         QCOMPARE(interface->role(), QAccessible::Window);
@@ -248,7 +287,8 @@ void Tst_Accessibilite::ports_et_leurs_peripheriques()
 
     QCOMPARE(Interface(m_configuration.get(), "Option2")->text(QAccessible::Description),
              QStringLiteral("Port série 2, relié à %1 (présent)").arg(robot.cheminEsclave()));
-    QVERIFY(Interface(m_configuration.get(), "Option3")->text(QAccessible::Description)
+    QVERIFY(Interface(m_configuration.get(), "Option3")
+                ->text(QAccessible::Description)
                 .startsWith(QStringLiteral("Port série 3, relié à /dev/ttyS2 (")));
 
     Stockage_Temporaire::associerPort(3, QStringLiteral("ttyUSB7"));
@@ -268,7 +308,8 @@ void Tst_Accessibilite::image_a_propos_pressee()
     QAccessibleInterface *image = Interface(m_configuration.get(), "A_Propos_De");
     QCOMPARE(image->role(), QAccessible::Button);
     QVERIFY(image->actionInterface());
-    QCOMPARE(image->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(image->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
 
     QString titre;
     QTimer fermeture; // the box is modal: it is closed from its own event loop
@@ -320,7 +361,8 @@ void Tst_Accessibilite::texte_de_la_zone()
 
     // Words as a screen reader moves through them.
     int debut = -1, fin = -1;
-    QCOMPARE(texte->textAtOffset(8, QAccessible::WordBoundary, &debut, &fin).trimmed(), QStringLiteral("40"));
+    QCOMPARE(texte->textAtOffset(8, QAccessible::WordBoundary, &debut, &fin).trimmed(),
+             QStringLiteral("40"));
     QCOMPARE(debut, 7);
 }
 

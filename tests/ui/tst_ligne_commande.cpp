@@ -39,7 +39,8 @@ QProcessEnvironment Environnement(const QStringList &retirees, const QStringList
     return environnement;
 }
 
-Execution Executer(const QString &programme, const QStringList &arguments, const QProcessEnvironment &environnement)
+Execution Executer(const QString &programme, const QStringList &arguments,
+                   const QProcessEnvironment &environnement)
 {
     QProcess processus;
     processus.setProcessEnvironment(environnement);
@@ -116,37 +117,38 @@ void Tst_Ligne_Commande::analyse_data()
     QTest::addColumn<bool>("plateforme");
 
     const Echec aucune;
-    QTest::newRow("nothing on the line starts the windows") << QStringList{} << Action::Lancer << aucune << "" << false;
+    QTest::newRow("nothing on the line starts the windows")
+        << QStringList{} << Action::Lancer << aucune << "" << false;
     for (const char *aide : {"-h", "--help", "--aide", "-help"})
         QTest::newRow(qPrintable(QStringLiteral("%1 asks for the usage").arg(aide)))
             << QStringList{aide} << Action::Aide << aucune << "" << false;
     for (const char *version : {"-v", "--version"})
         QTest::newRow(qPrintable(QStringLiteral("%1 asks for the version").arg(version)))
             << QStringList{version} << Action::Version << aucune << "" << false;
-    QTest::newRow("journal as the next argument") << QStringList{"--journal", "/tmp/j.txt"} << Action::Lancer
-                                                  << aucune << "/tmp/j.txt" << false;
-    QTest::newRow("journal after an equals sign") << QStringList{"--journal=j.txt"} << Action::Lancer << aucune
-                                                  << "j.txt" << false;
+    QTest::newRow("journal as the next argument")
+        << QStringList{"--journal", "/tmp/j.txt"} << Action::Lancer << aucune << "/tmp/j.txt" << false;
+    QTest::newRow("journal after an equals sign")
+        << QStringList{"--journal=j.txt"} << Action::Lancer << aucune << "j.txt" << false;
     QTest::newRow("a journal file named like an option is still a file")
         << QStringList{"--journal", "-v"} << Action::Lancer << aucune << "-v" << false;
-    QTest::newRow("Qt's platform option is left for Qt") << QStringList{"-platform", "offscreen"} << Action::Lancer
-                                                         << aucune << "" << true;
+    QTest::newRow("Qt's platform option is left for Qt")
+        << QStringList{"-platform", "offscreen"} << Action::Lancer << aucune << "" << true;
     QTest::newRow("Qt's options in their double-dash form")
-        << QStringList{"--platform=offscreen", "--style", "Fusion", "-reverse"} << Action::Lancer << aucune << ""
-        << true;
+        << QStringList{"--platform=offscreen", "--style", "Fusion", "-reverse"} << Action::Lancer << aucune
+        << "" << true;
 
     QTest::newRow("unknown long option") << QStringList{"--bidule"} << Action::Erreur
                                          << Echec(Cause::Option_Inconnue, {"--bidule"}) << "" << false;
     QTest::newRow("unknown option with a value shows without it")
         << QStringList{"--bidule=3"} << Action::Erreur << Echec(Cause::Option_Inconnue, {"--bidule"}) << ""
         << false;
-    QTest::newRow("short options are not bundled") << QStringList{"-hv"} << Action::Erreur
-                                                   << Echec(Cause::Option_Inconnue, {"-hv"}) << "" << false;
+    QTest::newRow("short options are not bundled")
+        << QStringList{"-hv"} << Action::Erreur << Echec(Cause::Option_Inconnue, {"-hv"}) << "" << false;
     QTest::newRow("an error wins over help") << QStringList{"--help", "-x"} << Action::Erreur
                                              << Echec(Cause::Option_Inconnue, {"-x"}) << "" << false;
-    QTest::newRow("journal without its file") << QStringList{"--journal"} << Action::Erreur
-                                              << Echec(Cause::Valeur_Manquante, {"--journal", "une valeur (FICHIER)"})
-                                              << "" << false;
+    QTest::newRow("journal without its file")
+        << QStringList{"--journal"} << Action::Erreur
+        << Echec(Cause::Valeur_Manquante, {"--journal", "une valeur (FICHIER)"}) << "" << false;
     QTest::newRow("journal with an empty file name")
         << QStringList{"--journal="} << Action::Erreur
         << Echec(Cause::Valeur_Manquante, {"--journal", "une valeur (FICHIER)"}) << "" << false;
@@ -154,12 +156,14 @@ void Tst_Ligne_Commande::analyse_data()
         << QStringList{"-platform"} << Action::Erreur
         << Echec(Cause::Valeur_Manquante, {"-platform", "une valeur (NOM)"}) << "" << false;
     QTest::newRow("a value given to an option that takes none")
-        << QStringList{"--version=2"} << Action::Erreur << Echec(Cause::Valeur_Inattendue, {"--version"}) << ""
-        << false;
-    QTest::newRow("a word that is no option") << QStringList{"fichier.txt"} << Action::Erreur
-                                              << Echec(Cause::Argument_Inattendu, {"fichier.txt"}) << "" << false;
+        << QStringList{"--version=2"} << Action::Erreur << Echec(Cause::Valeur_Inattendue, {"--version"})
+        << "" << false;
+    QTest::newRow("a word that is no option")
+        << QStringList{"fichier.txt"} << Action::Erreur << Echec(Cause::Argument_Inattendu, {"fichier.txt"})
+        << "" << false;
     QTest::newRow("a word after the end of the options")
-        << QStringList{"--", "-v"} << Action::Erreur << Echec(Cause::Argument_Inattendu, {"-v"}) << "" << false;
+        << QStringList{"--", "-v"} << Action::Erreur << Echec(Cause::Argument_Inattendu, {"-v"}) << ""
+        << false;
 }
 
 void Tst_Ligne_Commande::analyse()
@@ -188,9 +192,11 @@ void Tst_Ligne_Commande::textes()
         QVERIFY2(ligne.size() <= 80, qPrintable(ligne));
 
     const QStringList version = Ligne_Commande::Texte_Version().split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(version, QStringList({QStringLiteral("Orvanne " ORVANNE_VERSION), QStringLiteral("Licence MIT")}));
+    QCOMPARE(version,
+             QStringList({QStringLiteral("Orvanne " ORVANNE_VERSION), QStringLiteral("Licence MIT")}));
 
-    const QString erreur = Ligne_Commande::Texte_Erreur(Echec(Cause::Option_Inconnue, {QStringLiteral("-x")}));
+    const QString erreur =
+        Ligne_Commande::Texte_Erreur(Echec(Cause::Option_Inconnue, {QStringLiteral("-x")}));
     QCOMPARE(erreur, QStringLiteral("orvanne : option inconnue : -x\n\n") + aide);
 }
 
@@ -201,12 +207,13 @@ void Tst_Ligne_Commande::affichage_verifie_data()
     QTest::addColumn<Cause>("cause");
 
     QTest::newRow("nothing names a display") << QStringList{} << false << Cause::Aucun_Affichage;
-    QTest::newRow("empty variables name nothing") << QStringList{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}
-                                                  << false << Cause::Aucun_Affichage;
+    QTest::newRow("empty variables name nothing")
+        << QStringList{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="} << false
+        << Cause::Aucun_Affichage;
     QTest::newRow("an X display") << QStringList{"DISPLAY=:0"} << false << Cause::Aucune;
     QTest::newRow("a Wayland display") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false << Cause::Aucune;
-    QTest::newRow("a platform chosen in the environment") << QStringList{"QT_QPA_PLATFORM=offscreen"} << false
-                                                          << Cause::Aucune;
+    QTest::newRow("a platform chosen in the environment")
+        << QStringList{"QT_QPA_PLATFORM=offscreen"} << false << Cause::Aucune;
     QTest::newRow("a platform chosen on the line") << QStringList{} << true << Cause::Aucune;
 }
 
@@ -226,14 +233,16 @@ void Tst_Ligne_Commande::programme_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("sortie");   // how standard output begins
-    QTest::addColumn<QString>("erreurs");  // how standard error begins
+    QTest::addColumn<QString>("sortie");  // how standard output begins
+    QTest::addColumn<QString>("erreurs"); // how standard error begins
 
     const QString usage = QStringLiteral("Utilisation : orvanne [OPTIONS]\n");
     QTest::newRow("help") << QStringList{"--help"} << 0 << usage << "";
     QTest::newRow("short help") << QStringList{"-h"} << 0 << usage << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "Orvanne " ORVANNE_VERSION "\nLicence MIT\n" << "";
-    QTest::newRow("short version") << QStringList{"-v"} << 0 << "Orvanne " ORVANNE_VERSION "\n" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Orvanne " ORVANNE_VERSION "\nLicence MIT\n"
+                             << "";
+    QTest::newRow("short version") << QStringList{"-v"} << 0 << "Orvanne " ORVANNE_VERSION "\n"
+                                   << "";
     QTest::newRow("unknown option") << QStringList{"--bidule"} << 2 << ""
                                     << "orvanne : option inconnue : --bidule\n\n" + usage;
     QTest::newRow("missing value") << QStringList{"--journal"} << 2 << ""
@@ -269,22 +278,27 @@ void Tst_Ligne_Commande::sans_affichage_data()
 
     QTest::newRow("no display at all")
         << QStringList{} << QStringList{}
-        << "orvanne : aucun affichage graphique (DISPLAY et WAYLAND_DISPLAY sont vides) : lancez Orvanne depuis une "
+        << "orvanne : aucun affichage graphique (DISPLAY et WAYLAND_DISPLAY sont vides) : lancez Orvanne "
+           "depuis une "
            "session de bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans fenêtre.\n";
     const QString affichage = Affichage_Sans_Serveur();
     QTest::newRow("a display no server answers on")
         << QStringList{} << QStringList{"DISPLAY=" + affichage}
         << "orvanne : l'affichage graphique ne peut pas être ouvert (DISPLAY=" + affichage
-               + ") : lancez Orvanne depuis une session de bureau, ou avec QT_QPA_PLATFORM=offscreen pour des "
+               + ") : lancez Orvanne depuis une session de bureau, ou avec QT_QPA_PLATFORM=offscreen pour "
+                 "des "
                  "essais sans fenêtre.\n";
     QTest::newRow("a platform that does not exist")
         << QStringList{} << QStringList{"QT_QPA_PLATFORM=inexistante"}
         << "orvanne : l'affichage graphique ne peut pas être ouvert (QT_QPA_PLATFORM=inexistante) : lancez "
-           "Orvanne depuis une session de bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans fenêtre.\n";
+           "Orvanne depuis une session de bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans "
+           "fenêtre.\n";
     QTest::newRow("a platform on the line that does not exist")
         << QStringList{"-platform", "inexistante"} << QStringList{}
-        << "orvanne : l'affichage graphique ne peut pas être ouvert (plateforme choisie par -platform) : lancez "
-           "Orvanne depuis une session de bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans fenêtre.\n";
+        << "orvanne : l'affichage graphique ne peut pas être ouvert (plateforme choisie par -platform) : "
+           "lancez "
+           "Orvanne depuis une session de bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans "
+           "fenêtre.\n";
 }
 
 // One French line and status 1: no abort, no core dump, none of Qt's own lines.
@@ -295,8 +309,9 @@ void Tst_Ligne_Commande::sans_affichage()
     QFETCH(QString, message);
 
     const qint64 vitesse_avant = m_robot->vitesseEsclave();
-    const Execution execution = Executer(QStringLiteral(ORVANNE_PROGRAMME), arguments,
-                                         Environnement({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, variables));
+    const Execution execution =
+        Executer(QStringLiteral(ORVANNE_PROGRAMME), arguments,
+                 Environnement({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, variables));
     QVERIFY(execution.terminee);
     QCOMPARE(execution.statut, QProcess::NormalExit);
     QCOMPARE(execution.code, Affichage::Statut_Sans_Affichage);
@@ -312,7 +327,8 @@ void Tst_Ligne_Commande::lancement_normal_ouvre_le_port()
     QVERIFY(m_robot->vitesseEsclave() != 4800);
     QProcess processus;
     processus.setProcessEnvironment(Environnement({}, {"QT_QPA_PLATFORM=offscreen"}));
-    processus.start(QStringLiteral(ORVANNE_PROGRAMME), {QStringLiteral("--journal"), QStringLiteral("/dev/null")});
+    processus.start(QStringLiteral(ORVANNE_PROGRAMME),
+                    {QStringLiteral("--journal"), QStringLiteral("/dev/null")});
     QVERIFY(processus.waitForStarted(10000));
     QTRY_COMPARE_WITH_TIMEOUT(m_robot->vitesseEsclave(), qint64(4800), 20000);
     processus.terminate();

@@ -36,7 +36,8 @@ void Tst_Police_Aide::faces()
     QVERIFY(w);
     const QFontInfo face(w->font());
     const QStringList installees = QFontDatabase::families();
-    const QString attendue = installees.contains(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
+    const QString attendue = installees.contains(QStringLiteral("MS Sans Serif"))
+                                 ? QStringLiteral("MS Sans Serif")
                              : installees.contains(QStringLiteral("Microsoft Sans Serif"))
                                  ? QStringLiteral("Microsoft Sans Serif")
                                  : QStringLiteral("Liberation Sans");
