@@ -3,8 +3,11 @@
 #include "Affichage.h"
 #include "Demarrage.h"
 #include "Ligne_Commande.h"
+#include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -23,8 +26,12 @@ int main(int argc, char *argv[])
     Demarrage::Quitter_Sur_Signal();
 
     Demarrage::Main();
-    // Journal: enable once the receiver has Demarrer_Journal (the journal's branch is merged).
-    // if (!options.journal.isEmpty()) Demarrage::Fenetre_Recepteur()->Demarrer_Journal(options.journal);
+    // Before the event loop runs, so the journal misses none of the first bytes. A journal
+    // that cannot be begun is said in the terminal that asked for it; reception goes on.
+    if (!options.journal.isEmpty()) {
+        if (const Echec echec = Demarrage::Fenetre_Recepteur()->Demarrer_Journal(options.journal))
+            std::fputs(Affichage::Texte(echec).toLocal8Bit().constData(), stderr);
+    }
     const int code = QApplication::exec();
     Demarrage::Liberer();
     return code;

@@ -1,6 +1,8 @@
 // The whole receiver window under the fastest line speed, end to end. A robot on a pty
-// sends random frames FF 00 i v at 25,600 bytes a second (256000 bit/s) from its own
-// thread, paced every 10 ms, to the real window at 256000 bit/s settings. Then it sends
+// sends random frames FF 00 i v at 25,600 bytes a second (256000 bit/s) from a process
+// of its own, paced every 10 ms, to the real window at 256000 bit/s settings, so the CPU
+// read is the receiver's alone. The same stream then runs in slices, without and with
+// the session journal, to show what the journal costs. Then the robot sends
 // lone frames 300 ms apart to time a frame's road to its bar, leaves the open port idle,
 // and starts the whole program five times as child processes (--demarrage) to time the
 // way to the receiver on screen. Prints a table beside the goals and a reference
@@ -10,8 +12,10 @@
 
 #include "Boucle_Reception.h"
 #include "Demarrage.h"
+#include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
+#include "Robot_Separe.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,13 +56,6 @@ constexpr auto Traine = 400ms;         // lets the last cycle (100 ms settle) fi
 double Ms(Horloge::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Cpu_Secondes(int qui)
-{
-    rusage r{};
-    getrusage(qui, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 // A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
@@ -110,39 +108,6 @@ public:
         return traite;
     }
 };
-
-struct Bilan_Robot { qint64 octets = 0; double cpu = 0; bool echec = false; };   // cpu: the thread's own, s
-
-// The robot's thread: whole frames FF 00 i v with a random bar 0..6 and value, written
-// every 10 ms as many as the steady clock says are due at Debit.
-void Envoyer_Flux(Pty &robot, Horloge::duration duree, Bilan_Robot &bilan)
-{
-    const double cpu = Cpu_Secondes(RUSAGE_THREAD);
-    std::mt19937 hasard(2024);
-    std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
-    const auto debut = Horloge::now();
-    const auto fin = debut + duree;
-    auto prochain = debut;
-    QByteArray morceau;
-    for (bool dernier = false; !dernier;) {
-        prochain += Pas_Robot;
-        std::this_thread::sleep_until(prochain);
-        const auto maintenant = std::min(Horloge::now(), fin);
-        dernier = maintenant >= fin;
-        const qint64 dus = qint64(std::chrono::duration<double>(maintenant - debut).count() * Debit) / 4 * 4;
-        morceau.clear();
-        while (bilan.octets + morceau.size() < dus) {
-            const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
-            morceau.append(trame, 4);
-        }
-        if (!robot.ecrire(morceau)) {
-            bilan.echec = true;
-            break;
-        }
-        bilan.octets += morceau.size();
-    }
-    bilan.cpu = Cpu_Secondes(RUSAGE_THREAD) - cpu;
-}
 
 // `ecrite` is set by the robot's thread, `barre` by the GUI thread.
 struct Trame_Isolee { int index, valeur; Horloge::time_point ecrite{}, barre{}; };
@@ -246,7 +211,8 @@ struct Flux
 };
 
 // The stream: CPU, event-loop stalls, each chunk's handling, RSS every 10 s.
-Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fenetre, Pty &robot, int duree)
+Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robot,
+                  int duree)
 {
     Flux f;
     QObject mesure;
@@ -294,9 +260,9 @@ Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fene
     releve.start();
     const auto debut = Horloge::now();
     const double cpu = Cpu_Secondes(RUSAGE_SELF);
-    std::thread fil(Envoyer_Flux, std::ref(robot), std::chrono::seconds(duree), std::ref(f.robot));
+    robot.Lancer_Flux(duree);
     Tourner(std::chrono::seconds(duree) + Traine);
-    fil.join();
+    f.robot = robot.Attendre_Flux();
     const double mur = std::chrono::duration<double>(Horloge::now() - debut).count();
     f.cpu_pc = 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu) / mur;
     f.robot_pc = 100 * f.robot.cpu / mur;
@@ -304,6 +270,78 @@ Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fene
     f.rss_fin = Statut_Mo("VmRSS:");
     f.repeintes = application.repeintes;
     return f;
+}
+
+struct Cout_Journal
+{
+    double sans_pc = 0, avec_pc = 0; // the receiver's CPU, % of a core, slices without and with
+    qint64 blocs = 0, barres = 0, octets_fichier = 0;
+    double secondes_avec = 0;
+    double seul_pc = 0; // the journal's own writes, timed apart at the same pace
+    bool echec = false;
+};
+
+// Slices of the stream taken in turn without and with the journal, once the area is
+// full, so both see the same steady state; then the journal's writes alone, timed on
+// this thread at the pace and block size the stream gave.
+Cout_Journal Mesurer_Journal(frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robot, int duree)
+{
+    Cout_Journal c;
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("journal.txt"));
+    QObject mesure;
+    qint64 octets_lus = 0;
+    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Bloc_Lu, &mesure, [&](const QByteArray &octets) {
+        if (fenetre.Journal().Est_Ouvert()) {
+            ++c.blocs;
+            octets_lus += octets.size();
+        }
+    });
+    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Barre, &mesure,
+                     [&] { c.barres += fenetre.Journal().Est_Ouvert(); });
+    const int tranche = std::max(5, duree / 4);
+    double cpu[2] = {0, 0}, mur[2] = {0, 0};
+    for (int k = 0; k < 4; ++k) {
+        const bool avec = k % 2 == 1;
+        if (avec && fenetre.Demarrer_Journal(chemin))
+            c.echec = true;
+        const auto debut = Horloge::now();
+        const double avant = Cpu_Secondes(RUSAGE_SELF);
+        robot.Lancer_Flux(tranche);
+        Tourner(std::chrono::seconds(tranche) + Traine);
+        c.echec |= robot.Attendre_Flux().echec;
+        cpu[avec] += Cpu_Secondes(RUSAGE_SELF) - avant;
+        mur[avec] += std::chrono::duration<double>(Horloge::now() - debut).count();
+        if (avec) {
+            c.echec |= !fenetre.Journal().Est_Ouvert();
+            fenetre.Arreter_Journal();
+            c.octets_fichier += QFileInfo(chemin).size();
+        }
+    }
+    c.sans_pc = 100 * cpu[0] / mur[0];
+    c.avec_pc = 100 * cpu[1] / mur[1];
+    c.secondes_avec = mur[1];
+
+    // The same writes with nothing else around them.
+    if (c.blocs > 0) {
+        Journal_Reception seul;
+        c.echec |=
+            bool(seul.Ouvrir(dossier.filePath(QStringLiteral("seul.txt")), QStringLiteral("banc d'essai")));
+        std::mt19937 hasard(7);
+        QByteArray bloc(qsizetype(octets_lus / c.blocs), '\0');
+        for (char &octet : bloc)
+            octet = char(hasard());
+        const qint64 nombre = std::max<qint64>(2000, c.blocs);
+        const double avant = Cpu_Secondes(RUSAGE_THREAD);
+        for (qint64 i = 0; i < nombre; ++i) {
+            c.echec |= bool(seul.Noter_Bloc(bloc));
+            if (i * c.barres / c.blocs != (i + 1) * c.barres / c.blocs)
+                c.echec |= bool(seul.Noter_Barre(int(i % 7), int(i % 256)));
+        }
+        const double par_bloc = (Cpu_Secondes(RUSAGE_THREAD) - avant) / double(nombre);
+        c.seul_pc = 100 * par_bloc * double(c.blocs) / c.secondes_avec;
+    }
+    return c;
 }
 
 // Lone frames, each moving one bar to a new value: write to valueChanged, in ms.
@@ -376,11 +414,12 @@ int main(int argc, char **argv)
     if (options.demarrage)   // the store and the pty are the parent's
         return Demarrage_Enfant(argc, argv, entree);
 
-    Stockage_Temporaire stockage;   // before any QSettings: the user's own store is never touched
-    Application_Mesuree application(argc, argv);
+    Stockage_Temporaire stockage; // before any QSettings: the user's own store is never touched
     Pty robot;
-    if (!stockage.estPret() || !robot.estOuvert()) {
-        std::fprintf(stderr, "no private settings folder or no pty\n");
+    Robot_Separe flux(robot, Debit); // before Qt starts any thread
+    Application_Mesuree application(argc, argv);
+    if (!stockage.estPret() || !robot.estOuvert() || !flux.Pret()) {
+        std::fprintf(stderr, "no private settings folder, no pty or no robot process\n");
         return 1;
     }
     Stockage_Temporaire::associerPort(1, robot.cheminEsclave());
@@ -398,7 +437,8 @@ int main(int argc, char **argv)
     application.fenetre = fenetre;
     Tourner(300ms);
 
-    const Flux f = Mesurer_Flux(application, *fenetre, robot, options.duree);
+    const Flux f = Mesurer_Flux(application, *fenetre, flux, options.duree);
+    const Cout_Journal journal = Mesurer_Journal(*fenetre, flux, options.duree);
     const std::vector<double> delais = Mesurer_Delais(*fenetre, robot, options.trames);
     // The port open and nothing arriving.
     const auto debut_repos = Horloge::now();
@@ -431,8 +471,20 @@ int main(int argc, char **argv)
 
     std::printf("\n");
     Ligne("measure", QStringLiteral("measured"), "goal", "reference terminal");
-    Ligne("CPU while streaming, % of a core", QString::asprintf("%.2f %% (robot thread %.2f %%)", f.cpu_pc,
-          f.robot_pc), "<= 5 %", "9.5-10.5 %", Verdict(f.cpu_pc <= 5));
+    Ligne("CPU while streaming, % of a core",
+          QString::asprintf("%.2f %% (robot apart: %.2f %%)", f.cpu_pc, f.robot_pc), "<= 5 %", "9.5-10.5 %",
+          Verdict(f.cpu_pc <= 5));
+    Ligne("  slices without / with the journal",
+          QString::asprintf("%.2f / %.2f %%", journal.sans_pc, journal.avec_pc));
+    Ligne("journal's cost, % of a core",
+          QString::asprintf("%+.2f %% (writes alone %.3f %%)", journal.avec_pc - journal.sans_pc,
+                            journal.seul_pc),
+          "<= 0.5 %", "",
+          journal.echec ? "JOURNAL FAILED"
+                        : Verdict(journal.avec_pc - journal.sans_pc <= 0.5 && journal.seul_pc <= 0.5));
+    Ligne("  journal written",
+          QString::asprintf("%lld blocks, %lld bars, %.1f kB/s", journal.blocs, journal.barres,
+                            double(journal.octets_fichier) / 1000 / journal.secondes_avec));
     Ligne("longest event-loop stall", QString::asprintf("%.2f ms (%d over 16 ms)", f.stall, f.stalls_16),
           "<= 16 ms", "", Verdict(f.stall <= 16));
     Ligne("chunk handling with repaint, med / max", QString::asprintf("%.2f / %.2f ms", morceau_med, morceau_max),
@@ -455,5 +507,5 @@ int main(int argc, char **argv)
           demarrages[0].size()), "<= 150 ms", "190-235 ms", demarrages[0].empty() ? "" : Verdict(demarrage <= 150));
     Ligne("  from main() / from Demarrage::Main()",
           QString::asprintf("%.0f / %.0f ms", Centile(demarrages[1], 0.5), Centile(demarrages[2], 0.5)));
-    return f.robot.echec || int(delais.size()) != options.trames ? 1 : 0;
+    return f.robot.echec || journal.echec || int(delais.size()) != options.trames ? 1 : 0;
 }

@@ -98,6 +98,7 @@ void Boucle_Reception::Cycle_Reception()
         Q_EMIT Texte_Recu(Decodeur::Format_Hexa(m_tampon));
     if (!garde)
         return;
+    Q_EMIT Bloc_Lu(m_tampon);
     Decodeur::Decoder_Trames(m_tampon, [this](int index, int valeur) {
         Q_EMIT Barre(index, valeur);
     });

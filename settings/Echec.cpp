@@ -103,6 +103,16 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Aide_Trop_Grosse, "Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus)."},
     {Cause::Aide_Illisible, "Le fichier d'aide %1 ne peut pas être lu : %2."},
 
+    // Journal
+    {Cause::Journal_Ouverture_Impossible,
+     "Le journal n'a pas été commencé : le fichier %1 ne peut pas être écrit (%2)."},
+    {Cause::Journal_Ecriture_Echouee,
+     "Le journal %1 est arrêté : l'écriture a échoué (%2). La réception continue."},
+    {Cause::Journal_Fichier_Supprime,
+     "Le journal %1 est arrêté : le fichier a été supprimé. La réception continue."},
+    {Cause::Vidage_Ecriture_Echouee,
+     "Le vidage n'a pas été enregistré : l'écriture du fichier %1 a échoué (%2)."},
+
     // Command line and display
     {Cause::Option_Inconnue, "option inconnue : %1"},
     {Cause::Valeur_Manquante, "l'option %1 attend %2"},

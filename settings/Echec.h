@@ -69,6 +69,12 @@ enum class Cause {
     Aide_Trop_Grosse,       // %1 the file, %2 its size, %3 the largest size shown
     Aide_Illisible,         // %1 the file, %2 the system's reason
 
+    // Journal
+    Journal_Ouverture_Impossible, // %1 the journal file, %2 why
+    Journal_Ecriture_Echouee,     // %1 the journal file, %2 why
+    Journal_Fichier_Supprime,     // %1 the journal file
+    Vidage_Ecriture_Echouee,      // %1 the file the dump was saved to, %2 why
+
     // Command line and display
     Option_Inconnue,            // %1 the option as written
     Valeur_Manquante,           // %1 the option, %2 what it wants

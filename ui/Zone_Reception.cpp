@@ -114,6 +114,7 @@ void Zone_Reception::appendText(const QString &texte)
     const Vue vue = Noter_Vue();
     const qsizetype retire = d->texte.Ajouter(texte);
     if (retire > 0) {
+        m_debut_perdu = true;
         d->ancre = std::max<qsizetype>(0, d->ancre - retire);
         d->curseur = std::max<qsizetype>(0, d->curseur - retire);
     }
@@ -125,6 +126,7 @@ void Zone_Reception::clear()
 {
     const qsizetype retire = d->texte.Longueur();
     d->texte.Vider();
+    m_debut_perdu = false;
     d->ancre = d->curseur = 0;
     d->glisse = false;
     d->defilement.stop();
@@ -168,6 +170,7 @@ QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
     tout->setShortcut(QKeySequence::SelectAll);
     tout->setEnabled(d->texte.Longueur() > 0);
     connect(tout, &QAction::triggered, this, &Zone_Reception::selectAll);
+    Ajouter_Actions_Enregistrement(menu);
     return menu;
 }
 
@@ -235,7 +238,7 @@ bool Zone_Reception::event(QEvent *e)
         Mouvement mouvement;
         bool etendre;
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
-            || Traduire_Touche(touche, mouvement, etendre)) {
+            || touche->matches(QKeySequence::Save) || Traduire_Touche(touche, mouvement, etendre)) {
             e->accept();
             return true;
         }
@@ -321,6 +324,10 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
     }
     if (e->matches(QKeySequence::Copy)) {
         copy();
+        return;
+    }
+    if (e->matches(QKeySequence::Save)) {
+        Enregistrer_Vidage_Sous();
         return;
     }
     Mouvement mouvement;

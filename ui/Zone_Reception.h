@@ -6,9 +6,15 @@
 // paints only the visible lines, so an append costs the same however much it holds.
 // While the view is at the end it follows new text; scrolled up, it stays put.
 // Selection by mouse and keyboard (Shift + movement keys), select all and copy.
+// Its context menu (and Ctrl+S) also saves what it holds to a file, and offers the
+// receiver window's journal.
+
+#include "Echec.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
+
+#include <functional>
 
 class QMenu;
 
@@ -42,6 +48,22 @@ public:
     QString Ligne(int numero) const;
     int Hauteur_Ligne() const;
 
+    // Saving what was received.
+    // Asks where to save in a French file dialog that does not stop reception, then calls
+    // `suite` with the path (not at all when the user gives up, or `contexte` is gone).
+    static void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
+                                 const std::function<void(const QString &)> &suite);
+    // Tests answer in the dialog's place: the path, or empty for "Annuler". Empty: the dialog.
+    using Choix_Fichier = std::function<QString(const QString &titre, const QString &nom_propose)>;
+    static void Definir_Choix_Fichier(Choix_Fichier choix);
+    // Writes what the area holds as UTF-8, after one line saying so when older text was
+    // dropped; the file is replaced only once complete. The area is left as it was.
+    Echec Enregistrer_Vidage(const QString &chemin) const;
+    // Older text was dropped to stay within the bound since the area was last emptied.
+    bool Debut_Perdu() const;
+    // The journal belongs to the window; the menu shows whether one is running.
+    void Indiquer_Journal(bool actif);
+
     // For assistive technology. Positions count characters of toPlainText().
     qsizetype Curseur() const;   // where the cursor is
     qsizetype Ancre() const;     // the selection's other end (the cursor when none)
@@ -51,6 +73,8 @@ public:
     qsizetype Position_Sous(QPoint point) const;            // viewport coordinates
 
 Q_SIGNALS:
+    void Journal_Demande();
+    void Arret_Journal_Demande();
     // `retire` characters went from the front, then `ajoute` came at the end
     // (clearing removes them all).
     void Texte_Change(qsizetype retire, qsizetype ajoute);
@@ -84,7 +108,11 @@ private:
     void Placer_Curseur(qsizetype position, bool etendre);
     void Rendre_Visible(qsizetype position);
     void Publier_Selection_Souris() const;
+    void Ajouter_Actions_Enregistrement(QMenu *menu);
+    void Enregistrer_Vidage_Sous();
 
     struct Prive;
     Prive *d;
+    bool m_debut_perdu = false; // older text dropped since the last clear
+    bool m_journal_actif = false;
 };

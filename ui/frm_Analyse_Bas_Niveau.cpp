@@ -5,6 +5,7 @@
 #include "Champs.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
+#include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Placement.h"
 #include "Police.h"
@@ -14,10 +15,12 @@
 #include "Zone_Reception.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -160,6 +163,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         m_echec_liaison = echec;
         Signaler(Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec).Message());
     });
+
+    Initialisation_Journal();
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
@@ -170,6 +175,7 @@ frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
 void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
 {
     using Variable::Parametres_Port;
+    const auto noter = qScopeGuard([this] { Noter_Entree_Journal(); });
 
     if (m_liaison->Est_Ouvert())
         m_liaison->Fermer_Liaison();
@@ -315,4 +321,90 @@ Boucle_Reception &frm_Analyse_Bas_Niveau::Boucle()
 Zone_Reception &frm_Analyse_Bas_Niveau::Zone()
 {
     return *m_text2;
+}
+
+// The journal: fed by the receive cycle's blocks and bars, told of every entry into
+// reception and every loss of the line; the reception area's menu starts and stops it.
+
+void frm_Analyse_Bas_Niveau::Initialisation_Journal()
+{
+    m_journal = std::make_unique<Journal_Reception>();
+    m_ligne_en_service = QStringLiteral("réception pas encore commencée");
+    connect(m_boucle, &Boucle_Reception::Bloc_Lu, this,
+            [this](const QByteArray &octets) { Suivre_Journal(m_journal->Noter_Bloc(octets)); });
+    connect(m_boucle, &Boucle_Reception::Barre, this,
+            [this](int index, int valeur) { Suivre_Journal(m_journal->Noter_Barre(index, valeur)); });
+    connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
+        Suivre_Journal(m_journal->Noter_Perte(
+            Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec).Message()));
+    });
+    connect(m_text2, &Zone_Reception::Arret_Journal_Demande, this, &frm_Analyse_Bas_Niveau::Arreter_Journal);
+    connect(m_text2, &Zone_Reception::Journal_Demande, this, [this] {
+        const QString nom =
+            QStringLiteral("journal-%1.txt")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        Zone_Reception::Demander_Fichier(this, QStringLiteral("Enregistrer la réception dans un journal"),
+                                         nom, [this](const QString &chemin) {
+                                             if (const Echec echec = Demarrer_Journal(chemin))
+                                                 Signaler_Journal(echec);
+                                         });
+    });
+}
+
+Echec frm_Analyse_Bas_Niveau::Demarrer_Journal(const QString &chemin)
+{
+    const Echec echec = m_journal->Ouvrir(chemin, m_ligne_en_service);
+    m_text2->Indiquer_Journal(m_journal->Est_Ouvert());
+    return echec;
+}
+
+void frm_Analyse_Bas_Niveau::Arreter_Journal()
+{
+    m_journal->Fermer();
+    m_text2->Indiquer_Journal(false);
+}
+
+const Journal_Reception &frm_Analyse_Bas_Niveau::Journal() const
+{
+    return *m_journal;
+}
+
+void frm_Analyse_Bas_Niveau::Noter_Entree_Journal()
+{
+    using Variable::Parametres_Port;
+    const auto settings = Variable::Compose_Settings(Parametres_Port);
+    const QString peripherique = m_liaison->Est_Ouvert()
+                                     ? m_liaison->Peripherique()
+                                     : Ports_Series::Choisir(Parametres_Port.Port).chemin;
+    m_ligne_en_service = QStringLiteral("périphérique %1, ligne %2, contrôle de flux %3")
+                             .arg(peripherique.isEmpty() ? QStringLiteral("?") : peripherique,
+                                  settings.value_or(QStringLiteral("?")),
+                                  Variable::Lire_Table(Variable::Table_Flux, Parametres_Port.Flux)
+                                      .value_or(QStringLiteral("?")));
+    if (!m_liaison->Est_Ouvert())
+        m_ligne_en_service += QStringLiteral(", port non ouvert");
+    Suivre_Journal(m_journal->Noter_Entree(m_ligne_en_service));
+}
+
+void frm_Analyse_Bas_Niveau::Suivre_Journal(const Echec &echec)
+{
+    if (!echec)
+        return;
+    m_text2->Indiquer_Journal(false);
+    Signaler_Journal(echec);
+}
+
+void frm_Analyse_Bas_Niveau::Signaler_Journal(const Echec &echec)
+{
+    // Apart from the link's message, and never blocking: reception goes on behind it.
+    if (!m_boite_journal) {
+        m_boite_journal = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
+                                          QMessageBox::Ok, this);
+        m_boite_journal->setObjectName(QStringLiteral("Message_Journal"));
+        m_boite_journal->setAttribute(Qt::WA_DeleteOnClose);
+        m_boite_journal->setWindowModality(Qt::NonModal);
+        m_boite_journal->setTextFormat(Qt::PlainText);
+    }
+    m_boite_journal->setText(echec.Message());
+    m_boite_journal->show();
 }

@@ -4,6 +4,8 @@
 // the robot's frames. It owns the serial link and the receive cycle; entering
 // reception (Initialisation_Affichage_Page) is the one place where settings reach
 // the port.
+// It also keeps the journal of the session, when one is asked for (Demarrer_Journal,
+// or the reception area's context menu).
 
 #include "Echec.h"
 
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QMessageBox;
@@ -20,6 +23,7 @@ class Zone_Reception;
 class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
+class Journal_Reception;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -57,6 +61,15 @@ public:
     // loss of the line since; Cause::Aucune while it is open.
     Echec Echec_Liaison() const;
 
+    // Records every block read, and the bars it moves, in the journal file `chemin`
+    // (emptied first), from now on: across entries into reception, losses of the line
+    // and clears of the area, until Arreter_Journal. A journal already running is
+    // closed first. A failure to begin is only returned; a failure to write later
+    // stops the journal with a message, and reception goes on.
+    Echec Demarrer_Journal(const QString &chemin);
+    void Arreter_Journal();
+    const Journal_Reception &Journal() const;
+
 Q_SIGNALS:
     // "Retour à l'écran de paramètrage": the configuration window is wanted over this one.
     void Configuration_Demandee();
@@ -78,6 +91,11 @@ private:
     void Signaler(const QString &message);
     void Montrer_Message();
 
+    void Initialisation_Journal();
+    void Noter_Entree_Journal();
+    void Suivre_Journal(const Echec &echec);
+    void Signaler_Journal(const Echec &echec);
+
     QLabel *m_label2, *m_label3, *m_label4, *m_label5, *m_label6, *m_label9;
     Zone_Reception *m_text2;
     std::array<QScrollBar *, 8> m_hscroll1{};
@@ -90,4 +108,8 @@ private:
     Echec m_echec_demarrage;
     qint16 m_port_ouvert = 0; // the port number the link was last opened for
     bool m_deja_montre = false;
+
+    std::unique_ptr<Journal_Reception> m_journal;
+    QString m_ligne_en_service; // the line at the last entry into reception, for the journal
+    QPointer<QMessageBox> m_boite_journal;
 };

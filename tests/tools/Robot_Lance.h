@@ -85,15 +85,15 @@ class Lecteur
 {
 public:
     explicit Lecteur(const QString &chemin)
-        : descripteur_(::open(QFile::encodeName(chemin).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+        : m_descripteur(::open(QFile::encodeName(chemin).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
     {
     }
     ~Lecteur()
     {
-        if (descripteur_ >= 0)
-            ::close(descripteur_);
+        if (m_descripteur >= 0)
+            ::close(m_descripteur);
     }
-    bool Ouvert() const { return descripteur_ >= 0; }
+    bool Ouvert() const { return m_descripteur >= 0; }
 
     // Everything until the simulator closes its end, cut into bursts. `fini` tells
     // whether it did close it before the time limit.
@@ -106,11 +106,11 @@ public:
         const QDeadlineTimer limite(delai_ms);
         fini = false;
         for (;;) {
-            pollfd attente{descripteur_, POLLIN, 0};
+            pollfd attente{m_descripteur, POLLIN, 0};
             if (poll(&attente, 1, int(limite.remainingTime())) <= 0)
                 break;
             char tampon[4096];
-            const ssize_t n = ::read(descripteur_, tampon, sizeof tampon);
+            const ssize_t n = ::read(m_descripteur, tampon, sizeof tampon);
             if (n < 0 && errno == EAGAIN)
                 continue;
             if (n <= 0) { // the master is gone: the simulator has stopped
@@ -129,14 +129,14 @@ public:
     // What one read gets once something has arrived.
     QByteArray Lire_Une_Fois(int delai_ms = 10000)
     {
-        pollfd attente{descripteur_, POLLIN, 0};
+        pollfd attente{m_descripteur, POLLIN, 0};
         if (poll(&attente, 1, delai_ms) <= 0)
             return {};
         char tampon[4096];
-        const ssize_t n = ::read(descripteur_, tampon, sizeof tampon);
+        const ssize_t n = ::read(m_descripteur, tampon, sizeof tampon);
         return n > 0 ? QByteArray(tampon, n) : QByteArray();
     }
 
 private:
-    int descripteur_;
+    int m_descripteur;
 };

@@ -1,8 +1,9 @@
 // The robot simulator's pure parts: its command line, the hexadecimal byte lists,
-// and the bursts its patterns and anomalies produce.
+// the receiver's journals it replays, and the bursts its patterns and anomalies produce.
 
 #include "Motifs.h"
 #include "Options_Robot.h"
+#include "Rejeu.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -205,7 +206,7 @@ private Q_SLOTS:
              {"--lien", "--sans-attente", "--peripherique", "--vitesse", "--balayage", "--aleatoire",
               "--graine", "--sequence", "--fichier ", "--fichier-brut", "--en-boucle", "--intervalle",
               "--trames-par-salve", "--nombre", "--duree", "--anomalie ", "--anomalie-une-sur",
-              "--verbeux", "--aide", "coupee", "parasites", "ff ", "index7"})
+              "--verbeux", "--aide", "coupee", "parasites", "ff ", "index7", "--rejouer", "--accelerer"})
             QVERIFY2(texte.contains(QLatin1String(option)), option);
         for (const QString &ligne : texte.split(QLatin1Char('\n')))
             QVERIFY2(ligne.size() <= 80, qPrintable(ligne));
@@ -310,6 +311,122 @@ private Q_SLOTS:
         QCOMPARE(trames, 4);
         QCOMPARE(salves, 8);
         QCOMPARE(generateur.Trames_Commencees(), 4);
+    }
+
+    void lecture_journal()
+    {
+        const Lecture_Journal lecture = Lire_Journal(
+            u"# Orvanne 1.0.0, journal commencé le 2026-12-24 à 15:04:05.120 ; périphérique /dev/pts/3\n"
+            u"bloc 15:04:05.223 103 FF 00 03 40\n"
+            u"barre 3 = 64\n"
+            u"\n"
+            u"# 15:04:05.300 180 entrée en réception ; bloc 1 2 FF\n"
+            u"bloc 15:04:05.480 360 ff 00\r\n"
+            u"  bloc\t15:04:05.733  613 03 40   \n"
+            u"bloc 23:59:59.999 86400000 00 80 0A 0D\n");
+        QCOMPARE(lecture.erreur, QString());
+        QCOMPARE(lecture.blocs.size(), 4);
+        const QList<qint64> ms{103, 360, 613, 86'400'000};
+        const QList<QByteArray> octets{Octets("FF000340"), Octets("FF00"), Octets("0340"), Octets("0080 0A0D")};
+        for (qsizetype i = 0; i < lecture.blocs.size(); ++i) {
+            QCOMPARE(lecture.blocs[i].ms, ms[i]);
+            QCOMPARE(lecture.blocs[i].octets.toHex(' '), octets[i].toHex(' '));
+        }
+    }
+
+    void lecture_journal_refusee_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("message");
+        const QString debut = QStringLiteral("# journal\nbloc 15:04:05.223 103 FF 00 03 40\n");
+        QTest::newRow("mot inconnu en tête de ligne")
+            << debut + "trame 15:04:05.300 180 FF" << "ligne 3 : « trame » n'est ni « bloc »";
+        QTest::newRow("zone de réception recopiée au lieu d'un journal")
+            << QStringLiteral("FF 0 3 40 FF 0 5 C8 ") << "ligne 1 : « FF » n'est ni « bloc »";
+        QTest::newRow("heure sans millisecondes") << debut + "bloc 15:04:05 180 FF" << "ligne 3 : heure « 15:04:05 »";
+        QTest::newRow("millisecondes manquantes") << debut + "bloc 15:04:05.300" << "ligne 3 : «  » n'est pas un nombre";
+        QTest::newRow("millisecondes négatives") << debut + "bloc 15:04:05.300 -5 FF" << "ligne 3 : « -5 »";
+        QTest::newRow("bloc sans octet") << debut + "bloc 15:04:05.300 180" << "ligne 3 : bloc sans octet";
+        QTest::newRow("octet d'un seul chiffre") << debut + "bloc 15:04:05.300 180 FF 0 03" << "ligne 3 : « 0 » n'est pas un octet";
+        QTest::newRow("octet de trois chiffres") << debut + "bloc 15:04:05.300 180 FF0" << "« FF0 »";
+        QTest::newRow("chiffre qui n'est pas hexadécimal") << debut + "bloc 15:04:05.300 180 FG" << "« FG »";
+        QTest::newRow("ligne de barre sans signe égal") << debut + "barre 3 64" << "ligne 3 : ligne de barre mal formée";
+        QTest::newRow("ligne de barre hors bornes") << debut + "barre 3 = 256" << "ligne 3 : ligne de barre";
+        QTest::newRow("rien que des commentaires") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
+    }
+    void lecture_journal_refusee()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, message);
+        const Lecture_Journal lecture = Lire_Journal(texte);
+        QVERIFY2(lecture.erreur.contains(message), qPrintable(lecture.erreur));
+        QVERIFY(lecture.blocs.isEmpty());
+    }
+
+    void silences_du_rejeu_data()
+    {
+        QTest::addColumn<double>("acceleration");
+        QTest::addColumn<QList<qint64>>("silences");
+        // Blocks read at 0, 103, 360, 361 and, the clock gone back, 200 ms.
+        const qint64 fin = 0; // after the last block
+        QTest::newRow("écarts enregistrés") << 1.0 << QList<qint64>{103, 257, 1, 0, fin};
+        QTest::newRow("deux fois plus vite, arrondi vers le bas") << 2.0 << QList<qint64>{51, 128, 0, 0, fin};
+        QTest::newRow("deux fois plus lent") << 0.5 << QList<qint64>{206, 514, 2, 0, fin};
+    }
+    void silences_du_rejeu()
+    {
+        QFETCH(double, acceleration);
+        QFETCH(QList<qint64>, silences);
+        Options o = Analyser({QStringLiteral("--rejouer"), QStringLiteral("journal.txt")});
+        QCOMPARE(o.motif, Motif::Rejeu);
+        o.acceleration = acceleration;
+        for (const qint64 ms : {0, 103, 360, 361, 200})
+            o.blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms)};
+        Generateur generateur(o);
+        QList<qint64> obtenus;
+        for (qsizetype i = 0; const std::optional<Salve> salve = generateur.Suivante(); ++i) {
+            QCOMPARE(salve->octets, o.blocs[i].octets); // each block as it was read
+            QVERIFY(salve->silence_ms);
+            obtenus << *salve->silence_ms;
+        }
+        QCOMPARE(obtenus, silences);
+        QCOMPARE(generateur.Trames_Commencees(), 5);
+    }
+
+    void options_du_rejeu_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("erreur"); // empty: accepted
+        QTest::addColumn<double>("acceleration");
+        QTest::newRow("rejeu seul") << QStringList{"--rejouer", "j.txt"} << "" << 1.0;
+        QTest::newRow("accéléré, virgule décimale") << QStringList{"--rejouer=j.txt", "--accelerer", "2,5"} << "" << 2.5;
+        QTest::newRow("ralenti, sur un vrai port")
+            << QStringList{"--rejouer", "j.txt", "--accelerer=0.5", "--peripherique", "/dev/ttyUSB0"} << "" << 0.5;
+        QTest::newRow("accélération sans rejeu") << QStringList{"--accelerer", "2"} << "--accelerer ne sert qu'avec --rejouer" << 1.0;
+        QTest::newRow("accélération nulle") << QStringList{"--rejouer", "j.txt", "--accelerer", "0"} << "« 0 »" << 1.0;
+        QTest::newRow("accélération illisible") << QStringList{"--rejouer", "j.txt", "--accelerer", "vite"} << "« vite »" << 1.0;
+        QTest::newRow("rejeu et séquence")
+            << QStringList{"--rejouer", "j.txt", "--sequence", "FF 00 03 40"} << "un seul motif à la fois" << 1.0;
+        QTest::newRow("rejeu et intervalle")
+            << QStringList{"--rejouer", "j.txt", "--intervalle", "300"} << "--intervalle ne sert pas avec --rejouer" << 1.0;
+        QTest::newRow("rejeu et anomalies")
+            << QStringList{"--anomalie", "coupee", "--rejouer", "j.txt"} << "--anomalie ne sert pas avec --rejouer" << 1.0;
+        QTest::newRow("rejeu en boucle") << QStringList{"--rejouer", "j.txt", "--en-boucle"} << "--en-boucle" << 1.0;
+    }
+    void options_du_rejeu()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, erreur);
+        QFETCH(double, acceleration);
+        const Analyse analyse = Analyser_Arguments(arguments);
+        if (!erreur.isEmpty()) {
+            QVERIFY2(analyse.erreur.contains(erreur), qPrintable(analyse.erreur));
+            return;
+        }
+        QCOMPARE(analyse.erreur, QString());
+        QCOMPARE(analyse.options.motif, Motif::Rejeu);
+        QCOMPARE(analyse.options.journal, QStringLiteral("j.txt"));
+        QCOMPARE(analyse.options.acceleration, acceleration);
     }
 };
 

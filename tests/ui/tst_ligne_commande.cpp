@@ -88,6 +88,7 @@ private Q_SLOTS:
     void sans_affichage_data();
     void sans_affichage();
     void lancement_normal_ouvre_le_port();
+    void journal_impossible();
     void version_du_simulateur();
 
 private:
@@ -321,19 +322,50 @@ void Tst_Ligne_Commande::sans_affichage()
 }
 
 // The other side of the checks above: a plain start does open the port (so the
-// unchanged speed there means something), and ends cleanly on SIGTERM.
+// unchanged speed there means something), keeps the journal asked for on the line
+// from the first block on, and ends cleanly on SIGTERM.
 void Tst_Ligne_Commande::lancement_normal_ouvre_le_port()
 {
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString journal = dossier.filePath(QStringLiteral("journal.txt"));
     QVERIFY(m_robot->vitesseEsclave() != 4800);
     QProcess processus;
     processus.setProcessEnvironment(Environnement({}, {"QT_QPA_PLATFORM=offscreen"}));
-    processus.start(QStringLiteral(ORVANNE_PROGRAMME),
-                    {QStringLiteral("--journal"), QStringLiteral("/dev/null")});
+    processus.start(QStringLiteral(ORVANNE_PROGRAMME), {QStringLiteral("--journal"), journal});
     QVERIFY(processus.waitForStarted(10000));
     QTRY_COMPARE_WITH_TIMEOUT(m_robot->vitesseEsclave(), qint64(4800), 20000);
+    const auto Journal = [&journal] {
+        QFile fichier(journal);
+        return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
+    };
+    // Sent again until it shows: bytes that come while the port is being opened are
+    // discarded with whatever waited before.
+    QTRY_VERIFY2_WITH_TIMEOUT((m_robot->ecrire(QByteArray::fromHex("FF000340")),
+                               Journal().contains(QStringLiteral(" FF 00 03 40"))),
+                              qPrintable(Journal()), 20000);
     processus.terminate();
     QVERIFY(processus.waitForFinished(20000));
     QCOMPARE(processus.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(processus.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(processus.readAllStandardError()).contains(QStringLiteral("journal")), false);
+}
+
+// A journal that cannot be begun is said on standard error; the program runs on.
+void Tst_Ligne_Commande::journal_impossible()
+{
+    QProcess processus;
+    processus.setProcessEnvironment(Environnement({}, {"QT_QPA_PLATFORM=offscreen"}));
+    processus.start(QStringLiteral(ORVANNE_PROGRAMME),
+                    {QStringLiteral("--journal"), QStringLiteral("/dossier/inexistant/journal.txt")});
+    QVERIFY(processus.waitForStarted(10000));
+    QString erreurs;
+    QTRY_VERIFY_WITH_TIMEOUT((erreurs += QString::fromUtf8(processus.readAllStandardError()))
+                                 .contains(QStringLiteral("orvanne : Le journal n'a pas été commencé")),
+                             20000);
+    QCOMPARE(processus.state(), QProcess::Running);
+    processus.terminate();
+    QVERIFY(processus.waitForFinished(20000));
     QCOMPARE(processus.exitCode(), 0);
 }
 

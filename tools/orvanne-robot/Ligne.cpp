@@ -105,15 +105,15 @@ QList<int> Vitesses_Possibles()
 }
 
 Ligne::Ligne(int descripteur, QString chemin, bool pseudo_terminal)
-    : descripteur_(descripteur)
-    , chemin_(std::move(chemin))
-    , pseudo_terminal_(pseudo_terminal)
+    : m_descripteur(descripteur)
+    , m_chemin(std::move(chemin))
+    , m_pseudo_terminal(pseudo_terminal)
 {
 }
 
 Ligne::~Ligne()
 {
-    ::close(descripteur_);
+    ::close(m_descripteur);
 }
 
 std::unique_ptr<Ligne> Ligne::Creer_Pseudo_Terminal(int vitesse, QString &erreur)
@@ -183,9 +183,9 @@ std::unique_ptr<Ligne> Ligne::Ouvrir_Peripherique(const QString &chemin, int vit
 
 bool Ligne::Lecteur_Present() const
 {
-    if (!pseudo_terminal_)
+    if (!m_pseudo_terminal)
         return true;
-    pollfd attente{descripteur_, POLLIN, 0};
+    pollfd attente{m_descripteur, POLLIN, 0};
     if (poll(&attente, 1, 0) < 0)
         return false;
     return !(attente.revents & POLLHUP);
@@ -197,7 +197,8 @@ Ligne::Envoi Ligne::Envoyer(QByteArrayView octets)
         return Envoi::Sans_Lecteur;
     qsizetype envoyes = 0;
     while (envoyes < octets.size()) {
-        const ssize_t n = ::write(descripteur_, octets.data() + envoyes, std::size_t(octets.size() - envoyes));
+        const ssize_t n =
+            ::write(m_descripteur, octets.data() + envoyes, std::size_t(octets.size() - envoyes));
         if (n > 0) {
             envoyes += n;
             continue;
@@ -205,18 +206,18 @@ Ligne::Envoi Ligne::Envoyer(QByteArrayView octets)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
-            if (pseudo_terminal_)
+            if (m_pseudo_terminal)
                 return Envoi::Sature;
             // A serial device drains at its speed: give it a moment.
-            pollfd attente{descripteur_, POLLOUT, 0};
+            pollfd attente{m_descripteur, POLLOUT, 0};
             if (poll(&attente, 1, 1000) <= 0)
                 return Envoi::Sature;
             continue;
         }
-        if (pseudo_terminal_ && n < 0 && errno == EIO)
+        if (m_pseudo_terminal && n < 0 && errno == EIO)
             return Envoi::Sans_Lecteur; // the reader closed it between the check and the write
-        erreur_ = QStringLiteral("écriture impossible sur %1 : %2")
-                      .arg(Guillemets(chemin_), Raison(n < 0 ? errno : EIO));
+        m_erreur = QStringLiteral("écriture impossible sur %1 : %2")
+                       .arg(Guillemets(m_chemin), Raison(n < 0 ? errno : EIO));
         return Envoi::Echec;
     }
     return Envoi::Envoye;
@@ -225,27 +226,27 @@ Ligne::Envoi Ligne::Envoyer(QByteArrayView octets)
 void Ligne::Vider_Entree()
 {
     char poubelle[512];
-    while (::read(descripteur_, poubelle, sizeof poubelle) > 0) {
+    while (::read(m_descripteur, poubelle, sizeof poubelle) > 0) {
     }
 }
 
 void Ligne::Attendre_Emission()
 {
-    if (!pseudo_terminal_)
-        tcdrain(descripteur_);
+    if (!m_pseudo_terminal)
+        tcdrain(m_descripteur);
 }
 
 Lien_Symbolique::Lien_Symbolique(QString chemin, QString cible)
-    : chemin_(std::move(chemin))
-    , cible_(std::move(cible))
+    : m_chemin(std::move(chemin))
+    , m_cible(std::move(cible))
 {
 }
 
 Lien_Symbolique::~Lien_Symbolique()
 {
     // Someone may have put another file there meanwhile: leave that one alone.
-    const QByteArray chemin = QFile::encodeName(chemin_);
-    if (Lire_Lien(chemin) == cible_)
+    const QByteArray chemin = QFile::encodeName(m_chemin);
+    if (Lire_Lien(chemin) == m_cible)
         ::unlink(chemin.constData());
 }
 

@@ -30,8 +30,8 @@ public:
     Ligne(const Ligne &) = delete;
     Ligne &operator=(const Ligne &) = delete;
 
-    QString Chemin() const { return chemin_; }
-    bool Est_Pseudo_Terminal() const { return pseudo_terminal_; }
+    QString Chemin() const { return m_chemin; }
+    bool Est_Pseudo_Terminal() const { return m_pseudo_terminal; }
 
     // Whether a program has the device open. Only a pseudo-terminal can tell
     // (its master sees a hang-up while no one holds the other end); a serial
@@ -52,15 +52,15 @@ public:
     // Waits until what was written has left (serial device), or returns at once.
     void Attendre_Emission();
 
-    QString Message_Erreur() const { return erreur_; }
+    QString Message_Erreur() const { return m_erreur; }
 
 private:
     Ligne(int descripteur, QString chemin, bool pseudo_terminal);
 
-    int descripteur_;
-    QString chemin_;
-    bool pseudo_terminal_;
-    QString erreur_;
+    int m_descripteur;
+    QString m_chemin;
+    bool m_pseudo_terminal;
+    QString m_erreur;
 };
 
 // A symbolic link to the pseudo-terminal, so the receiver can be given a fixed
@@ -79,8 +79,8 @@ public:
 private:
     Lien_Symbolique(QString chemin, QString cible);
 
-    QString chemin_;
-    QString cible_;
+    QString m_chemin;
+    QString m_cible;
 };
 
 } // namespace Robot

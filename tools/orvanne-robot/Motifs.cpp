@@ -1,5 +1,7 @@
 #include "Motifs.h"
 
+#include "Rejeu.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -27,33 +29,35 @@ QByteArray Trame_Balayage(qint64 numero)
 }
 
 Generateur::Generateur(const Options &options)
-    : options_(options)
-    , graine_(options.graine.value_or(QRandomGenerator::system()->generate()))
-    , hasard_(graine_)
+    : m_options(options)
+    , m_graine(options.graine.value_or(QRandomGenerator::system()->generate()))
+    , m_hasard(m_graine)
 {
 }
 
 std::optional<QByteArray> Generateur::Piece_Suivante()
 {
-    switch (options_.motif) {
+    switch (m_options.motif) {
     case Motif::Balayage:
-        return Trame_Balayage(commencees_);
+        return Trame_Balayage(m_commencees);
     case Motif::Aleatoire: {
-        const int index = int(hasard_.bounded(Barres_Adressables));
-        return Trame(index, int(hasard_.bounded(256)));
+        const int index = int(m_hasard.bounded(Barres_Adressables));
+        return Trame(index, int(m_hasard.bounded(256)));
     }
+    case Motif::Rejeu:
+        return std::nullopt; // block by block, in Suivante
     case Motif::Octets:
-        if (options_.octets.isEmpty())
+        if (m_options.octets.isEmpty())
             return std::nullopt;
-        if (position_ >= options_.octets.size()) {
-            if (!options_.en_boucle)
+        if (m_position >= m_options.octets.size()) {
+            if (!m_options.en_boucle)
                 return std::nullopt;
-            position_ = 0;
+            m_position = 0;
         }
         // Fixed bytes are cut every four bytes, whatever they hold: the user's
         // bytes go out exactly as given, stray or not.
-        const QByteArray piece = options_.octets.mid(position_, 4);
-        position_ += piece.size();
+        const QByteArray piece = m_options.octets.mid(m_position, 4);
+        m_position += piece.size();
         return piece;
     }
     return std::nullopt;
@@ -61,24 +65,34 @@ std::optional<QByteArray> Generateur::Piece_Suivante()
 
 std::optional<Salve> Generateur::Suivante()
 {
-    if (!queue_.isEmpty())
-        return Salve{std::exchange(queue_, {}), 0};
+    if (!m_queue.isEmpty())
+        return Salve{std::exchange(m_queue, {}), 0, {}};
+    // A replay sends each block as it was read, then keeps its recorded gap; each
+    // block counts as one.
+    if (m_options.motif == Motif::Rejeu) {
+        if (m_position >= m_options.blocs.size())
+            return std::nullopt;
+        const qsizetype numero = m_position++;
+        ++m_commencees;
+        return Salve{m_options.blocs[numero].octets, 1,
+                     Silence_Apres(m_options.blocs, numero, m_options.acceleration)};
+    }
 
     Salve salve;
-    while (salve.trames < options_.trames_par_salve) {
-        if (options_.nombre > 0 && commencees_ >= options_.nombre)
+    while (salve.trames < m_options.trames_par_salve) {
+        if (m_options.nombre > 0 && m_commencees >= m_options.nombre)
             break;
         std::optional<QByteArray> piece = Piece_Suivante();
         if (!piece)
             break;
-        ++commencees_;
+        ++m_commencees;
         ++salve.trames;
 
-        if (options_.anomalies.isEmpty() || commencees_ % options_.anomalie_une_sur != 0) {
+        if (m_options.anomalies.isEmpty() || m_commencees % m_options.anomalie_une_sur != 0) {
             salve.octets += *piece;
             continue;
         }
-        const Anomalie anomalie = options_.anomalies.at(anomalies_++ % options_.anomalies.size());
+        const Anomalie anomalie = m_options.anomalies.at(m_anomalies++ % m_options.anomalies.size());
         switch (anomalie) {
         case Anomalie::Coupee:
             if (piece->size() >= 2) {
@@ -86,7 +100,7 @@ std::optional<Salve> Generateur::Suivante()
                 // after the gap, as its own burst.
                 const qsizetype coupure = piece->size() / 2;
                 salve.octets += piece->left(coupure);
-                queue_ = piece->mid(coupure);
+                m_queue = piece->mid(coupure);
                 return salve;
             }
             break;

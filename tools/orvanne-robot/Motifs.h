@@ -27,6 +27,7 @@ struct Salve
 {
     QByteArray octets;
     int trames = 0; // frames that begin in this burst (the tail of a split frame counts none)
+    std::optional<qint64> silence_ms; // the silence after it, when not the pattern's interval
 };
 
 class Generateur
@@ -39,19 +40,19 @@ public:
     // once, or the --nombre limit reached, the tail of a split frame included).
     std::optional<Salve> Suivante();
 
-    qint64 Trames_Commencees() const { return commencees_; }
-    quint32 Graine() const { return graine_; }
+    qint64 Trames_Commencees() const { return m_commencees; }
+    quint32 Graine() const { return m_graine; }
 
 private:
     std::optional<QByteArray> Piece_Suivante();
 
-    Options options_;
-    quint32 graine_;
-    QRandomGenerator hasard_;
-    qint64 commencees_ = 0;
-    qsizetype position_ = 0;  // in options_.octets
-    qint64 anomalies_ = 0;    // anomalies slipped in so far, to take the kinds in turn
-    QByteArray queue_;        // second part of a split frame: the next burst on its own
+    Options m_options;
+    quint32 m_graine;
+    QRandomGenerator m_hasard;
+    qint64 m_commencees = 0;
+    qsizetype m_position = 0; // in m_options.octets, or m_options.blocs
+    qint64 m_anomalies = 0;   // anomalies slipped in so far, to take the kinds in turn
+    QByteArray m_queue;       // second part of a split frame: the next burst on its own
 };
 
 } // namespace Robot

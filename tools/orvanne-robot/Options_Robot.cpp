@@ -17,6 +17,13 @@ constexpr int Trames_Par_Salve_Max = 1000;
 constexpr qint64 Nombre_Max = 1'000'000'000;
 constexpr double Duree_Max_S = 1'000'000;
 constexpr qint64 Taille_Fichier_Max = 16 * 1024 * 1024;
+constexpr double Acceleration_Max = 1'000'000;
+
+// They shape the bursts of the built-in patterns; a replay sends the journal's own.
+const QStringList Sans_Effet_Sur_Rejeu = {
+    QStringLiteral("--intervalle"), QStringLiteral("--trames-par-salve"), QStringLiteral("--nombre"),
+    QStringLiteral("--anomalie"), QStringLiteral("--anomalie-une-sur"),
+};
 
 QString Guillemets(const QString &texte)
 {
@@ -85,6 +92,14 @@ QString Texte_Utilisation()
         "                           (ex. une capture faite sur une vraie ligne)\n"
         "  --en-boucle              rejoue la séquence ou le fichier sans fin\n"
         "                           (sinon le programme s'arrête après le dernier octet)\n"
+        "  --rejouer JOURNAL        renvoie les blocs d'un journal d'Orvanne, chacun\n"
+        "                           d'une seule écriture, avec les écarts enregistrés\n"
+        "                           entre eux : le récepteur lit les mêmes blocs et les\n"
+        "                           mêmes barres bougent (les lignes « barre » et les\n"
+        "                           commentaires « # » sont ignorés)\n"
+        "  --accelerer N            avec --rejouer : divise les écarts par N (ex. 2 ou\n"
+        "                           0,5) ; sous 100 ms, deux blocs n'en font plus qu'un\n"
+        "                           à la réception\n"
         "\n"
         "Rythme :\n"
         "  --intervalle MS          silence entre deux salves, en millisecondes\n"
@@ -112,15 +127,19 @@ QString Texte_Utilisation()
         "  -h, --aide, --help       affiche cette aide\n"
         "  --version                affiche la version et la licence\n"
         "\n"
+        "En fin de motif, le pseudo-terminal reste ouvert une demi-seconde après la\n"
+        "dernière salve, le temps que le récepteur la lise.\n"
         "Arrêt : Ctrl-C (ou SIGTERM) arrête proprement et supprime le pseudo-terminal\n"
         "et le lien. État de sortie : 0 à l'arrêt normal, 1 si la ligne ne peut pas\n"
-        "être ouverte ou écrite, 2 pour une option invalide.\n"
+        "être ouverte ou écrite, 2 pour une option invalide ou un fichier illisible\n"
+        "(pour un journal, le message donne le numéro de la ligne fautive).\n"
         "\n"
         "Exemples :\n"
         "  orvanne-robot --lien /tmp/robot\n"
         "  orvanne-robot --aleatoire --intervalle 500 --duree 60\n"
         "  orvanne-robot --sequence \"FF 00 03 40 FF 00 05 C8\" --en-boucle\n"
         "  orvanne-robot --anomalie coupee,index7 --anomalie-une-sur 2\n"
+        "  orvanne-robot --rejouer essai-journal.txt --lien /tmp/robot\n"
         "  orvanne-robot --peripherique /dev/ttyUSB0 --vitesse 2400\n");
 }
 
@@ -193,6 +212,8 @@ Analyse Analyser_Arguments(const QStringList &arguments)
     QString motif_choisi;        // the option that chose the pattern, for the conflict message
     bool graine_donnee = false;
     bool une_sur_donne = false;
+    bool acceleration_donnee = false;
+    QStringList rythme_donne;    // options that have no say over a replay's pace
 
     // Asking for help wins over any other mistake on the line.
     for (const QString &argument : arguments) {
@@ -256,6 +277,21 @@ Analyse Analyser_Arguments(const QStringList &arguments)
              choisir_motif(opt, Motif::Octets);
              o.fichier = v;
              o.fichier_brut = true;
+         }},
+        {QStringLiteral("--rejouer"), [&](const QString &opt, const QString &v) {
+             choisir_motif(opt, Motif::Rejeu);
+             o.journal = v;
+         }},
+        {QStringLiteral("--accelerer"), [&](const QString &opt, const QString &v) {
+             bool ok = false;
+             const double n = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+             if (!ok || !(n > 0) || n > Acceleration_Max)
+                 analyse.erreur = QStringLiteral("%1 attend un nombre plus grand que 0 et au plus %2, "
+                                                 "pas %3")
+                                      .arg(opt).arg(Acceleration_Max, 0, 'f', 0).arg(Guillemets(v));
+             else
+                 o.acceleration = n;
+             acceleration_donnee = true;
          }},
         {QStringLiteral("--graine"), [&](const QString &opt, const QString &v) {
              if (const auto g = entier(opt, v, 0, 0xFFFFFFFF))
@@ -326,6 +362,8 @@ Analyse Analyser_Arguments(const QStringList &arguments)
                 break;
             }
             traitement->second(option, *valeur);
+            if (Sans_Effet_Sur_Rejeu.contains(option))
+                rythme_donne << option;
             continue;
         }
         if (valeur) {
@@ -362,6 +400,12 @@ Analyse Analyser_Arguments(const QStringList &arguments)
                                             "ou --fichier-brut");
         else if (une_sur_donne && o.anomalies.isEmpty())
             analyse.erreur = QStringLiteral("--anomalie-une-sur ne sert qu'avec --anomalie");
+        else if (acceleration_donnee && o.motif != Motif::Rejeu)
+            analyse.erreur = QStringLiteral("--accelerer ne sert qu'avec --rejouer");
+        else if (o.motif == Motif::Rejeu && !rythme_donne.isEmpty())
+            analyse.erreur = QStringLiteral("%1 ne sert pas avec --rejouer : les blocs partent tels "
+                                            "qu'ils ont été lus, aux écarts du journal")
+                                 .arg(rythme_donne.first());
     }
     return analyse;
 }

@@ -3,6 +3,8 @@
 // read from the arguments into plain values, with a French message for anything
 // it cannot use. Also the hexadecimal byte lists a user types or stores in a file.
 
+#include "Rejeu.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,6 +19,7 @@ enum class Motif {
     Balayage,  // every bar 0 to 6 in turn, each rising and falling slowly
     Aleatoire, // a random bar 0 to 6 and a random value
     Octets,    // fixed bytes (--sequence, --fichier, --fichier-brut) cut into frames
+    Rejeu,     // the blocks of a receiver's journal, with their recorded gaps
 };
 
 enum class Anomalie {
@@ -45,6 +48,9 @@ struct Options
     QList<Anomalie> anomalies;      // taken in turn by the frames that carry one
     int anomalie_une_sur = 3;       // one frame in this many carries an anomaly
     bool verbeux = false;           // print every burst
+    QString journal;                // Motif::Rejeu: the journal, still to be loaded
+    double acceleration = 1;        // Motif::Rejeu: the recorded gaps divided by this
+    QList<Bloc_Journal> blocs;      // Motif::Rejeu: the journal's blocks, once loaded
 };
 
 struct Analyse

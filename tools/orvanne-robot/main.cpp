@@ -1,7 +1,8 @@
 // orvanne-robot: plays the robot's end of the serial line so the Orvanne receiver
 // can be tried without a robot. It prints the device to give the receiver, then
-// sends one burst of frames per interval until its pattern or its limit is over,
-// or until it is asked to stop (SIGINT, SIGTERM, SIGHUP).
+// sends one burst of frames per interval (or a journal's blocks with their recorded
+// gaps) until its pattern or its limit is over, or until it is asked to stop
+// (SIGINT, SIGTERM, SIGHUP).
 
 #include "Ligne.h"
 #include "Motifs.h"
@@ -28,6 +29,10 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// A receiver reads 100 ms after the first byte of a burst; a pseudo-terminal closed
+// sooner takes the unread bytes with it.
+constexpr milliseconds Lecture_Finale(500);
+
 // The first line, "Périphérique : /dev/pts/N", is read by scripts: every line is
 // flushed at once.
 void Dire(const QString &ligne)
@@ -42,12 +47,14 @@ void Dire_Erreur(const QString &message)
                stderr);
 }
 
-QString Trames(qint64 nombre, const char *participe)
+QString Trames(qint64 nombre, const char *participe, bool blocs = false)
 {
+    const QString nom = blocs ? QStringLiteral("bloc") : QStringLiteral("trame");
+    const QString accord = blocs ? QString() : QStringLiteral("e");
     return QStringLiteral("%1 %2 %3")
         .arg(nombre)
-        .arg(nombre > 1 ? QStringLiteral("trames") : QStringLiteral("trame"))
-        .arg(QString::fromUtf8(participe) + (nombre > 1 ? QStringLiteral("s") : QString()));
+        .arg(nom + (nombre > 1 ? QStringLiteral("s") : QString()))
+        .arg(QString::fromUtf8(participe) + accord + (nombre > 1 ? QStringLiteral("s") : QString()));
 }
 
 // Stop signals are read from a descriptor rather than caught, so the wait for the
@@ -57,18 +64,18 @@ class Signaux_Arret
 public:
     Signaux_Arret()
     {
-        sigemptyset(&ensemble_);
+        sigemptyset(&m_ensemble);
         for (int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&ensemble_, signal);
-        sigprocmask(SIG_BLOCK, &ensemble_, nullptr);
-        descripteur_ = signalfd(-1, &ensemble_, SFD_CLOEXEC | SFD_NONBLOCK);
+            sigaddset(&m_ensemble, signal);
+        sigprocmask(SIG_BLOCK, &m_ensemble, nullptr);
+        m_descripteur = signalfd(-1, &m_ensemble, SFD_CLOEXEC | SFD_NONBLOCK);
         std::signal(SIGPIPE, SIG_IGN);
     }
-    ~Signaux_Arret() { ::close(descripteur_); }
+    ~Signaux_Arret() { ::close(m_descripteur); }
     Signaux_Arret(const Signaux_Arret &) = delete;
     Signaux_Arret &operator=(const Signaux_Arret &) = delete;
 
-    bool Valide() const { return descripteur_ >= 0; }
+    bool Valide() const { return m_descripteur >= 0; }
 
     // Waits until `echeance`; false when a stop signal came first.
     bool Attendre(Horloge::time_point echeance) const
@@ -78,15 +85,15 @@ public:
             if (maintenant >= echeance)
                 return true;
             const auto reste = std::chrono::ceil<milliseconds>(echeance - maintenant).count();
-            pollfd attente{descripteur_, POLLIN, 0};
+            pollfd attente{m_descripteur, POLLIN, 0};
             if (poll(&attente, 1, int(std::min<qint64>(reste, 60'000))) > 0)
                 return false;
         }
     }
 
 private:
-    sigset_t ensemble_{};
-    int descripteur_ = -1;
+    sigset_t m_ensemble{};
+    int m_descripteur = -1;
 };
 
 struct Bilan
@@ -121,6 +128,11 @@ int main(int argc, char **argv)
         const Lecture_Octets lecture = Lire_Fichier_Octets(options.fichier, options.fichier_brut);
         erreur = lecture.erreur;
         options.octets = lecture.octets;
+    }
+    if (erreur.isEmpty() && options.motif == Motif::Rejeu) {
+        const Lecture_Journal lecture = Lire_Fichier_Journal(options.journal);
+        erreur = lecture.erreur;
+        options.blocs = lecture.blocs;
     }
     if (!erreur.isEmpty()) {
         Dire_Erreur(erreur);
@@ -187,6 +199,7 @@ int main(int argc, char **argv)
 
     Bilan bilan;
     int etat = 0;
+    std::optional<Horloge::time_point> derniere_salve; // the last one that reached a reader
     while (!arrete) {
         if (!signaux.Attendre(std::min(prochaine, fin))) {
             arrete = true;
@@ -207,6 +220,8 @@ int main(int argc, char **argv)
             break;
         }
         noter_lecteur(resultat != Ligne::Envoi::Sans_Lecteur);
+        if (resultat == Ligne::Envoi::Envoye)
+            derniere_salve = envoi;
         if (resultat == Ligne::Envoi::Sature && !std::exchange(bilan.saturation_signalee, true))
             Dire_Erreur(QStringLiteral("le programme au bout de la ligne ne lit plus : "
                                        "ce qui est envoyé se perd"));
@@ -217,19 +232,27 @@ int main(int argc, char **argv)
                           resultat == Ligne::Envoi::Envoye ? QString() : QStringLiteral(" (perdue)")));
 
         // On a real line the burst takes time to leave (10 bits a byte, 8N1): the
-        // silence starts once it has.
+        // silence starts once it has. A replayed gap was measured between the reads
+        // at the receiver, which lag the sending by the same time each: it runs from
+        // the start of the sending.
         const auto emission = ligne->Est_Pseudo_Terminal()
                                   ? milliseconds(0)
                                   : milliseconds((salve->octets.size() * 10'000 + options.vitesse - 1)
                                                  / options.vitesse);
-        prochaine = envoi + emission + intervalle;
+        prochaine = salve->silence_ms ? envoi + milliseconds(*salve->silence_ms)
+                                      : envoi + emission + intervalle;
     }
-    if (!arrete)
+    if (!arrete) {
         ligne->Attendre_Emission();
+        // The receiver at the other end still has the last burst to read.
+        if (ligne->Est_Pseudo_Terminal() && derniere_salve)
+            signaux.Attendre(*derniere_salve + Lecture_Finale);
+    }
 
-    QString resume = QStringLiteral("Arrêt : ") + Trames(bilan.envoyees, "envoyée");
+    const bool blocs = options.motif == Motif::Rejeu;
+    QString resume = QStringLiteral("Arrêt : ") + Trames(bilan.envoyees, "envoyé", blocs);
     if (bilan.perdues > 0)
-        resume += QStringLiteral(", %1 faute de lecteur").arg(Trames(bilan.perdues, "perdue"));
+        resume += QStringLiteral(", %1 faute de lecteur").arg(Trames(bilan.perdues, "perdu", blocs));
     Dire(resume + QLatin1Char('.'));
     return etat;
 }

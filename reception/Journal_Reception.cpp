@@ -1,0 +1,158 @@
+#include "Journal_Reception.h"
+
+#include <QDateTime>
+#include <QTime>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// A text from elsewhere (a device path, a message) must stay on its comment line:
+// a line break inside it would start a record of its own.
+QString Sur_Une_Ligne(QString texte)
+{
+    for (QChar &c : texte) {
+        if (c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return texte;
+}
+
+// Written to a file that has since been removed, the lines would go nowhere anyone can
+// read them. (A renamed journal carries on under its new name.) Only Unix tells how
+// many names a file still has; elsewhere the journal goes on writing.
+#ifdef Q_OS_UNIX
+bool Fichier_Supprime(const QFile &fichier)
+{
+    struct stat etat = {};
+    return fstat(fichier.handle(), &etat) == 0 && etat.st_nlink == 0;
+}
+#else
+bool Fichier_Supprime(const QFile &)
+{
+    return false;
+}
+#endif
+
+} // namespace
+
+QString Journal_Reception::Version()
+{
+    return QStringLiteral(ORVANNE_VERSION);
+}
+
+QString Journal_Reception::Raison(int numero, const QString &repli)
+{
+    switch (numero) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("disque plein");
+    case EACCES:
+    case EPERM: return QStringLiteral("accès refusé");
+    case EROFS: return QStringLiteral("support en lecture seule");
+    case ENOENT: return QStringLiteral("le dossier n'existe pas");
+    case EISDIR: return QStringLiteral("c'est un dossier");
+    case EIO: return QStringLiteral("erreur d'entrée-sortie, support débranché ?");
+    case EFBIG: return QStringLiteral("fichier trop grand");
+    default: return repli.isEmpty() ? QStringLiteral("erreur inconnue") : repli;
+    }
+}
+
+Echec Journal_Reception::Ouvrir(const QString &chemin, const QString &ligne)
+{
+    Fermer();
+    m_chemin = chemin;
+    m_fichier.setFileName(chemin);
+    // Unbuffered: every write goes straight to the system, so nothing is held back.
+    errno = 0;
+    if (!m_fichier.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        const int numero = errno;
+        return {Cause::Journal_Ouverture_Impossible, {chemin, Raison(numero, m_fichier.errorString())}};
+    }
+    m_depuis.start();
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    Echec echec = Ecrire(QStringLiteral("# Orvanne %1, journal commencé le %2 à %3 ; %4\n")
+                             .arg(Version(), maintenant.toString(QStringLiteral("yyyy-MM-dd")),
+                                  maintenant.toString(QStringLiteral("HH:mm:ss.zzz")), Sur_Une_Ligne(ligne))
+                             .toUtf8());
+    // Nothing was recorded yet: the journal did not begin rather than stopped.
+    if (echec.cause == Cause::Journal_Ecriture_Echouee)
+        echec.cause = Cause::Journal_Ouverture_Impossible;
+    return echec;
+}
+
+void Journal_Reception::Fermer()
+{
+    if (m_fichier.isOpen())
+        m_fichier.close();
+}
+
+Echec Journal_Reception::Noter_Entree(const QString &ligne)
+{
+    return Commentaire(QStringLiteral("entrée en réception ; ") + ligne);
+}
+
+Echec Journal_Reception::Noter_Perte(const QString &message)
+{
+    return Commentaire(QStringLiteral("liaison perdue ; ") + message);
+}
+
+Echec Journal_Reception::Noter_Bloc(QByteArrayView octets)
+{
+    if (!Est_Ouvert() || octets.isEmpty())
+        return {};
+    static constexpr char Chiffres[] = "0123456789ABCDEF";
+    QByteArray ligne = "bloc " + Horodatage();
+    ligne.reserve(ligne.size() + 3 * octets.size() + 1);
+    for (const char octet : octets) {
+        const auto valeur = quint8(octet);
+        ligne += ' ';
+        ligne += Chiffres[valeur >> 4];
+        ligne += Chiffres[valeur & 0x0F];
+    }
+    ligne += '\n';
+    return Ecrire(ligne);
+}
+
+Echec Journal_Reception::Noter_Barre(int index, int valeur)
+{
+    if (!Est_Ouvert())
+        return {};
+    return Ecrire("barre " + QByteArray::number(index) + " = " + QByteArray::number(valeur) + '\n');
+}
+
+Echec Journal_Reception::Commentaire(const QString &texte)
+{
+    if (!Est_Ouvert())
+        return {};
+    return Ecrire("# " + Horodatage() + ' ' + Sur_Une_Ligne(texte).toUtf8() + '\n');
+}
+
+QByteArray Journal_Reception::Horodatage() const
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1() + ' '
+           + QByteArray::number(m_depuis.elapsed());
+}
+
+Echec Journal_Reception::Ecrire(const QByteArray &ligne)
+{
+    if (Fichier_Supprime(m_fichier)) {
+        Fermer();
+        return {Cause::Journal_Fichier_Supprime, {m_chemin}};
+    }
+    errno = 0;
+    if (m_fichier.write(ligne) != ligne.size()) {
+        const int numero = errno;
+        const QString repli = m_fichier.errorString();
+        Fermer();
+        return {Cause::Journal_Ecriture_Echouee, {m_chemin, Raison(numero, repli)}};
+    }
+    return {};
+}

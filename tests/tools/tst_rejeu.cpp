@@ -1,0 +1,179 @@
+// Record and replay, end to end: the built simulator plays its sweep with every
+// anomaly into the real receiver window over its pseudo-terminal, the window's journal
+// records the run, the simulator replays that journal into a second receiver, and the
+// second journal must hold the same blocks, byte for byte, and the same bars.
+// Also the simulator's refusal of a journal it cannot read.
+
+#include "Journal_Reception.h"
+#include "Liaison_Serie.h"
+#include "Motifs.h"
+#include "Options_Robot.h"
+#include "Robot_Lance.h"
+#include "Stockage_Temporaire.h"
+#include "Variable.h"
+#include "frm_Analyse_Bas_Niveau.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWidgets>
+
+#include <memory>
+
+namespace {
+
+// A journal's blocks and bars in order, without their clocks: "FF 00 03 40", "barre 3 = 64".
+QStringList Blocs_Et_Barres(const QString &chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<illisible>")};
+    QStringList lignes;
+    for (const QString &ligne : QString::fromUtf8(fichier.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (ligne.startsWith(QLatin1String("bloc ")))
+            lignes << ligne.section(u' ', 3);
+        else if (ligne.startsWith(QLatin1String("barre ")))
+            lignes << ligne;
+    }
+    return lignes;
+}
+
+QStringList Blocs(const QStringList &blocs_et_barres)
+{
+    QStringList blocs;
+    for (const QString &ligne : blocs_et_barres)
+        if (!ligne.startsWith(QLatin1String("barre ")))
+            blocs << ligne;
+    return blocs;
+}
+
+} // namespace
+
+class Tst_Rejeu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_stockage = std::make_unique<Stockage_Temporaire>();
+        QVERIFY(m_stockage->estPret());
+        QVERIFY(m_dossier.isValid());
+    }
+
+    void enregistrer_puis_rejouer()
+    {
+        // Well above the receiver's 100 ms settling, so that each burst is one block.
+        const QStringList motif{"--balayage",
+                                "--nombre",
+                                "16",
+                                "--intervalle",
+                                "300",
+                                "--anomalie",
+                                "coupee,parasites,ff,index7",
+                                "--anomalie-une-sur",
+                                "2"};
+        QStringList attendus; // the bursts the simulator sends, each a block of the first journal
+        {
+            const Robot::Analyse analyse = Robot::Analyser_Arguments(motif);
+            QCOMPARE(analyse.erreur, QString());
+            Robot::Generateur generateur(analyse.options);
+            while (const std::optional<Robot::Salve> salve = generateur.Suivante())
+                attendus << QString::fromLatin1(salve->octets.toHex(' ').toUpper());
+        }
+        const QString premier = m_dossier.filePath(QStringLiteral("premier.txt"));
+        const QString second = m_dossier.filePath(QStringLiteral("second.txt"));
+
+        Enregistrer(motif, premier);
+        const QStringList enregistre = Blocs_Et_Barres(premier);
+        QCOMPARE(Blocs(enregistre), attendus);
+        QVERIFY2(enregistre.size() > attendus.size() + 4, "the sweep moves bars"); // some bars moved
+
+        Enregistrer({QStringLiteral("--rejouer"), premier}, second);
+        QCOMPARE(Blocs_Et_Barres(second), enregistre);
+    }
+
+    // The simulator stops straight after its last burst: the receiver still reads it.
+    void derniere_salve_lue_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("journal"); // to replay, or empty
+        QTest::newRow("séquence sans intervalle")
+            << QStringList{"--sequence", "FF 00 03 40", "--intervalle", "0"} << QByteArray();
+        QTest::newRow("journal d'un seul bloc") << QStringList{} << QByteArray("bloc 15:04:05.223 103 FF 00 03 40\n");
+    }
+    void derniere_salve_lue()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, journal);
+        if (!journal.isEmpty()) {
+            QFile fichier(m_dossier.filePath(QStringLiteral("un-bloc.txt")));
+            QVERIFY(fichier.open(QIODevice::WriteOnly));
+            fichier.write(journal);
+            arguments << QStringLiteral("--rejouer") << fichier.fileName();
+        }
+        const QString enregistre = m_dossier.filePath(QStringLiteral("derniere.txt"));
+        Enregistrer(arguments, enregistre);
+        QCOMPARE(Blocs_Et_Barres(enregistre), (QStringList{"FF 00 03 40", "barre 3 = 64"}));
+    }
+
+    void journal_refuse_data()
+    {
+        QTest::addColumn<QByteArray>("contenu"); // empty: no file at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ligne mal formée")
+            << QByteArray("# journal\nbloc 15:04:05.223 103 FF 00 03 40\nbloc 15:04:05.480 360 FF 0 03\n")
+            << "ligne 3 : « 0 » n'est pas un octet";
+        QTest::newRow("fichier absent") << QByteArray() << "impossible de lire";
+    }
+    void journal_refuse()
+    {
+        QFETCH(QByteArray, contenu);
+        QFETCH(QString, message);
+        const QString chemin = m_dossier.filePath(QStringLiteral("refuse.txt"));
+        QFile::remove(chemin);
+        if (!contenu.isEmpty()) {
+            QFile fichier(chemin);
+            QVERIFY(fichier.open(QIODevice::WriteOnly));
+            fichier.write(contenu);
+        }
+        QProcess processus;
+        processus.start(QStringLiteral(ORVANNE_ROBOT), {QStringLiteral("--rejouer"), chemin});
+        QVERIFY(processus.waitForFinished(10000));
+        QCOMPARE(processus.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processus.exitCode(), 2);
+        const QString erreur = QString::fromUtf8(processus.readAllStandardError());
+        QVERIFY2(erreur.startsWith(QStringLiteral("orvanne-robot : « %1 », ").arg(chemin))
+                     || contenu.isEmpty(),
+                 qPrintable(erreur));
+        QVERIFY2(erreur.contains(message), qPrintable(erreur));
+        QCOMPARE(processus.readAllStandardOutput(), QByteArray()); // no device offered
+    }
+
+private:
+    // The simulator with `arguments` into a fresh receiver window recording `journal`,
+    // until the simulator has stopped and the receiver has read what it sent.
+    void Enregistrer(const QStringList &arguments, const QString &journal)
+    {
+        Robot_Lance robot;
+        QVERIFY(robot.Demarrer(arguments));
+        Stockage_Temporaire::associerPort(1, robot.peripherique);
+        Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+        frm_Analyse_Bas_Niveau fenetre;
+        fenetre.Initialisation_Affichage_Page();
+        fenetre.show();
+        QVERIFY2(fenetre.Liaison().Est_Ouvert(), qPrintable(fenetre.Message_Liaison()));
+        // The simulator waits for the line to be opened, then a little more, before it sends.
+        QCOMPARE(fenetre.Demarrer_Journal(journal), Echec());
+        QTRY_VERIFY_WITH_TIMEOUT(robot.processus.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(robot.processus.exitCode(), 0);
+        // Its line closed behind its last burst: the receiver has read all there was.
+        QTRY_VERIFY_WITH_TIMEOUT(!fenetre.Liaison().Est_Ouvert(), 10000);
+        QVERIFY(fenetre.Journal().Est_Ouvert());
+    }
+
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
+    QTemporaryDir m_dossier;
+};
+
+QTEST_MAIN(Tst_Rejeu)
+#include "tst_rejeu.moc"
