@@ -113,6 +113,9 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Vidage_Ecriture_Echouee,
      "Le vidage n'a pas été enregistré : l'écriture du fichier %1 a échoué (%2)."},
 
+    // Bar history
+    {Cause::Historique_Export_Echoue, "L'historique des barres n'a pas été exporté dans %1 : %2."},
+
     // Command line and display
     {Cause::Option_Inconnue, "option inconnue : %1"},
     {Cause::Valeur_Manquante, "l'option %1 attend %2"},

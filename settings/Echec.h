@@ -75,6 +75,9 @@ enum class Cause {
     Journal_Fichier_Supprime,     // %1 the journal file
     Vidage_Ecriture_Echouee,      // %1 the file the dump was saved to, %2 why
 
+    // Bar history
+    Historique_Export_Echoue, // %1 the CSV file, %2 the system's reason
+
     // Command line and display
     Option_Inconnue,            // %1 the option as written
     Valeur_Manquante,           // %1 the option, %2 what it wants

@@ -28,7 +28,7 @@ Annonceur_Zone::Annonceur_Zone(Zone_Reception *zone, Ecoute ecoute, Envoi envoi)
     , m_ecoute(ecoute ? std::move(ecoute) : Ecoute([] { return QAccessible::isActive(); }))
     , m_envoi(envoi ? std::move(envoi)
                     : Envoi([](QAccessibleEvent *e) { QAccessible::updateAccessibility(e); }))
-    , m_connus(zone->toPlainText().size())
+    , m_connus(zone->Texte_Affiche().size())
 {
     m_minuterie.setSingleShot(true);
     connect(&m_minuterie, &QTimer::timeout, this, &Annonceur_Zone::Annoncer_Ajouts);
@@ -38,7 +38,7 @@ Annonceur_Zone::Annonceur_Zone(Zone_Reception *zone, Ecoute ecoute, Envoi envoi)
 
 void Annonceur_Zone::Texte_Change(qsizetype retire)
 {
-    const qsizetype longueur = m_zone->toPlainText().size();
+    const qsizetype longueur = m_zone->Texte_Affiche().size();
     if (!m_ecoute()) {
         // Nobody listens: what is there now is what a newcomer will read.
         m_minuterie.stop();
@@ -67,7 +67,7 @@ void Annonceur_Zone::Texte_Change(qsizetype retire)
 
 void Annonceur_Zone::Annoncer_Ajouts()
 {
-    const QString texte = m_zone->toPlainText();
+    const QString &texte = m_zone->Texte_Affiche();
     if (texte.size() <= m_connus || !m_ecoute())
         return;
     QAccessibleTextInsertEvent evenement(m_zone, En_Int(m_connus), texte.mid(m_connus));
@@ -133,7 +133,7 @@ QString Zone_Reception_Accessible::text(QAccessible::Text type) const
 {
     // The value of a text box is its text; its name and description are the widget's.
     if (type == QAccessible::Value)
-        return Zone()->toPlainText();
+        return Zone()->Texte_Affiche();
     return QAccessibleWidget::text(type);
 }
 
@@ -181,7 +181,7 @@ void Zone_Reception_Accessible::setCursorPosition(int position)
 
 QString Zone_Reception_Accessible::text(int debut, int fin) const
 {
-    const QString texte = Zone()->toPlainText();
+    const QString &texte = Zone()->Texte_Affiche();
     // -1 as the end stands for the end of the text.
     const qsizetype a = fin < 0 ? texte.size() : std::min<qsizetype>(fin, texte.size());
     const qsizetype de = std::clamp<qsizetype>(debut, 0, a);
@@ -190,7 +190,7 @@ QString Zone_Reception_Accessible::text(int debut, int fin) const
 
 int Zone_Reception_Accessible::characterCount() const
 {
-    return En_Int(Zone()->toPlainText().size());
+    return En_Int(Zone()->Texte_Affiche().size());
 }
 
 QRect Zone_Reception_Accessible::characterRect(int position) const

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void octets_annonces_par_paquets();
     void effacement_annonce_et_bouton_presse();
     void texte_rogne_au_plafond();
+    void affichage_fige();
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -497,6 +498,33 @@ void Tst_Accessibilite::texte_rogne_au_plafond()
     QCOMPARE(Evenements(&zone, QAccessible::TextRemoved).size(), 1);
     QTRY_COMPARE(Evenements(&zone, QAccessible::TextInserted).size(), 2);
     QVERIFY(Modele_Lecteur(&zone, QString()) == zone.toPlainText());
+}
+
+// Frozen, the area shows nothing new, and neither does the reader get it; thawed,
+// the reader's copy is again what the area shows, even when more came meanwhile
+// than the area holds.
+void Tst_Accessibilite::affichage_fige()
+{
+    Zone_Reception &zone = m_recepteur->Zone();
+    zone.appendText(QStringLiteral("AA "));
+    Ecouter(zone);
+    QAccessibleTextInterface *texte = QAccessible::queryAccessibleInterface(&zone)->textInterface();
+
+    zone.Figer(true);
+    zone.appendText(QStringLiteral("BB "));
+    QCOMPARE(texte->text(0, -1), QStringLiteral("AA "));
+    QCOMPARE(texte->characterCount(), 3);
+    zone.Figer(false);
+    QTRY_COMPARE(Modele_Lecteur(&zone, QStringLiteral("AA ")), QStringLiteral("AA BB "));
+    QCOMPARE(texte->text(0, -1), QStringLiteral("AA BB "));
+
+    zone.Figer(true);
+    const QString morceau = QStringLiteral("FF 0 3 40 ").repeated(Zone_Reception::Capacite_Minimale / 10);
+    for (int i = 0; i < 3; ++i)
+        zone.appendText(morceau);
+    zone.Figer(false);
+    QTRY_COMPARE(Modele_Lecteur(&zone, QStringLiteral("AA ")).size(), zone.Texte_Affiche().size());
+    QVERIFY(Modele_Lecteur(&zone, QStringLiteral("AA ")) == zone.Texte_Affiche());
 }
 
 QTEST_MAIN(Tst_Accessibilite)
