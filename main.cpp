@@ -1,18 +1,37 @@
 // Orvanne: shows what a robot sends over a serial line.
 
+#include "Affichage.h"
 #include "Demarrage.h"
+#include "Ligne_Commande.h"
+#include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // The line is read before Qt starts: help, version and errors need no display.
+    const Ligne_Commande::Options options = Ligne_Commande::Analyser(Ligne_Commande::Arguments(argc, argv));
+    if (options.action != Ligne_Commande::Action::Lancer)
+        return Ligne_Commande::Repondre(options);
+    if (!Affichage::Avant_Application(options.plateforme_donnee))
+        return Affichage::Statut_Sans_Affichage;
+
     QApplication application(argc, argv);
+    Affichage::Apres_Application();
     QApplication::setApplicationName(QStringLiteral("Orvanne"));
     QApplication::setOrganizationName(QStringLiteral("Orvanne"));
     Demarrage::Installer_Traductions();
     Demarrage::Quitter_Sur_Signal();
 
     Demarrage::Main();
+    // Before the event loop runs, so the journal misses none of the first bytes. A journal
+    // that cannot be begun is said in the terminal that asked for it; reception goes on.
+    if (!options.journal.isEmpty()) {
+        if (const Echec echec = Demarrage::Fenetre_Recepteur()->Demarrer_Journal(options.journal))
+            std::fputs(Affichage::Texte(echec).toLocal8Bit().constData(), stderr);
+    }
     const int code = QApplication::exec();
     Demarrage::Liberer();
     return code;

@@ -128,6 +128,18 @@ constexpr Texte_Echec Textes[] = {
      "La liaison avec %1 (port Com %2) est perdue : %3. Rebranchez-le : la réception reprendra "
      "d'elle-même dès son retour, sans effacer la zone de réception."},
     {Cause::Reprise_Attendue, "Dès que %1 sera branché, la réception commencera d'elle-même."},
+
+    // Command line and display
+    {Cause::Option_Inconnue, "option inconnue : %1"},
+    {Cause::Valeur_Manquante, "l'option %1 attend %2"},
+    {Cause::Valeur_Inattendue, "l'option %1 ne prend pas de valeur"},
+    {Cause::Argument_Inattendu, "argument inattendu : « %1 » (le programme ne prend que des options)"},
+    {Cause::Aucun_Affichage,
+     "aucun affichage graphique (DISPLAY et WAYLAND_DISPLAY sont vides) : lancez Orvanne depuis une "
+     "session de bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans fenêtre."},
+    {Cause::Affichage_Injoignable,
+     "l'affichage graphique ne peut pas être ouvert (%1) : lancez Orvanne depuis une session de "
+     "bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans fenêtre."},
 };
 
 } // namespace

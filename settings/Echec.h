@@ -84,6 +84,14 @@ enum class Cause {
     Association_Ecriture_Echouee, // %1 the port number, %2 the settings file
     Liaison_Perdue_Reprise,       // %1 the device, %2 the port number, %3 why
     Reprise_Attendue,             // %1 the device
+
+    // Command line and display
+    Option_Inconnue,            // %1 the option as written
+    Valeur_Manquante,           // %1 the option, %2 what it wants
+    Valeur_Inattendue,          // %1 the option
+    Argument_Inattendu,         // %1 the argument
+    Aucun_Affichage,
+    Affichage_Injoignable,      // %1 what was tried (the display, or the platform)
 };
 
 // Every cause the sentence table holds, in the table's order.

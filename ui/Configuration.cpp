@@ -1,5 +1,6 @@
 #include "Configuration.h"
 
+#include "Accessibilite.h"
 #include "Champs.h"
 #include "Echec.h"
 #include "Liste_Peripheriques.h"
@@ -57,6 +58,7 @@ Configuration::Configuration(QWidget *parent)
     Ajuster_Polices();
     Ordonner_Tabulations();
     Menu_Peripheriques::Installer(this, m_option, [this] { Actualiser_Bulles_Ports(); });
+    Accessibilite::Configuration(this);
 }
 
 Configuration::~Configuration() = default;

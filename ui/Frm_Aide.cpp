@@ -1,5 +1,6 @@
 #include "Frm_Aide.h"
 
+#include "Accessibilite.h"
 #include "Placement.h"
 #include "Texte_Aide.h"
 #include "Twips.h"
@@ -14,9 +15,15 @@
 
 namespace {
 
+// Where MS Sans Serif is missing (everywhere but Windows), Liberation Sans, which the
+// package installs: its widths are Arial's, close to MS Sans Serif's, so the help text
+// keeps about the line lengths it was written for. Left to itself, the system would
+// take its default sans face, much wider.
 QFont Police_MS_Sans_Serif(double points, bool gras)
 {
-    QFont police(QStringLiteral("MS Sans Serif"));
+    QFont police;
+    police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                        QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     police.setStyleHint(QFont::SansSerif);
     police.setPointSizeF(points);
     police.setBold(gras);
@@ -41,6 +48,7 @@ Frm_Aide::Frm_Aide(QWidget *parent)
     m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text1->setGeometry(Twips::Rectangle(120, 120, 9015, 6495));
+    Accessibilite::Aide(this);
 
     Form_Load();
 }

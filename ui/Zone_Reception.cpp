@@ -115,10 +115,12 @@ void Zone_Reception::Ajouter_Au_Texte(const QString &texte)
         d->marques.Oublier_Avant(d->decalage);
     }
     Retablir_Vue(vue, retire);
+    Q_EMIT Texte_Change(retire, texte.size());
 }
 
 void Zone_Reception::clear()
 {
+    const qsizetype retire = d->texte.Longueur();
     d->texte.Vider();
     d->marques.Vider();
     d->decalage = d->flux_fin = d->dernier_bloc_debut = d->attente_debut = 0;
@@ -131,6 +133,9 @@ void Zone_Reception::clear()
     Mettre_A_Jour_Barre();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    if (retire > 0)
+        Q_EMIT Texte_Change(retire, 0);
+    Q_EMIT Curseur_Deplace();
 }
 
 QString Zone_Reception::selectedText() const
@@ -144,6 +149,7 @@ void Zone_Reception::selectAll()
     d->ancre = 0;
     d->curseur = d->texte.Longueur();
     viewport()->update();
+    Q_EMIT Curseur_Deplace();
 }
 
 void Zone_Reception::copy() const
@@ -185,6 +191,49 @@ QString Zone_Reception::Ligne(int numero) const
 int Zone_Reception::Hauteur_Ligne() const
 {
     return d->hauteur_ligne;
+}
+
+const QString &Zone_Reception::Texte_Affiche() const
+{
+    return d->texte.Texte();
+}
+
+qsizetype Zone_Reception::Curseur() const
+{
+    return d->curseur;
+}
+
+qsizetype Zone_Reception::Ancre() const
+{
+    return d->ancre;
+}
+
+void Zone_Reception::Choisir(qsizetype ancre, qsizetype curseur)
+{
+    d->ancre = std::clamp<qsizetype>(ancre, 0, d->texte.Longueur());
+    Placer_Curseur(std::clamp<qsizetype>(curseur, 0, d->texte.Longueur()), true);
+    Rendre_Visible(d->curseur);
+}
+
+void Zone_Reception::Montrer(qsizetype position)
+{
+    Rendre_Visible(std::clamp<qsizetype>(position, 0, d->texte.Longueur()));
+}
+
+QRect Zone_Reception::Rectangle_Caractere(qsizetype position) const
+{
+    const Texte_En_Lignes &texte = d->texte;
+    if (position < 0 || position >= texte.Longueur())
+        return {};
+    const qsizetype ligne = texte.Ligne_De(position) - verticalScrollBar()->value();
+    const qreal x = Marge + texte.Abscisse(position);
+    const qreal largeur = texte.Largeur_Entre(position, position + 1);
+    return QRectF(x, Marge + qreal(ligne) * d->hauteur_ligne, largeur, d->hauteur_ligne).toAlignedRect();
+}
+
+qsizetype Zone_Reception::Position_Sous(QPoint point) const
+{
+    return Position_Au_Point(point);
 }
 
 bool Zone_Reception::event(QEvent *e)
@@ -427,6 +476,7 @@ void Zone_Reception::Placer_Curseur(qsizetype position, bool etendre)
     if (!etendre)
         d->ancre = position;
     viewport()->update();
+    Q_EMIT Curseur_Deplace();
 }
 
 void Zone_Reception::Rendre_Visible(qsizetype position)

@@ -86,10 +86,25 @@ public:
     void Figer(bool fige);
     bool Est_Fige() const;
 
+    // For assistive technology. Positions count characters of the text shown, which
+    // while frozen is without what waits.
+    const QString &Texte_Affiche() const;
+    qsizetype Curseur() const;   // where the cursor is
+    qsizetype Ancre() const;     // the selection's other end (the cursor when none)
+    void Choisir(qsizetype ancre, qsizetype curseur);   // clamped to the text, cursor brought into view
+    void Montrer(qsizetype position);                   // scrolls it into view, nothing else
+    QRect Rectangle_Caractere(qsizetype position) const;   // viewport coordinates
+    qsizetype Position_Sous(QPoint point) const;            // viewport coordinates
+
 Q_SIGNALS:
     void Journal_Demande();
     void Arret_Journal_Demande();
     void Figement_Change(bool fige);
+    // `retire` characters went from the front, then `ajoute` came at the end
+    // (clearing removes them all).
+    void Texte_Change(qsizetype retire, qsizetype ajoute);
+    // The cursor or the selection moved.
+    void Curseur_Deplace();
 
 protected:
     bool viewportEvent(QEvent *e) override;

@@ -174,11 +174,13 @@ void Zone_Reception::Figer(bool fige)
         const QString attente = std::exchange(d->en_attente, QString());
         if (d->attente_debut != d->decalage + d->texte.Longueur()) {
             // More came in than the area holds: nothing that was shown is kept.
+            const qsizetype montre = d->texte.Longueur();
             d->texte.Vider();
             d->ancre = d->curseur = 0;
             d->decalage = d->attente_debut;
             d->marques.Oublier_Avant(d->decalage);
             Mettre_A_Jour_Barre();
+            Q_EMIT Texte_Change(montre, 0);
         }
         Ajouter_Au_Texte(attente);
     }

@@ -1,5 +1,6 @@
 #include "frm_Analyse_Bas_Niveau.h"
 
+#include "Accessibilite.h"
 #include "Boucle_Reception.h"
 #include "Champs.h"
 #include "Echec_Port.h"
@@ -148,6 +149,7 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     setTabOrder(m_hscroll1.back(), command2);
     // The first control of the tab order has the focus when the window comes up.
     command1->setFocus();
+    Accessibilite::Recepteur(this);
 
     connect(command1, &QPushButton::clicked, m_text2, &Zone_Reception::clear);
     connect(command2, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Afficher_Aide);

@@ -132,6 +132,7 @@ QString Texte_Utilisation()
         "Divers :\n"
         "  -v, --verbeux            affiche chaque salve envoyée\n"
         "  -h, --aide, --help       affiche cette aide\n"
+        "  --version                affiche la version et la licence\n"
         "\n"
         "En fin de motif, le pseudo-terminal reste ouvert une demi-seconde après la\n"
         "dernière salve, le temps que le récepteur la lise.\n"
@@ -147,6 +148,15 @@ QString Texte_Utilisation()
         "  orvanne-robot --anomalie coupee,index7 --anomalie-une-sur 2\n"
         "  orvanne-robot --rejouer essai-journal.txt --lien /tmp/robot\n"
         "  orvanne-robot --peripherique /dev/ttyUSB0 --vitesse 2400\n");
+}
+
+QString Texte_Version()
+{
+#ifdef ORVANNE_VERSION
+    return QStringLiteral("orvanne-robot %1\nLicence MIT\n").arg(QStringLiteral(ORVANNE_VERSION));
+#else
+    return QStringLiteral("orvanne-robot\nLicence MIT\n");
+#endif
 }
 
 Lecture_Octets Lire_Octets_Hexa(QStringView texte)
@@ -217,6 +227,10 @@ Analyse Analyser_Arguments(const QStringList &arguments)
         if (argument == QLatin1String("-h") || argument == QLatin1String("--aide")
             || argument == QLatin1String("--help")) {
             analyse.aide = true;
+            return analyse;
+        }
+        if (argument == QLatin1String("--version")) {
+            analyse.version = true;
             return analyse;
         }
     }

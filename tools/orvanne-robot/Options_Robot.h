@@ -57,6 +57,7 @@ struct Analyse
 {
     Options options;
     bool aide = false; // --aide: print the usage text and stop
+    bool version = false; // --version: print the name, version and licence and stop
     QString erreur;    // French, empty when the arguments are usable
 };
 
@@ -66,6 +67,9 @@ Analyse Analyser_Arguments(const QStringList &arguments);
 
 // The text printed by --aide.
 QString Texte_Utilisation();
+
+// The text printed by --version.
+QString Texte_Version();
 
 struct Lecture_Octets
 {

@@ -118,6 +118,10 @@ int main(int argc, char **argv)
         std::fputs(Texte_Utilisation().toUtf8().constData(), stdout);
         return 0;
     }
+    if (analyse.version) {
+        std::fputs(Texte_Version().toUtf8().constData(), stdout);
+        return 0;
+    }
     Options options = analyse.options;
     QString erreur = analyse.erreur;
     if (erreur.isEmpty() && !options.fichier.isEmpty()) {

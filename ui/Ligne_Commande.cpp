@@ -1,0 +1,227 @@
+#include "Ligne_Commande.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+#ifndef ORVANNE_VERSION
+#define ORVANNE_VERSION "?"
+#endif
+
+namespace Ligne_Commande {
+
+namespace {
+
+struct Option_Connue
+{
+    QStringList noms;
+    QString valeur;      // what the value stands for ("FICHIER"); empty for an option without one
+    QString description; // for the usage; empty for Qt's options, which are listed together
+};
+
+// The program's options, then Qt's own, which QApplication takes off the line itself
+// (both the -name and the --name forms).
+const QList<Option_Connue> &Options_Connues()
+{
+    static const QList<Option_Connue> options = {
+        {{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("aide")},
+         {},
+         QStringLiteral("affiche cette aide")},
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         {},
+         QStringLiteral("affiche la version et la licence")},
+        {{QStringLiteral("journal")},
+         QStringLiteral("FICHIER"),
+         QStringLiteral("tient le journal de la réception dans FICHIER")},
+
+        {{QStringLiteral("platform")}, QStringLiteral("NOM"), {}},
+        {{QStringLiteral("platformpluginpath")}, QStringLiteral("DOSSIER"), {}},
+        {{QStringLiteral("platformtheme")}, QStringLiteral("NOM"), {}},
+        {{QStringLiteral("plugin")}, QStringLiteral("NOM"), {}},
+        {{QStringLiteral("display")}, QStringLiteral("AFFICHAGE"), {}},
+        {{QStringLiteral("geometry")}, QStringLiteral("GÉOMÉTRIE"), {}},
+        {{QStringLiteral("qwindowgeometry")}, QStringLiteral("GÉOMÉTRIE"), {}},
+        {{QStringLiteral("qwindowicon")}, QStringLiteral("ICÔNE"), {}},
+        {{QStringLiteral("qwindowtitle")}, QStringLiteral("TITRE"), {}},
+        {{QStringLiteral("style")}, QStringLiteral("STYLE"), {}},
+        {{QStringLiteral("stylesheet")}, QStringLiteral("FICHIER"), {}},
+        {{QStringLiteral("session")}, QStringLiteral("SESSION"), {}},
+        {{QStringLiteral("reverse")}, {}, {}},
+        {{QStringLiteral("widgetcount")}, {}, {}},
+    };
+    return options;
+}
+
+const Option_Connue *Trouver(const QString &nom)
+{
+    for (const Option_Connue &option : Options_Connues()) {
+        if (option.noms.contains(nom))
+            return &option;
+    }
+    return nullptr;
+}
+
+QString Forme_Ecrite(const QString &nom)
+{
+    return (nom.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nom;
+}
+
+// QCommandLineParser says that the line is wrong, in English; this walks the line
+// the same way to say in French which argument is wrong and how.
+Echec Expliquer(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            return i + 1 < arguments.size() ? Echec(Cause::Argument_Inattendu, {arguments.at(i + 1)})
+                                            : Echec();
+        if (!argument.startsWith(u'-') || argument.size() == 1)
+            return Echec(Cause::Argument_Inattendu, {argument});
+
+        QString nom = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype egal = nom.indexOf(u'=');
+        const bool valeur_jointe = egal >= 0;
+        if (valeur_jointe)
+            nom.truncate(egal);
+        const Option_Connue *option = Trouver(nom);
+        if (!option)
+            return Echec(Cause::Option_Inconnue, {argument.section(u'=', 0, 0)});
+        const QString ecrite = argument.section(u'=', 0, 0); // as the user wrote it
+        if (option->valeur.isEmpty()) {
+            if (valeur_jointe)
+                return Echec(Cause::Valeur_Inattendue, {ecrite});
+            continue;
+        }
+        const QString attendue = QStringLiteral("une valeur (%1)").arg(option->valeur);
+        if (valeur_jointe) {
+            if (argument.mid(argument.indexOf(u'=') + 1).isEmpty())
+                return Echec(Cause::Valeur_Manquante, {ecrite, attendue});
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return Echec(Cause::Valeur_Manquante, {ecrite, attendue});
+        ++i; // the next argument is the value, whatever it looks like
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList Arguments(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+Options Analyser(const QStringList &arguments)
+{
+    QCommandLineParser parseur;
+    // -platform, -style: Qt's single-dash words are whole names, not bundles of letters.
+    parseur.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const Option_Connue &connue : Options_Connues()) {
+        QCommandLineOption option(connue.noms, connue.description, connue.valeur);
+        parseur.addOption(option);
+    }
+
+    Options options;
+    const bool lu = parseur.parse(arguments.isEmpty() ? QStringList{QStringLiteral("orvanne")} : arguments);
+    if (!lu || !parseur.positionalArguments().isEmpty()) {
+        options.action = Action::Erreur;
+        options.erreur = Expliquer(arguments);
+        // Both readings of the line must agree that it is wrong; should they not,
+        // still refuse it rather than start on a line nobody understood.
+        if (!options.erreur)
+            options.erreur = Echec(Cause::Option_Inconnue, {arguments.mid(1).join(u' ')});
+        return options;
+    }
+    // An empty value (--journal "") names no file.
+    if (parseur.isSet(QStringLiteral("journal")) && parseur.value(QStringLiteral("journal")).isEmpty()) {
+        options.action = Action::Erreur;
+        options.erreur = Echec(Cause::Valeur_Manquante,
+                               {QStringLiteral("--journal"), QStringLiteral("une valeur (FICHIER)")});
+        return options;
+    }
+
+    if (parseur.isSet(QStringLiteral("help")))
+        options.action = Action::Aide;
+    else if (parseur.isSet(QStringLiteral("version")))
+        options.action = Action::Version;
+    options.journal = parseur.value(QStringLiteral("journal"));
+    options.plateforme_donnee = parseur.isSet(QStringLiteral("platform"));
+    return options;
+}
+
+QString Texte_Aide()
+{
+    QString texte =
+        QStringLiteral("Utilisation : orvanne [OPTIONS]\n"
+                       "\n"
+                       "Reçoit ce qu'un robot envoie sur une liaison série et l'affiche : chaque octet\n"
+                       "reçu en hexadécimal, et huit barres réglées par des trames de quatre octets\n"
+                       "(FF 00 numéro valeur). Les réglages de la ligne se choisissent dans la fenêtre\n"
+                       "de configuration ; le programme n'écrit jamais rien sur la ligne.\n"
+                       "\n"
+                       "Options :\n");
+    for (const Option_Connue &option : Options_Connues()) {
+        if (option.description.isEmpty())
+            continue;
+        QStringList formes;
+        for (const QString &nom : option.noms)
+            formes << Forme_Ecrite(nom);
+        QString gauche = formes.join(QStringLiteral(", "));
+        if (!option.valeur.isEmpty())
+            gauche += u' ' + option.valeur;
+        texte += QStringLiteral("  %1  %2\n").arg(gauche, -24).arg(option.description);
+    }
+    // Qt's options, wrapped to the width of the lines above.
+    texte += QStringLiteral("\nOptions de Qt, acceptées aussi :\n");
+    QString ligne = QStringLiteral(" ");
+    for (const Option_Connue &option : Options_Connues()) {
+        if (!option.description.isEmpty())
+            continue;
+        QString forme = QStringLiteral(" -") + option.noms.first();
+        if (!option.valeur.isEmpty())
+            forme += u' ' + option.valeur;
+        if (ligne.size() + forme.size() > 78) {
+            texte += ligne + u'\n';
+            ligne = QStringLiteral(" ");
+        }
+        ligne += forme;
+    }
+    texte += ligne + u'\n';
+    texte += QStringLiteral("\n"
+                            "Sans affichage graphique, lancez-le avec QT_QPA_PLATFORM=offscreen (essais).\n"
+                            "Les ports Com 1 à 4 se relient à d'autres périphériques dans la section\n"
+                            "[Ports] de ~/.config/Orvanne/Orvanne.conf, par exemple Com1=/dev/ttyUSB0.\n"
+                            "\n"
+                            "État de sortie : 0 à la fin normale, 1 sans affichage graphique,\n"
+                            "2 pour une ligne de commande invalide.\n");
+    return texte;
+}
+
+QString Texte_Version()
+{
+    return QStringLiteral("Orvanne %1\nLicence MIT\n").arg(QStringLiteral(ORVANNE_VERSION));
+}
+
+QString Texte_Erreur(const Echec &erreur)
+{
+    return QStringLiteral("orvanne : %1\n\n").arg(erreur.Message()) + Texte_Aide();
+}
+
+int Repondre(const Options &options)
+{
+    switch (options.action) {
+    case Action::Aide: std::fputs(Texte_Aide().toLocal8Bit().constData(), stdout); return 0;
+    case Action::Version: std::fputs(Texte_Version().toLocal8Bit().constData(), stdout); return 0;
+    case Action::Erreur:
+        std::fputs(Texte_Erreur(options.erreur).toLocal8Bit().constData(), stderr);
+        return Statut_Erreur;
+    case Action::Lancer: break;
+    }
+    return 0;
+}
+
+} // namespace Ligne_Commande
