@@ -56,6 +56,7 @@ verifier_connexions
 construire_et_tester build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 tools/verifier_paquet.sh build
 tools/verifier_demo.sh
+tools/verifier_accessibilite.sh build
 tools/fuzz.sh "$@"
 if [ "${1:-}" != "--rapide" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
