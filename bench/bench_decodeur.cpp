@@ -49,6 +49,27 @@ void Bench_Decoder_Trames(benchmark::State &state)
     Compter_Octets(state, taille);
 }
 
+// The same scan with an observer told about every frame it reads, as the receiver
+// runs it to mark frames in the dump.
+void Bench_Decoder_Trames_Observe(benchmark::State &state)
+{
+    const qsizetype taille = state.range(0);
+    const QByteArray chunk = Fabriquer_Chunk(taille, int(state.range(1)));
+    int appels = 0;
+    qsizetype vues = 0;
+    for (auto _ : state) {
+        QByteArray Tampon = chunk;
+        Decodeur::Decoder_Trames(
+            Tampon, [&appels](int, int) { ++appels; },
+            [&vues](const Decodeur::Trame_Vue &vue) { vues += vue.position; });
+        benchmark::DoNotOptimize(Tampon.constData());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(appels);
+    benchmark::DoNotOptimize(vues);
+    Compter_Octets(state, taille);
+}
+
 void Bench_Format_Hexa(benchmark::State &state)
 {
     const qsizetype taille = state.range(0);
@@ -72,6 +93,7 @@ void Tailles_Et_Contenus(benchmark::internal::Benchmark *bench)
 } // namespace
 
 BENCHMARK(Bench_Decoder_Trames)->Apply(Tailles_Et_Contenus);
+BENCHMARK(Bench_Decoder_Trames_Observe)->Apply(Tailles_Et_Contenus);
 BENCHMARK(Bench_Format_Hexa)->Apply(Tailles_Et_Contenus);
 
 BENCHMARK_MAIN();

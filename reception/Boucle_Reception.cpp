@@ -99,9 +99,12 @@ void Boucle_Reception::Cycle_Reception()
     if (!garde)
         return;
     Q_EMIT Bloc_Lu(m_tampon);
-    Decodeur::Decoder_Trames(m_tampon, [this](int index, int valeur) {
-        Q_EMIT Barre(index, valeur);
-    });
+    QList<Decodeur::Trame_Vue> vues;
+    Decodeur::Decoder_Trames(
+        m_tampon, [this](int index, int valeur) { Q_EMIT Barre(index, valeur); },
+        [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+    if (!vues.isEmpty())
+        Q_EMIT Trames_Vues(vues);
 
     // Bytes that came in after the read start the next cycle straight away.
     Demander_Cycle();

@@ -9,7 +9,10 @@
 // arriving. A tick that falls due while a cycle waits starts no nested cycle: the
 // waiting cycle reads whatever has arrived by the end of its wait.
 
+#include "Decodeur.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -53,6 +56,8 @@ Q_SIGNALS:
     void Bloc_Lu(const QByteArray &octets);
     // A frame asks bar `index` to move to `valeur`.
     void Barre(int index, int valeur);
+    // The frames the scan read in the block whose dump Texte_Recu just gave, if any.
+    void Trames_Vues(const QList<Decodeur::Trame_Vue> &vues);
 
 private:
     void Timer3_Timer();

@@ -12,6 +12,8 @@ constexpr unsigned char Marqueur = 0xFF;
 constexpr qsizetype Longueur_Trame = 4;
 // Frames reach the first seven bars only; the eighth is never moved by the robot.
 constexpr int Derniere_Barre_Adressable = 6;
+// Frames for the eighth bar are still reported to an observer, as seen but not acted.
+constexpr int Derniere_Barre = 7;
 
 // The dump token of each byte value, built once at compile time so that the dump
 // never goes through a locale-aware number conversion.
@@ -63,7 +65,28 @@ QString Format_Hexa(QByteArrayView chunk)
     return texte;
 }
 
-void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre)
+namespace {
+
+struct Sans_Observateur
+{
+    static constexpr bool Actif = false;
+    void operator()(qsizetype, int, int, Sort_Trame) const {}
+};
+
+struct Avec_Observateur
+{
+    static constexpr bool Actif = true;
+    const Observateur_Trames &observateur;
+    void operator()(qsizetype position, int index, int valeur, Sort_Trame sort) const
+    {
+        observateur(Trame_Vue{position, index, valeur, sort});
+    }
+};
+
+// One scan for both entry points; with Sans_Observateur the reports compile away, so
+// the plain scan costs what it did before frames could be watched.
+template <typename Observateur>
+void Balayer(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur &signaler)
 {
     // Each pass works on the tail of Tampon that starts at `debut`; a cut only
     // moves `debut` forward, so restarts cost nothing and the whole scan reads
@@ -90,6 +113,12 @@ void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre)
         }
 
         if (n > Longueur_Trame) {
+            if constexpr (Observateur::Actif) {
+                if (octets[marqueur + 1] == 0 && octets[marqueur + 2] <= Derniere_Barre)
+                    signaler(marqueur, octets[marqueur + 2], octets[marqueur + 3],
+                             marqueur + Longueur_Trame < total ? Sort_Trame::Suivie_D_Octets
+                                                               : Sort_Trame::Precedee_D_Octets);
+            }
             // Something else was in the buffer with this frame: the frame and all
             // before it are dropped, and the scan starts over on what follows.
             debut = marqueur + Longueur_Trame;
@@ -103,11 +132,33 @@ void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre)
         Tampon.clear();
         if (b1 == 0 && b2 <= Derniere_Barre_Adressable && barre)
             barre(b2, b3);
+        if constexpr (Observateur::Actif) {
+            // octets pointed into Tampon, which is now empty: only the copies are used.
+            if (b1 == 0 && b2 <= Derniere_Barre)
+                signaler(marqueur, b2, b3,
+                         b2 <= Derniere_Barre_Adressable ? Sort_Trame::Appliquee
+                                                         : Sort_Trame::Barre_Hors_Portee);
+        }
         return;
     }
 
     if (debut > 0)
         Tampon = Tampon.sliced(debut);
+}
+
+} // namespace
+
+void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre)
+{
+    Balayer(Tampon, barre, Sans_Observateur{});
+}
+
+void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur_Trames &observateur)
+{
+    if (observateur)
+        Balayer(Tampon, barre, Avec_Observateur{observateur});
+    else
+        Balayer(Tampon, barre, Sans_Observateur{});
 }
 
 } // namespace Decodeur

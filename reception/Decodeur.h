@@ -24,4 +24,28 @@ using Recepteur_Barre = std::function<void(int index, int valeur)>;
 // whatever the last pass leaves. Linear in the length of Tampon.
 void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre);
 
+// What became of a frame FF 00 i v (i from 0 to 7) that the scan read.
+enum class Sort_Trame {
+    Appliquee,         // it moved bar i
+    Suivie_D_Octets,   // more bytes came after it in the same block
+    Precedee_D_Octets, // it ended the block, but bytes came before it
+    Barre_Hors_Portee, // alone in its block, but bar 7 is never moved by a frame
+};
+
+struct Trame_Vue
+{
+    qsizetype position; // of its marker, counted from 0 in Tampon as it was given
+    int index;
+    int valeur;
+    Sort_Trame sort;
+};
+
+// Called, in order of position, for every frame FF 00 i v (i from 0 to 7) that the
+// scan read, whether it acted or not. Bytes the scan took as part of another frame
+// are not reported a second time.
+using Observateur_Trames = std::function<void(const Trame_Vue &vue)>;
+
+// The same scan, telling `observateur` about each frame it read on the way.
+void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur_Trames &observateur);
+
 } // namespace Decodeur

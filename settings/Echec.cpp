@@ -112,6 +112,9 @@ constexpr Texte_Echec Textes[] = {
      "Le journal %1 est arrêté : le fichier a été supprimé. La réception continue."},
     {Cause::Vidage_Ecriture_Echouee,
      "Le vidage n'a pas été enregistré : l'écriture du fichier %1 a échoué (%2)."},
+
+    // Bar history
+    {Cause::Historique_Export_Echoue, "L'historique des barres n'a pas été exporté dans %1 : %2."},
 };
 
 } // namespace

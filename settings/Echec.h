@@ -74,6 +74,9 @@ enum class Cause {
     Journal_Ecriture_Echouee,     // %1 the journal file, %2 why
     Journal_Fichier_Supprime,     // %1 the journal file
     Vidage_Ecriture_Echouee,      // %1 the file the dump was saved to, %2 why
+
+    // Bar history
+    Historique_Export_Echoue, // %1 the CSV file, %2 the system's reason
 };
 
 // Every cause the sentence table holds, in the table's order.

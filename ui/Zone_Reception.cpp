@@ -1,6 +1,6 @@
 #include "Zone_Reception.h"
 
-#include "Texte_En_Lignes.h"
+#include "Zone_Reception_Prive.h"
 
 #include <QBasicTimer>
 #include <QClipboard>
@@ -54,26 +54,6 @@ bool Traduire_Touche(const QKeyEvent *e, Mouvement &mouvement, bool &etendre)
 
 } // namespace
 
-// What the user is looking at, so that it stays in view when the lines are redone.
-struct Zone_Reception::Vue
-{
-    bool a_la_fin;     // following new text
-    qsizetype haut;    // the first character of the top line
-};
-
-struct Zone_Reception::Prive
-{
-    Texte_En_Lignes texte{Capacite_Minimale};
-    QFont police;             // the widget's, without kerning, so advances simply add up
-    int hauteur_ligne = 1;
-    qreal ascendante = 0;
-    qsizetype ancre = 0;      // the selection runs from the anchor to the cursor
-    qsizetype curseur = 0;
-    bool glisse = false;      // the left button went down in the text and is still down
-    QPoint souris;            // where it is, for the scrolling while dragging outside
-    QBasicTimer defilement;
-};
-
 Zone_Reception::Zone_Reception(QWidget *parent)
     : QAbstractScrollArea(parent)
     , d(new Prive)
@@ -98,7 +78,10 @@ Zone_Reception::~Zone_Reception()
 
 QString Zone_Reception::toPlainText() const
 {
-    return d->texte.Texte();
+    if (d->en_attente.isEmpty())
+        return d->texte.Texte();
+    return d->attente_debut == d->decalage + d->texte.Longueur() ? d->texte.Texte() + d->en_attente
+                                                                 : d->en_attente;
 }
 
 void Zone_Reception::setPlainText(const QString &texte)
@@ -111,12 +94,25 @@ void Zone_Reception::appendText(const QString &texte)
 {
     if (texte.isEmpty())
         return;
+    d->dernier_bloc = texte;
+    d->dernier_bloc_debut = d->flux_fin;
+    d->flux_fin += texte.size();
+    if (d->fige)
+        Mettre_En_Attente(texte);
+    else
+        Ajouter_Au_Texte(texte);
+}
+
+void Zone_Reception::Ajouter_Au_Texte(const QString &texte)
+{
     const Vue vue = Noter_Vue();
     const qsizetype retire = d->texte.Ajouter(texte);
     if (retire > 0) {
         m_debut_perdu = true;
         d->ancre = std::max<qsizetype>(0, d->ancre - retire);
         d->curseur = std::max<qsizetype>(0, d->curseur - retire);
+        d->decalage += retire;
+        d->marques.Oublier_Avant(d->decalage);
     }
     Retablir_Vue(vue, retire);
 }
@@ -124,6 +120,10 @@ void Zone_Reception::appendText(const QString &texte)
 void Zone_Reception::clear()
 {
     d->texte.Vider();
+    d->marques.Vider();
+    d->decalage = d->flux_fin = d->dernier_bloc_debut = d->attente_debut = 0;
+    d->dernier_bloc.clear();
+    d->en_attente = QString();
     m_debut_perdu = false;
     d->ancre = d->curseur = 0;
     d->glisse = false;
@@ -165,6 +165,7 @@ QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
     tout->setEnabled(d->texte.Longueur() > 0);
     connect(tout, &QAction::triggered, this, &Zone_Reception::selectAll);
     Ajouter_Actions_Enregistrement(menu);
+    Ajouter_Actions_Figement(menu);
     return menu;
 }
 
@@ -216,24 +217,7 @@ void Zone_Reception::paintEvent(QPaintEvent *)
     int y = Marge;
     for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
          ++ligne, y += d->hauteur_ligne) {
-        const qsizetype debut = texte.Debut_Ligne(ligne);
-        const qsizetype fin = texte.Fin_Visible(ligne);
-        const qsizetype choisi_debut = std::clamp(selection_debut, debut, fin);
-        const qsizetype choisi_fin = std::clamp(selection_fin, debut, fin);
-        qreal x = Marge;
-        const auto dessiner = [&](qsizetype de, qsizetype a, QPalette::ColorRole role) {
-            if (a <= de)
-                return;
-            const qreal largeur = texte.Largeur_Entre(de, a);
-            if (role == QPalette::HighlightedText)
-                peintre.fillRect(QRectF(x, y, largeur, d->hauteur_ligne), couleurs.highlight());
-            peintre.setPen(couleurs.color(role));
-            peintre.drawText(QPointF(x, y + d->ascendante), texte.Texte().mid(de, a - de));
-            x += largeur;
-        };
-        dessiner(debut, choisi_debut, QPalette::Text);
-        dessiner(choisi_debut, choisi_fin, QPalette::HighlightedText);
-        dessiner(choisi_fin, fin, QPalette::Text);
+        Dessiner_Ligne(peintre, ligne, y, selection_debut, selection_fin);
     }
 
     if (hasFocus()) {
@@ -245,6 +229,7 @@ void Zone_Reception::paintEvent(QPaintEvent *)
             peintre.drawLine(QPointF(x, haut), QPointF(x, haut + d->hauteur_ligne - 1));
         }
     }
+    Dessiner_Figement(peintre);
 }
 
 void Zone_Reception::resizeEvent(QResizeEvent *e)

@@ -8,15 +8,21 @@
 // Selection by mouse and keyboard (Shift + movement keys), select all and copy.
 // Its context menu (and Ctrl+S) also saves what it holds to a file, and offers the
 // receiver window's journal.
+// The frames the scan read are drawn over their bytes (bold in their bar's colour when
+// they acted, quieter when they did not) with a tooltip saying why; the display can be
+// frozen while text goes on arriving. Neither changes the text itself.
 
+#include "Decodeur.h"
 #include "Echec.h"
 
 #include <QAbstractScrollArea>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 class QMenu;
+class QPainter;
 
 class Zone_Reception : public QAbstractScrollArea
 {
@@ -64,11 +70,29 @@ public:
     // The journal belongs to the window; the menu shows whether one is running.
     void Indiquer_Journal(bool actif);
 
+    // Frames marked in the dump: those the scan read in the text appended last.
+    void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
+    struct Marque_Visible
+    {
+        qsizetype debut, fin; // in toPlainText(), the frame's four tokens without the last blank
+        int index, valeur;
+        Decodeur::Sort_Trame sort;
+    };
+    QList<Marque_Visible> Marques() const;          // over the text shown, in order
+    QString Bulle_Marque(qsizetype position) const; // the tooltip over that character
+
+    // Frozen, the view neither scrolls nor shows new text; what arrives meanwhile is
+    // kept (within the area's bound) and shown when it is unfrozen. toPlainText() holds it.
+    void Figer(bool fige);
+    bool Est_Fige() const;
+
 Q_SIGNALS:
     void Journal_Demande();
     void Arret_Journal_Demande();
+    void Figement_Change(bool fige);
 
 protected:
+    bool viewportEvent(QEvent *e) override;
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -97,6 +121,12 @@ private:
     void Publier_Selection_Souris() const;
     void Ajouter_Actions_Enregistrement(QMenu *menu);
     void Enregistrer_Vidage_Sous();
+    void Ajouter_Au_Texte(const QString &texte);
+    void Mettre_En_Attente(const QString &texte);
+    void Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y, qsizetype selection_debut,
+                        qsizetype selection_fin) const;
+    void Dessiner_Figement(QPainter &peintre) const;
+    void Ajouter_Actions_Figement(QMenu *menu);
 
     struct Prive;
     Prive *d;

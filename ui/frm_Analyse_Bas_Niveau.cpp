@@ -163,6 +163,7 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     });
 
     Initialisation_Journal();
+    Initialisation_Suivi_Barres();
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()

@@ -24,6 +24,8 @@ class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
 class Journal_Reception;
+class Historique_Barres;
+class Frm_Historique_Barres;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -70,6 +72,12 @@ public:
     void Arreter_Journal();
     const Journal_Reception &Journal() const;
 
+    // What the frames did to the bars, and the window that charts it (Ctrl+H, or the
+    // bars' context menu); the window is created on demand, null while closed.
+    Historique_Barres &Historique();
+    void Afficher_Historique();
+    Frm_Historique_Barres *Fenetre_Historique() const;
+
 Q_SIGNALS:
     // "Retour à l'écran de paramètrage": the configuration window is wanted over this one.
     void Configuration_Demandee();
@@ -84,12 +92,14 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     void Fermer_Port();
     void Afficher_Aide();
     void Signaler(const QString &message);
     void Montrer_Message();
+    void Initialisation_Suivi_Barres();
 
     void Initialisation_Journal();
     void Noter_Entree_Journal();
@@ -112,4 +122,6 @@ private:
     std::unique_ptr<Journal_Reception> m_journal;
     QString m_ligne_en_service; // the line at the last entry into reception, for the journal
     QPointer<QMessageBox> m_boite_journal;
+    Historique_Barres *m_historique = nullptr;
+    QPointer<Frm_Historique_Barres> m_fenetre_historique;
 };

@@ -5,6 +5,8 @@
 // it formats byte by byte): it is the yardstick for the fast decoder, in the tests and
 // in the fuzz targets, not a second implementation of it.
 
+#include "Decodeur.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -16,12 +18,27 @@ namespace Decodeur_Reference {
 using Appel = QPair<int, int>; // (bar index, value)
 using Appels = QList<Appel>;
 
-inline void Decoder_Trames(QByteArray &Tampon, Appels &appels)
+// A frame FF 00 i v (i up to 7) the scan read, and what became of it.
+struct Vue
 {
+    qsizetype position; // of its marker in the chunk given, from 0
+    int index;
+    int valeur;
+    Decodeur::Sort_Trame sort;
+    friend bool operator==(const Vue &, const Vue &) = default;
+};
+using Vues = QList<Vue>;
+
+// With `vues`, it also notes every frame it reads.
+inline void Decoder_Trames(QByteArray &Tampon, Appels &appels, Vues *vues = nullptr)
+{
+    using Decodeur::Sort_Trame;
+    const int longueur_donnee = int(Tampon.size());
     bool nouvelle_passe = true;
     while (nouvelle_passe) {
         nouvelle_passe = false;
         const int n = int(Tampon.size());
+        const int decalage = longueur_donnee - n; // what earlier passes cut off
         for (int v = 1; v <= n; ++v) {
             auto code = [&Tampon](int position) { return int(quint8(Tampon.at(position - 1))); };
             if (v > Tampon.size() || code(v) != 255)
@@ -31,7 +48,11 @@ inline void Decoder_Trames(QByteArray &Tampon, Appels &appels)
             const int b1 = code(v + 1);
             const int b2 = code(v + 2);
             const int b3 = code(v + 3);
+            const bool vue = b1 == 0 && b2 <= 7;
             if (n > 4) {
+                if (vue && vues)
+                    vues->append({decalage + v - 1, b2, b3,
+                                  v + 3 < n ? Sort_Trame::Suivie_D_Octets : Sort_Trame::Precedee_D_Octets});
                 Tampon = Tampon.right(n - 3 - v);
                 nouvelle_passe = true;
                 break;
@@ -39,6 +60,9 @@ inline void Decoder_Trames(QByteArray &Tampon, Appels &appels)
             Tampon.clear();
             if (b1 == 0 && b2 >= 0 && b2 <= 6)
                 appels.append({b2, b3});
+            if (vue && vues)
+                vues->append({decalage + v - 1, b2, b3,
+                              b2 <= 6 ? Sort_Trame::Appliquee : Sort_Trame::Barre_Hors_Portee});
         }
     }
 }

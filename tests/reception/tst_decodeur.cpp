@@ -14,6 +14,25 @@
 
 using Decodeur_Reference::Appel;
 using Decodeur_Reference::Appels;
+using Sort = Decodeur::Sort_Trame;
+using Decodeur_Reference::Vue;
+using Decodeur_Reference::Vues;
+Q_DECLARE_METATYPE(Vues)
+
+namespace QTest {
+template <>
+char *toString(const Vues &vues)
+{
+    QStringList morceaux;
+    for (const Vue &v : vues)
+        morceaux << QStringLiteral("@%1 barre %2 <- %3 (%4)")
+                        .arg(v.position)
+                        .arg(v.index)
+                        .arg(v.valeur)
+                        .arg(int(v.sort));
+    return qstrdup(qPrintable(morceaux.join(QStringLiteral(", "))));
+}
+} // namespace QTest
 
 namespace {
 
@@ -75,6 +94,8 @@ private Q_SLOTS:
     void Decoder_Trames();
     void Decoder_Trames_Sans_Recepteur();
     void Decoder_Trames_Contre_Reference();
+    void Trames_Vues_data();
+    void Trames_Vues();
     void Format_Hexa_data();
     void Format_Hexa();
     void Format_Hexa_Locale_Francaise_data();
@@ -192,6 +213,7 @@ void Tst_Decodeur::Decoder_Trames_Contre_Reference()
     int chunks = 0;
     int appels_total = 0;
     int restes_non_vides = 0;
+    int vues_total = 0;
     const int sources = int(alphabets.size()) + 2;
     for (int source = 0; source < sources; ++source) {
         for (int essai = 0; essai < 8000; ++essai) {
@@ -215,13 +237,33 @@ void Tst_Decodeur::Decoder_Trames_Contre_Reference()
 
             QByteArray attendu = chunk;
             Appels appels_attendus;
-            Decodeur_Reference::Decoder_Trames(attendu, appels_attendus);
+            Vues vues_attendues;
+            Decodeur_Reference::Decoder_Trames(attendu, appels_attendus, &vues_attendues);
 
             QByteArray Tampon = chunk;
             Appels recus;
             Decodeur::Decoder_Trames(Tampon, [&recus](int index, int valeur) {
                 recus.append({index, valeur});
             });
+
+            // Watching the scan must not change what it does, and must tell what it read.
+            QByteArray Tampon_Observe = chunk;
+            Appels recus_observe;
+            Vues vues;
+            Decodeur::Decoder_Trames(
+                Tampon_Observe,
+                [&recus_observe](int index, int valeur) {
+                    recus_observe.append({index, valeur});
+                },
+                [&vues](const Decodeur::Trame_Vue &v) {
+                    vues.append({v.position, v.index, v.valeur, v.sort});
+                });
+            if (Tampon_Observe != Tampon || recus_observe != recus || vues != vues_attendues)
+                QFAIL(qPrintable(QStringLiteral("chunk %1: observed scan differs; seen %2, expected %3")
+                                     .arg(QString::fromLatin1(chunk.toHex(' ')),
+                                          QString::fromLatin1(QTest::toString(vues)),
+                                          QString::fromLatin1(QTest::toString(vues_attendues)))));
+            vues_total += int(vues.size());
 
             if (Tampon != attendu || recus != appels_attendus) {
                 const QString message =
@@ -242,6 +284,47 @@ void Tst_Decodeur::Decoder_Trames_Contre_Reference()
     QCOMPARE(chunks, sources * 8000);
     QVERIFY2(appels_total > 1000, qPrintable(QString::number(appels_total)));
     QVERIFY2(restes_non_vides > 1000, qPrintable(QString::number(restes_non_vides)));
+    QVERIFY2(vues_total > 5000, qPrintable(QString::number(vues_total)));
+}
+
+void Tst_Decodeur::Trames_Vues_data()
+{
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<Vues>("vues");
+
+    QTest::newRow("lone frame acts") << Octets("FF 00 03 40") << Vues{{0, 3, 64, Sort::Appliquee}};
+    QTest::newRow("of two frames the first is followed, the last acts")
+        << Octets("FF 00 02 80 FF 00 03 40")
+        << Vues{{0, 2, 128, Sort::Suivie_D_Octets}, {4, 3, 64, Sort::Appliquee}};
+    QTest::newRow("index 7 is seen, out of reach")
+        << Octets("FF 00 07 10") << Vues{{0, 7, 16, Sort::Barre_Hors_Portee}};
+    QTest::newRow("index 8 is no frame of ours") << Octets("FF 00 08 10") << Vues{};
+    QTest::newRow("second byte not zero is no frame") << Octets("FF 01 03 40") << Vues{};
+    QTest::newRow("frame followed by one byte")
+        << Octets("FF 00 02 80 41") << Vues{{0, 2, 128, Sort::Suivie_D_Octets}};
+    QTest::newRow("byte before the frame")
+        << Octets("41 FF 00 02 80") << Vues{{1, 2, 128, Sort::Precedee_D_Octets}};
+    QTest::newRow("a frame's half is not seen") << Octets("FF 00 02") << Vues{};
+    QTest::newRow("a marker taken as a value is not seen again")
+        << Octets("FF 00 03 FF 00 02 10") << Vues{{0, 3, 255, Sort::Suivie_D_Octets}};
+    QTest::newRow("junk between two frames")
+        << Octets("FF 00 01 10 41 42 FF 00 05 20")
+        << Vues{{0, 1, 16, Sort::Suivie_D_Octets}, {6, 5, 32, Sort::Precedee_D_Octets}};
+    QTest::newRow("frame after a non-frame at the start")
+        << Octets("FF 01 02 03 FF 00 06 07") << Vues{{4, 6, 7, Sort::Appliquee}};
+}
+
+void Tst_Decodeur::Trames_Vues()
+{
+    QFETCH(QByteArray, chunk);
+    QFETCH(Vues, vues);
+
+    QByteArray Tampon = chunk;
+    Vues recues;
+    Decodeur::Decoder_Trames(Tampon, {}, [&recues](const Decodeur::Trame_Vue &v) {
+        recues.append({v.position, v.index, v.valeur, v.sort});
+    });
+    QCOMPARE(recues, vues);
 }
 
 void Tst_Decodeur::Format_Hexa_data()

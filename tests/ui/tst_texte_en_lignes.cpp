@@ -53,6 +53,8 @@ private Q_SLOTS:
     void Coupures_data();
     void Coupures();
     void Chasses_Propres();
+    void Tolerance_data();
+    void Tolerance();
     void Ajouts_Comme_En_Une_Fois_data();
     void Ajouts_Comme_En_Une_Fois();
     void Rognage_data();
@@ -116,6 +118,40 @@ void Tst_Texte_En_Lignes::Chasses_Propres()
     etroit.Definir_Chasses([](char16_t c) { return c == u'W' ? 9.0 : 1.0; });
     etroit.Ajouter(u"1 11W");
     QCOMPARE(Lignes(etroit), (QStringList{"1 ", "11", "W"}));
+}
+
+void Tst_Texte_En_Lignes::Tolerance_data()
+{
+    QTest::addColumn<qreal>("chasse"); // of every character
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<qreal>("largeur");
+    QTest::addColumn<QStringList>("lignes");
+
+    // 1.1 + 1.1 + 1.1 adds up to 3.3000000000000003, and 6.1 eight times to 48.800000000000004.
+    QTest::newRow("advances that add up a hair over the width still fit")
+        << 1.1 << "ABC" << 3.3 << QStringList{"ABC"};
+    QTest::newRow("pixel advances adding up a hair over")
+        << 6.1 << "ABCDEFGH" << 48.8 << QStringList{"ABCDEFGH"};
+    QTest::newRow("a two-hundredth over the width breaks")
+        << 1.0 << "ABCD" << 3.995 << QStringList{"ABC", "D"};
+    QTest::newRow("a token a two-hundredth too wide moves down")
+        << 1.0 << "AB CD" << 4.995 << QStringList{"AB ", "CD"};
+}
+
+// Sums of advances drift by rounding: an exact fit must stay on its line, but no more
+// than rounding may be forgiven.
+void Tst_Texte_En_Lignes::Tolerance()
+{
+    QFETCH(qreal, chasse);
+    QFETCH(QString, texte);
+    QFETCH(qreal, largeur);
+    QFETCH(QStringList, lignes);
+
+    Texte_En_Lignes modele(100);
+    modele.Definir_Chasses([chasse](char16_t) { return chasse; });
+    modele.Definir_Largeur(largeur);
+    modele.Ajouter(texte);
+    QCOMPARE(Lignes(modele), lignes);
 }
 
 void Tst_Texte_En_Lignes::Ajouts_Comme_En_Une_Fois_data()

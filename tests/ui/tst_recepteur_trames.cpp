@@ -1,0 +1,357 @@
+// What the receiver shows of its frames, end to end: a pty plays the robot, and the tests
+// look at the frames marked in the dump, the 100 ms settle that decides which frames
+// share a block, the bars' values and times, the history and the frozen display.
+
+#include "Boucle_Reception.h"
+#include "Frm_Historique_Barres.h"
+#include "Historique_Barres.h"
+#include "Liaison_Serie.h"
+#include "Pty.h"
+#include "Stockage_Temporaire.h"
+#include "Variable.h"
+#include "Zone_Reception.h"
+#include "frm_Analyse_Bas_Niveau.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <memory>
+
+using Sort = Decodeur::Sort_Trame;
+
+// A mark as a test states it: the text it covers and what it says.
+struct Marque_Attendue
+{
+    QString texte;
+    int index;
+    int valeur;
+    Sort sort;
+    friend bool operator==(const Marque_Attendue &, const Marque_Attendue &) = default;
+};
+using Marques_Attendues = QList<Marque_Attendue>;
+Q_DECLARE_METATYPE(Marques_Attendues)
+
+namespace QTest {
+template <>
+char *toString(const Marques_Attendues &marques)
+{
+    QStringList morceaux;
+    for (const Marque_Attendue &m : marques)
+        morceaux << QStringLiteral("\"%1\" barre %2 <- %3 (%4)")
+                        .arg(m.texte)
+                        .arg(m.index)
+                        .arg(m.valeur)
+                        .arg(int(m.sort));
+    return qstrdup(qPrintable(morceaux.join(QStringLiteral(", "))));
+}
+} // namespace QTest
+
+class Tst_Recepteur_Trames : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void marques_data();
+    void marques();
+    void bulle_sur_une_marque();
+    void stabilisation_data();
+    void stabilisation();
+    void valeur_et_heure_des_barres();
+    void historique_depuis_le_port();
+    void figer_l_affichage();
+
+private:
+    Marques_Attendues Marques() const;
+    QScrollBar *Barre(int i) const;
+    QList<int> Positions() const;
+
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
+    std::unique_ptr<Pty> m_robot;
+    std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
+};
+
+void Tst_Recepteur_Trames::initTestCase()
+{
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
+}
+
+void Tst_Recepteur_Trames::init()
+{
+    m_robot = std::make_unique<Pty>();
+    QVERIFY(m_robot->estOuvert());
+    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+    m_fenetre = std::make_unique<frm_Analyse_Bas_Niveau>();
+    m_fenetre->Initialisation_Affichage_Page();
+    m_fenetre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fenetre.get()));
+    QVERIFY2(m_fenetre->Liaison().Est_Ouvert(), qPrintable(m_fenetre->Message_Liaison()));
+}
+
+void Tst_Recepteur_Trames::cleanup()
+{
+    m_fenetre.reset();
+    m_robot.reset();
+}
+
+Marques_Attendues Tst_Recepteur_Trames::Marques() const
+{
+    const Zone_Reception &zone = m_fenetre->Zone();
+    Marques_Attendues marques;
+    for (const Zone_Reception::Marque_Visible &m : zone.Marques())
+        marques.append({zone.toPlainText().mid(m.debut, m.fin - m.debut), m.index, m.valeur, m.sort});
+    return marques;
+}
+
+QScrollBar *Tst_Recepteur_Trames::Barre(int i) const
+{
+    return m_fenetre->findChild<QScrollBar *>(QStringLiteral("HScroll1_%1").arg(i));
+}
+
+QList<int> Tst_Recepteur_Trames::Positions() const
+{
+    QList<int> positions;
+    for (int i = 0; i < 8; ++i)
+        positions.append(Barre(i)->value());
+    return positions;
+}
+
+void Tst_Recepteur_Trames::marques_data()
+{
+    QTest::addColumn<QList<QByteArray>>("blocs"); // each read in a cycle of its own
+    QTest::addColumn<Marques_Attendues>("attendues");
+
+    QTest::newRow("a lone frame is marked as acted")
+        << QList<QByteArray>{QByteArray::fromHex("FF000340")}
+        << Marques_Attendues{{"FF 0 3 40", 3, 64, Sort::Appliquee}};
+    QTest::newRow("two frames in one block: the first seen, the last acted")
+        << QList<QByteArray>{QByteArray::fromHex("FF000280FF000340")}
+        << Marques_Attendues{{"FF 0 2 80", 2, 128, Sort::Suivie_D_Octets},
+                             {"FF 0 3 40", 3, 64, Sort::Appliquee}};
+    QTest::newRow("a frame split over two blocks is not marked")
+        << QList<QByteArray>{QByteArray::fromHex("FF0004"), QByteArray::fromHex("30")}
+        << Marques_Attendues{};
+    QTest::newRow("index 7 is seen, not acted")
+        << QList<QByteArray>{QByteArray::fromHex("FF000710")}
+        << Marques_Attendues{{"FF 0 7 10", 7, 16, Sort::Barre_Hors_Portee}};
+    QTest::newRow("a frame after a stray byte is seen, not acted")
+        << QList<QByteArray>{QByteArray::fromHex("41FF000280")}
+        << Marques_Attendues{{"FF 0 2 80", 2, 128, Sort::Precedee_D_Octets}};
+    QTest::newRow("marks of later blocks sit on their own bytes")
+        << QList<QByteArray>{QByteArray::fromHex("0A0B0C"), QByteArray::fromHex("FF0001C8"),
+                             QByteArray::fromHex("FF00057F")}
+        << Marques_Attendues{{"FF 0 1 C8", 1, 200, Sort::Appliquee}, {"FF 0 5 7F", 5, 127, Sort::Appliquee}};
+}
+
+void Tst_Recepteur_Trames::marques()
+{
+    QFETCH(QList<QByteArray>, blocs);
+    QFETCH(Marques_Attendues, attendues);
+
+    QString vidage;
+    for (const QByteArray &bloc : std::as_const(blocs)) {
+        QVERIFY(m_robot->ecrire(bloc));
+        vidage += Decodeur::Format_Hexa(bloc);
+        QTRY_COMPARE(m_fenetre->Zone().toPlainText(), vidage);
+        QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+    }
+    QCOMPARE(Marques(), attendues);
+    // The marks are drawn over the text, never in it.
+    QCOMPARE(m_fenetre->Zone().toPlainText(), vidage);
+}
+
+void Tst_Recepteur_Trames::bulle_sur_une_marque()
+{
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000280FF000340")));
+    QTRY_COMPARE(Marques().size(), 2);
+    Zone_Reception &zone = m_fenetre->Zone();
+    QCOMPARE(zone.Bulle_Marque(1), QStringLiteral("Trame pour la barre 2 (valeur 128) vue, non appliquée : "
+                                                  "d'autres octets la suivent dans le même bloc de lecture "
+                                                  "(une trame n'agit que seule dans son bloc)."));
+    QCOMPARE(zone.Bulle_Marque(9), QString()); // the blank between the frames
+    QCOMPARE(zone.Bulle_Marque(12), QStringLiteral("Barre 3 : 64 — trame appliquée"));
+
+    // Asked for over the second frame's first digit, as the pointer would.
+    QFont police = zone.font();
+    police.setKerning(false);
+    const QFontMetricsF metriques(police, zone.viewport());
+    const QString texte = zone.toPlainText();
+    const qreal x =
+        metriques.horizontalAdvance(texte.left(10)) + metriques.horizontalAdvance(texte.at(10)) / 2;
+    const QPoint point(Zone_Reception::Marge + qRound(x), Zone_Reception::Marge + zone.Hauteur_Ligne() / 2);
+    QHelpEvent aide(QEvent::ToolTip, point, zone.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(zone.viewport(), &aide);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Barre 3 : 64 — trame appliquée"));
+
+    // A picture of one frame acted and one not, for a person to look at.
+    const QString capture = QCoreApplication::applicationDirPath() + "/captures/marques.png";
+    QDir().mkpath(QFileInfo(capture).path());
+    QVERIFY(m_fenetre->grab().save(capture));
+}
+
+void Tst_Recepteur_Trames::stabilisation_data()
+{
+    QTest::addColumn<int>("ecart"); // ms between the frames, counted from the cycle's start
+    QTest::addColumn<bool>("un_seul_bloc");
+
+    QTest::newRow("30 ms apart: one block, only the second acts") << 30 << true;
+    QTest::newRow("250 ms apart: two blocks, both act") << 250 << false;
+}
+
+// The cycle lets bytes settle 100 ms before it reads: what comes within that time shares
+// the block. The second frame is sent `ecart` ms after the cycle for the first one began.
+void Tst_Recepteur_Trames::stabilisation()
+{
+    QFETCH(int, ecart);
+    QFETCH(bool, un_seul_bloc);
+
+    Boucle_Reception &boucle = m_fenetre->Boucle();
+    bool envoyee = false;
+    auto *guet = new QTimer(m_fenetre.get());
+    guet->setInterval(0);
+    connect(guet, &QTimer::timeout, m_fenetre.get(), [&] {
+        if (!boucle.Cycle_En_Cours())
+            return;
+        guet->stop();
+        QTimer::singleShot(ecart, m_fenetre.get(),
+                           [&] { envoyee = m_robot->ecrire(QByteArray::fromHex("FF000311")); });
+    });
+    guet->start();
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000222")));
+    QTRY_VERIFY(envoyee);
+
+    QList<int> attendu(8, 0);
+    attendu[3] = 0x11;
+    if (!un_seul_bloc)
+        attendu[2] = 0x22;
+    QTRY_COMPARE(m_fenetre->Zone().toPlainText(), QStringLiteral("FF 0 2 22 FF 0 3 11 "));
+    QTRY_VERIFY(!boucle.Cycle_En_Cours());
+    QCOMPARE(Positions(), attendu);
+    const Sort premiere = un_seul_bloc ? Sort::Suivie_D_Octets : Sort::Appliquee;
+    QCOMPARE(Marques(),
+             (Marques_Attendues{{"FF 0 2 22", 2, 0x22, premiere}, {"FF 0 3 11", 3, 0x11, Sort::Appliquee}}));
+}
+
+void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
+{
+    QScrollBar *barre3 = Barre(3);
+    QCOMPARE(barre3->accessibleDescription(), QStringLiteral("Barre 3 : jamais réglée par une trame"));
+    QVERIFY(Barre(7)->accessibleDescription().startsWith(QStringLiteral("Barre 7 : jamais réglée")));
+
+    const QDateTime avant = QDateTime::currentDateTime();
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000340")));
+    QTRY_COMPARE(barre3->value(), 64);
+    const QDateTime apres = QDateTime::currentDateTime();
+
+    const QString description = barre3->accessibleDescription();
+    const QString prefixe = QStringLiteral("Barre 3 : 64 — ");
+    QVERIFY2(description.startsWith(prefixe), qPrintable(description));
+    const QTime heure = QTime::fromString(description.mid(prefixe.size()), QStringLiteral("HH:mm:ss,zzz"));
+    QVERIFY2(heure.isValid(), qPrintable(description));
+    QVERIFY(heure >= avant.time().addMSecs(-1) && heure <= apres.time().addMSecs(1));
+
+    // The tooltip says the same when asked; the bar's own tooltip text stays empty.
+    const QPoint centre = barre3->rect().center();
+    QHelpEvent aide(QEvent::ToolTip, centre, barre3->mapToGlobal(centre));
+    QApplication::sendEvent(barre3, &aide);
+    QTRY_COMPARE(QToolTip::text(), description);
+    QCOMPARE(barre3->toolTip(), QString());
+    QCOMPARE(barre3->geometry(), QRect(240 / 15, 6120 / 15, 4575 / 15, 255 / 15));
+}
+
+void Tst_Recepteur_Trames::historique_depuis_le_port()
+{
+    // Opened from the bars' context menu.
+    QScrollBar *barre0 = Barre(0);
+    QVERIFY(QMetaObject::invokeMethod(barre0, "customContextMenuRequested", Q_ARG(QPoint, QPoint(5, 5))));
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = m_fenetre->findChild<QMenu *>()) && menu->isVisible());
+    auto *action = menu->findChild<QAction *>(QStringLiteral("Historique_Barres"));
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    action->trigger();
+    menu->close();
+    QVERIFY(m_fenetre->Fenetre_Historique());
+    QTRY_VERIFY(m_fenetre->Fenetre_Historique()->isVisible());
+    QCOMPARE(m_fenetre->Fenetre_Historique()->windowTitle(), QStringLiteral("Historique des barres"));
+
+    const qint64 debut = QDateTime::currentMSecsSinceEpoch();
+    const QList<QByteArray> trames{QByteArray::fromHex("FF000010"), QByteArray::fromHex("FF000020"),
+                                   QByteArray::fromHex("FF000020"), QByteArray::fromHex("FF000699")};
+    for (const QByteArray &trame : trames) {
+        const qsizetype avant = m_fenetre->Zone().toPlainText().size();
+        QVERIFY(m_robot->ecrire(trame));
+        QTRY_VERIFY(m_fenetre->Zone().toPlainText().size() > avant);
+        QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+    }
+
+    const Historique_Barres &historique = m_fenetre->Historique();
+    QCOMPARE(historique.Serie(0).size(), size_t(2)); // the repeated 0x20 is no change
+    QCOMPARE(historique.Serie(0)[0].valeur, 0x10);
+    QCOMPARE(historique.Serie(0)[1].valeur, 0x20);
+    QCOMPARE(historique.Serie(6).size(), size_t(1));
+    QCOMPARE(historique.Serie(6)[0].valeur, 0x99);
+    QVERIFY(historique.Serie(0)[0].instant >= debut);
+    QVERIFY(historique.Serie(0)[1].instant < historique.Serie(6)[0].instant);
+    QVERIFY(historique.Serie(3).empty());
+    // The last frame that set bar 0 is the repeat, later than the change it repeated.
+    QVERIFY(historique.Derniere(0)->instant > historique.Serie(0)[1].instant);
+
+    // Ctrl+H raises the same window rather than opening another.
+    Frm_Historique_Barres *fenetre = m_fenetre->Fenetre_Historique();
+    m_fenetre->activateWindow();
+    QTest::keyClick(m_fenetre.get(), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(m_fenetre->Fenetre_Historique(), fenetre);
+    QCOMPARE(m_fenetre->findChildren<Frm_Historique_Barres *>().size(), 1);
+
+    // Closed, it is gone; Ctrl+H opens it again.
+    fenetre->close();
+    QTRY_VERIFY(!m_fenetre->Fenetre_Historique());
+    QTest::keyClick(m_fenetre.get(), Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(m_fenetre->Fenetre_Historique());
+    QTRY_VERIFY(m_fenetre->Fenetre_Historique()->isVisible());
+
+    // It goes with the receiver: nothing is left open behind it.
+    m_fenetre->close();
+    QTRY_VERIFY(!m_fenetre->Fenetre_Historique() || !m_fenetre->Fenetre_Historique()->isVisible());
+}
+
+void Tst_Recepteur_Trames::figer_l_affichage()
+{
+    Zone_Reception &zone = m_fenetre->Zone();
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("0102")));
+    QTRY_COMPARE(zone.toPlainText(), QStringLiteral("1 2 "));
+    QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+
+    // Through the area's context menu, as the user does it.
+    const auto declencher = [&zone](const QString &texte) {
+        std::unique_ptr<QMenu> menu(zone.Creer_Menu_Contextuel());
+        auto *action = menu->findChild<QAction *>(QStringLiteral("Figer_Affichage"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), texte);
+        action->trigger();
+    };
+    declencher(QStringLiteral("Figer l'affichage"));
+    QVERIFY(zone.Est_Fige());
+    const QStringList lignes_figees{zone.Ligne(0)};
+
+    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000477")));
+    QTRY_COMPARE(Barre(4)->value(), 0x77); // reception and bars go on
+    QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+    QCOMPARE(QStringList{zone.Ligne(0)}, lignes_figees);
+    QCOMPARE(zone.Nombre_Lignes(), 1);
+    QCOMPARE(zone.toPlainText(), QStringLiteral("1 2 FF 0 4 77 ")); // the text has it all
+
+    declencher(QStringLiteral("Reprendre"));
+    QVERIFY(!zone.Est_Fige());
+    QCOMPARE(zone.Ligne(0), QStringLiteral("1 2 FF 0 4 77 "));
+    QCOMPARE(Marques(), (Marques_Attendues{{"FF 0 4 77", 4, 0x77, Sort::Appliquee}}));
+}
+
+QTEST_MAIN(Tst_Recepteur_Trames)
+#include "tst_recepteur_trames.moc"

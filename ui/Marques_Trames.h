@@ -1,0 +1,52 @@
+#pragma once
+// Where the frames the scan read lie in the dump, and what became of each. Positions
+// count characters of the dump since the area was last cleared, trimmed text included,
+// so that dropping the oldest text only drops the oldest marks and nothing moves; the
+// reception area turns them into its own positions. No widget here.
+
+#include "Decodeur.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <deque>
+#include <utility>
+
+class Marques_Trames
+{
+public:
+    struct Marque
+    {
+        qint64 debut; // the marker's first digit
+        qint64 fin;   // after the value's last digit, its blank left out
+        int index;
+        int valeur;
+        Decodeur::Sort_Trame sort;
+    };
+    using Iterateur = std::deque<Marque>::const_iterator;
+
+    // bloc is the dump of one read block, starting at position debut_bloc; a frame at
+    // byte k starts at the bloc's k-th token. Blocks come in order.
+    void Ajouter(qint64 debut_bloc, QStringView bloc, const QList<Decodeur::Trame_Vue> &vues);
+
+    // Forgets the marks that begin before `position` (their text has gone).
+    void Oublier_Avant(qint64 position);
+    // Forgets the marks that begin in [debut, fin).
+    void Oublier_Entre(qint64 debut, qint64 fin);
+    void Vider() { m_marques.clear(); }
+
+    // The marks that overlap [debut, fin), in order.
+    std::pair<Iterateur, Iterateur> Entre(qint64 debut, qint64 fin) const;
+    // The mark over the character at `position`, or none.
+    const Marque *A(qint64 position) const;
+
+    qsizetype Nombre() const { return qsizetype(m_marques.size()); }
+    const std::deque<Marque> &Toutes() const { return m_marques; }
+
+    // What a tooltip says about a mark, in French.
+    static QString Decrire(const Marque &marque);
+
+private:
+    std::deque<Marque> m_marques;
+};
