@@ -115,6 +115,19 @@ constexpr Texte_Echec Textes[] = {
 
     // Bar history
     {Cause::Historique_Export_Echoue, "L'historique des barres n'a pas été exporté dans %1 : %2."},
+
+    // Devices
+    {Cause::Chemin_Saisi_Invalide,
+     "« %1 » n'est pas le chemin complet d'un périphérique (par exemple %2) : rien n'a été changé."},
+    {Cause::Association_Non_Inscriptible,
+     "Le périphérique du port Com %1 n'a pas été enregistré : le fichier %2 ne peut pas être écrit."},
+    {Cause::Association_Ecriture_Echouee,
+     "Le périphérique du port Com %1 n'a pas été enregistré : l'écriture du fichier %2 a échoué "
+     "(disque plein ou dossier protégé ?)."},
+    {Cause::Liaison_Perdue_Reprise,
+     "La liaison avec %1 (port Com %2) est perdue : %3. Rebranchez-le : la réception reprendra "
+     "d'elle-même dès son retour, sans effacer la zone de réception."},
+    {Cause::Reprise_Attendue, "Dès que %1 sera branché, la réception commencera d'elle-même."},
 };
 
 } // namespace

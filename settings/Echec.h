@@ -77,6 +77,13 @@ enum class Cause {
 
     // Bar history
     Historique_Export_Echoue, // %1 the CSV file, %2 the system's reason
+
+    // Devices
+    Chemin_Saisi_Invalide,        // %1 the path as typed, %2 an example device
+    Association_Non_Inscriptible, // %1 the port number, %2 the settings file
+    Association_Ecriture_Echouee, // %1 the port number, %2 the settings file
+    Liaison_Perdue_Reprise,       // %1 the device, %2 the port number, %3 why
+    Reprise_Attendue,             // %1 the device
 };
 
 // Every cause the sentence table holds, in the table's order.

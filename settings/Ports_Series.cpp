@@ -3,6 +3,7 @@
 #include "Stockage.h"
 
 #include <QDir>
+#include <QStringList>
 
 namespace Ports_Series {
 
@@ -28,6 +29,31 @@ bool Chemin_Acceptable(const QString &chemin)
     return !chemin.isEmpty() && (!Chemin_Absolu_Requis || QDir::isAbsolutePath(chemin));
 }
 
+// Writes `chemin` under the key of `port`, or removes the key when `chemin` is null.
+// Every spelling of the key goes, so that the reader cannot pick an older one.
+Echec Ecrire_Association(int port, const QString &chemin)
+{
+    if (port < Premier_Port || port > Dernier_Port)
+        return Echec(Cause::Port_Inexistant, {QString::number(port)});
+    const auto store = Stockage::Ouvrir_Stockage();
+    if (!store->isWritable())
+        return Echec(Cause::Association_Non_Inscriptible, {QString::number(port), store->fileName()});
+    store->beginGroup(Section());
+    const QString cle = Cle(port);
+    const QStringList cles = store->childKeys();
+    for (const QString &k : cles) {
+        if (k.compare(cle, Qt::CaseInsensitive) == 0)
+            store->remove(k);
+    }
+    if (!chemin.isNull())
+        store->setValue(cle, chemin);
+    store->endGroup();
+    store->sync();
+    if (store->status() != QSettings::NoError)
+        return Echec(Cause::Association_Ecriture_Echouee, {QString::number(port), store->fileName()});
+    return {};
+}
+
 } // namespace
 
 QString Section()
@@ -40,11 +66,14 @@ QString Cle(int port)
     return QStringLiteral("Com%1").arg(port);
 }
 
+QString Par_Defaut(int port)
+{
+    return QString::fromLatin1(Modele_Par_Defaut).arg(port - Premier_Port + Premier_Numero_Systeme);
+}
+
 Correspondance Peripherique(int port)
 {
-    const QString defaut =
-        QString::fromLatin1(Modele_Par_Defaut).arg(port - Premier_Port + Premier_Numero_Systeme);
-    Correspondance c{port, defaut, false, true};
+    Correspondance c{port, Par_Defaut(port), false, true};
     const auto store = Stockage::Ouvrir_Stockage();
     if (const auto stocke = Stockage::Lire_Valeur(*store, Section(), Cle(port))) {
         c.chemin = stocke->trimmed();
@@ -70,6 +99,19 @@ Choix Choisir(int port)
     if (!c.valide)
         return {c.chemin, Echec(Cause::Chemin_Port_Invalide, {Fichier_Stockage(), c.chemin})};
     return {c.chemin, {}};
+}
+
+Echec Associer(int port, const QString &chemin)
+{
+    const QString propre = chemin.trimmed();
+    if (!Chemin_Acceptable(propre))
+        return Echec(Cause::Chemin_Saisi_Invalide, {chemin, Exemple_Peripherique()});
+    return Ecrire_Association(port, propre);
+}
+
+Echec Retirer(int port)
+{
+    return Ecrire_Association(port, QString());
 }
 
 QString Exemple_Peripherique()

@@ -1,7 +1,8 @@
 #pragma once
 // Which device each of the program's port numbers 1 to 4 reaches. A user can map
 // a number to any device in the settings store, section Section(), keys Cle(1) to
-// Cle(4) (matched without regard to case), for instance Com1=/dev/ttyUSB0.
+// Cle(4) (matched without regard to case), for instance Com1=/dev/ttyUSB0, by hand
+// or from the program (Associer).
 // Without a key: /dev/ttyS0 to /dev/ttyS3 on Unix, COM1 to COM4 on Windows.
 // A stored value is only ever used as the name of the device to open; on Unix
 // it must be an absolute path.
@@ -44,6 +45,18 @@ struct Choix
     Echec echec;
 };
 Choix Choisir(int port);
+
+// The built-in device of `port` when the store maps it to none ("/dev/ttyS0" for port 1).
+QString Par_Defaut(int port);
+
+// Maps `port` to `chemin` in the store at once, replacing any spelling of its key.
+// Refuses (and writes nothing) a port outside 1 to 4 or a path that cannot name a
+// device (Chemin_Saisi_Invalide); a store that cannot be written is reported
+// (Association_Non_Inscriptible, Association_Ecriture_Echouee).
+Echec Associer(int port, const QString &chemin);
+
+// Removes the mapping of `port`, which reaches its built-in device again.
+Echec Retirer(int port);
 
 // A device name to show in examples when the machine offers none ("/dev/ttyUSB0").
 QString Exemple_Peripherique();

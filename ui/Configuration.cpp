@@ -2,6 +2,8 @@
 
 #include "Champs.h"
 #include "Echec.h"
+#include "Liste_Peripheriques.h"
+#include "Menu_Peripheriques.h"
 #include "Nombres.h"
 #include "Peripheriques.h"
 #include "Placement.h"
@@ -12,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -53,6 +56,7 @@ Configuration::Configuration(QWidget *parent)
     Creer_Controles();
     Ajuster_Polices();
     Ordonner_Tabulations();
+    Menu_Peripheriques::Installer(this, m_option, [this] { Actualiser_Bulles_Ports(); });
 }
 
 Configuration::~Configuration() = default;
@@ -176,7 +180,8 @@ void Configuration::A_Propos_De_Click()
 }
 
 // Names the device behind each port number as it stands now, so the user can see
-// which device "Com 1" reaches on this machine and where to change it.
+// which device "Com 1" reaches on this machine and how to change it. A device known
+// by two names (a stable link and the device it leads to) shows both.
 void Configuration::Actualiser_Bulles_Ports()
 {
     const QString fichier = Ports_Series::Fichier_Stockage();
@@ -185,16 +190,23 @@ void Configuration::Actualiser_Bulles_Ports()
         const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
         const QString numero = QString::number(port);
         QString bulle;
-        if (!c.valide)
-            bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.").arg(numero, c.chemin);
-        else
+        if (!c.valide) {
+            bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.")
+                        .arg(numero, c.chemin);
+        } else {
+            const QString reel = QFileInfo(c.chemin).canonicalFilePath();
+            const QString autre_nom =
+                !reel.isEmpty() && reel != c.chemin ? reel : Liste_Peripheriques::Lien_Stable(c.chemin);
+            const QString nom = autre_nom.isEmpty() ? c.chemin : QStringLiteral("%1 (%2)").arg(c.chemin, autre_nom);
             bulle = QStringLiteral("Com %1 : %2, %3.")
-                        .arg(numero, c.chemin,
+                        .arg(numero, nom,
                              Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent")
                                                                   : QStringLiteral("absent en ce moment"));
+        }
         bulle += (c.configure ? QStringLiteral("\nChoisi par %1= dans la section [%2] de %3.")
                               : QStringLiteral("\nPar défaut ; %1= dans la section [%2] de %3 le change."))
                      .arg(Ports_Series::Cle(port), Ports_Series::Section(), fichier);
+        bulle += QStringLiteral("\nClic droit : choisir le périphérique");
         // The path comes from a file the user edits: never let it pass for markup.
         if (Qt::mightBeRichText(bulle))
             bulle = QStringLiteral("<p style='white-space:pre'>%1</p>")

@@ -25,7 +25,7 @@ Echec Conseil_Association(int port, const QStringList &presents)
 
 } // namespace
 
-Echec Ouverture(int port, const Echec &cause)
+Echec Ouverture(int port, const Echec &cause, bool reprise)
 {
     if (!cause || cause.cause == Cause::Port_Inexistant)
         return cause;
@@ -35,6 +35,8 @@ Echec Ouverture(int port, const Echec &cause)
         const QStringList presents = Peripheriques::Presents();
         pourquoi += u' ' + Liste_Peripheriques_Presents(presents).Message() + u' '
                     + Conseil_Association(port, presents).Message();
+        if (reprise)
+            pourquoi += u' ' + Echec(Cause::Reprise_Attendue, cause.valeurs.mid(0, 1)).Message();
         break;
     }
     case Cause::Pas_Un_Port_Serie:
@@ -47,9 +49,10 @@ Echec Ouverture(int port, const Echec &cause)
     return Echec(Cause::Port_Non_Ouvert, {QString::number(port), pourquoi});
 }
 
-Echec Perte(int port, const QString &chemin, const Echec &cause)
+Echec Perte(int port, const QString &chemin, const Echec &cause, bool reprise)
 {
-    return Echec(Cause::Liaison_Perdue, {chemin, QString::number(port), cause.Message()});
+    return Echec(reprise ? Cause::Liaison_Perdue_Reprise : Cause::Liaison_Perdue,
+                 {chemin, QString::number(port), cause.Message()});
 }
 
 } // namespace Echec_Port

@@ -10,10 +10,13 @@
 namespace Echec_Port {
 
 // Port `port` could not be opened because of `cause` (from Ports_Series::Choisir
-// or Liaison_Serie::Ouvrir_Liaison).
-Echec Ouverture(int port, const Echec &cause);
+// or Liaison_Serie::Ouvrir_Liaison). With `reprise`, the missing device is being
+// watched for, and the sentence says reception will begin by itself.
+Echec Ouverture(int port, const Echec &cause, bool reprise = false);
 
-// The line to `chemin`, opened as port `port`, was lost because of `cause`.
-Echec Perte(int port, const QString &chemin, const Echec &cause);
+// The line to `chemin`, opened as port `port`, was lost because of `cause`. With
+// `reprise`, the device is being watched for and the sentence says so; without,
+// it says how to reopen the port by hand.
+Echec Perte(int port, const QString &chemin, const Echec &cause, bool reprise = false);
 
 } // namespace Echec_Port

@@ -6,9 +6,11 @@
 #include "Frm_Aide.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
+#include "Offre_Peripheriques.h"
 #include "Placement.h"
 #include "Police.h"
 #include "Ports_Series.h"
+#include "Surveillance_Peripherique.h"
 #include "Twips.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
@@ -67,7 +69,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
       m_liaison(new Liaison_Serie(this)),
-      m_boucle(new Boucle_Reception(*m_liaison, this))
+      m_boucle(new Boucle_Reception(*m_liaison, this)),
+      m_surveillance(new Surveillance_Peripherique(this))
 {
     setObjectName(QStringLiteral("frm_Analyse_Bas_Niveau"));
     setWindowTitle(QStringLiteral("Kessimo"));
@@ -159,7 +162,25 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
         m_boucle->Activer_Timer1(false);
         m_echec_liaison = echec;
-        Signaler(Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec).Message());
+        Attendre_Retour(echec, true);
+    });
+    // The device is back and open again: reception goes on where it was, nothing cleared.
+    connect(m_surveillance, &Surveillance_Peripherique::Retablie, this, [this] {
+        m_echec_liaison = {};
+        m_message.clear();
+        m_boucle->Activer_Timer1(true);
+        // A box the user has seen says so; one still waiting to be shown has nothing left to say.
+        if (m_boite_message && m_boite_message->isVisible()) {
+            Offre_Peripheriques::Retirer(m_boite_message);
+            m_boite_message->setIcon(QMessageBox::Information);
+            m_boite_message->setText(QStringLiteral("Liaison rétablie"));
+        } else if (m_boite_message) {
+            m_boite_message->close();
+        }
+    });
+    connect(m_surveillance, &Surveillance_Peripherique::Refusee, this, [this](const Echec &echec) {
+        m_echec_liaison = echec;
+        Signaler(Echec_Port::Ouverture(m_port_ouvert, echec).Message());
     });
 
     Initialisation_Journal();
@@ -176,6 +197,7 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     using Variable::Parametres_Port;
     const auto noter = qScopeGuard([this] { Noter_Entree_Journal(); });
 
+    m_surveillance->Arreter();
     if (m_liaison->Est_Ouvert())
         m_liaison->Fermer_Liaison();
 
@@ -197,11 +219,16 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     }
     const Ports_Series::Choix choix = Ports_Series::Choisir(Parametres_Port.Port);
     m_port_ouvert = Parametres_Port.Port;
+    m_settings_ouverts = *settings;
+    m_flux_ouvert = Parametres_Port.Flux;
     m_echec_liaison = choix.echec ? choix.echec
                                   : m_liaison->Ouvrir_Liaison(choix.chemin, *settings, Parametres_Port.Flux);
     if (m_echec_liaison) {
         m_boucle->Activer_Timer1(false);
-        Signaler(Echec_Port::Ouverture(Parametres_Port.Port, m_echec_liaison).Message());
+        if (m_echec_liaison.cause == Cause::Peripherique_Absent)
+            Attendre_Retour(m_echec_liaison, false);
+        else
+            Signaler(Echec_Port::Ouverture(Parametres_Port.Port, m_echec_liaison).Message());
         return;
     }
     m_message.clear();
@@ -231,6 +258,7 @@ void frm_Analyse_Bas_Niveau::Fermer_Port()
 
 void frm_Analyse_Bas_Niveau::Arreter_Reception()
 {
+    m_surveillance->Arreter();
     m_boucle->Interrompre(); // Timer3 off: a waiting cycle stops where it is
     Fermer_Port();
 }
@@ -283,7 +311,16 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
         m_boite_message->setAttribute(Qt::WA_DeleteOnClose);
         m_boite_message->setWindowModality(Qt::NonModal);
         m_boite_message->setTextFormat(Qt::PlainText);
+        // Once answered (a click on one of its buttons), the box is on its way out: the
+        // next message takes a new one.
+        QMessageBox *boite = m_boite_message;
+        connect(boite, &QDialog::finished, this, [this, boite] {
+            if (m_boite_message == boite)
+                m_boite_message = nullptr;
+        });
     }
+    Offre_Peripheriques::Retirer(m_boite_message);
+    m_boite_message->setIcon(QMessageBox::Warning);
     m_boite_message->setText(m_message);
     // Shown now, before the window has its place, the box would open in a corner of
     // the screen, under the window: it waits for the window's show.
@@ -295,6 +332,32 @@ void frm_Analyse_Bas_Niveau::Montrer_Message()
 {
     if (m_boite_message && isVisible())
         Placement::Montrer_Sur(m_boite_message, this);
+}
+
+// The port's device is missing (`perte` false) or the line to it was lost: say so,
+// watch for the same device to come back and reopen it as it was opened. When it
+// was missing from the start, offer the devices present in its place.
+void frm_Analyse_Bas_Niveau::Attendre_Retour(const Echec &echec, bool perte)
+{
+    const QString chemin = m_liaison->Peripherique();
+    const qint16 port = m_port_ouvert;
+    const QString settings = m_settings_ouverts;
+    const qint16 flux = m_flux_ouvert;
+    const auto rouvrir = [this, chemin, port, settings, flux]() -> std::optional<Echec> {
+        if (Ports_Series::Choisir(port).chemin != chemin)
+            return std::nullopt; // the port has been given another device since
+        return m_liaison->Ouvrir_Liaison(chemin, settings, flux);
+    };
+    const bool reprise = m_surveillance->Surveiller(chemin, rouvrir);
+    Signaler(perte ? Echec_Port::Perte(port, chemin, echec, reprise).Message()
+                   : Echec_Port::Ouverture(port, echec, reprise).Message());
+    if (!perte)
+        Offre_Peripheriques::Proposer(m_boite_message, port, this, [this, port](const QString &nom) {
+            if (const Echec refus = Ports_Series::Associer(port, nom))
+                Signaler(refus.Message());
+            else
+                Initialisation_Affichage_Page();
+        });
 }
 
 QString frm_Analyse_Bas_Niveau::Message_Liaison() const
@@ -322,6 +385,11 @@ Zone_Reception &frm_Analyse_Bas_Niveau::Zone()
     return *m_text2;
 }
 
+Surveillance_Peripherique &frm_Analyse_Bas_Niveau::Surveillance()
+{
+    return *m_surveillance;
+}
+
 // The journal: fed by the receive cycle's blocks and bars, told of every entry into
 // reception and every loss of the line; the reception area's menu starts and stops it.
 
@@ -333,9 +401,11 @@ void frm_Analyse_Bas_Niveau::Initialisation_Journal()
             [this](const QByteArray &octets) { Suivre_Journal(m_journal->Noter_Bloc(octets)); });
     connect(m_boucle, &Boucle_Reception::Barre, this,
             [this](int index, int valeur) { Suivre_Journal(m_journal->Noter_Barre(index, valeur)); });
+    // Connected after the window's own handling of the loss, which has started the watch
+    // by now: the journal keeps the sentence the user read.
     connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
         Suivre_Journal(m_journal->Noter_Perte(
-            Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec).Message()));
+            Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec, m_surveillance->Active()).Message()));
     });
     connect(m_text2, &Zone_Reception::Arret_Journal_Demande, this, &frm_Analyse_Bas_Niveau::Arreter_Journal);
     connect(m_text2, &Zone_Reception::Journal_Demande, this, [this] {

@@ -23,6 +23,7 @@ class Zone_Reception;
 class Liaison_Serie;
 class Boucle_Reception;
 class Frm_Aide;
+class Surveillance_Peripherique;
 class Journal_Reception;
 class Historique_Barres;
 class Frm_Historique_Barres;
@@ -38,7 +39,8 @@ public:
     // Closes the port if open, shows the current settings, clears the reception area,
     // opens the port with Variable::Parametres_Port and starts polling. When the port
     // cannot be opened the labels still show the settings, polling stays off and a
-    // French message is shown without blocking.
+    // French message is shown without blocking; a device that is missing, or lost
+    // later, is watched for and reopened as it was when it comes back.
     void Initialisation_Affichage_Page();
 
     // Waits `Temps` milliseconds while the event loop keeps running.
@@ -51,6 +53,7 @@ public:
     Liaison_Serie &Liaison();
     Boucle_Reception &Boucle();
     Zone_Reception &Zone();
+    Surveillance_Peripherique &Surveillance();
 
     // A failure met before reception (the settings file could not be read), told at
     // the next entry into reception, ahead of whatever that entry has to say.
@@ -99,6 +102,7 @@ private:
     void Afficher_Aide();
     void Signaler(const QString &message);
     void Montrer_Message();
+    void Attendre_Retour(const Echec &echec, bool perte);
     void Initialisation_Suivi_Barres();
 
     void Initialisation_Journal();
@@ -111,12 +115,15 @@ private:
     std::array<QScrollBar *, 8> m_hscroll1{};
     Liaison_Serie *m_liaison;
     Boucle_Reception *m_boucle;
+    Surveillance_Peripherique *m_surveillance;
     QPointer<QMessageBox> m_boite_message;
     QPointer<Frm_Aide> m_aide;
     QString m_message;
     Echec m_echec_liaison;
     Echec m_echec_demarrage;
     qint16 m_port_ouvert = 0; // the port number the link was last opened for
+    QString m_settings_ouverts; // and its line settings, to reopen it as it was
+    qint16 m_flux_ouvert = 0;
     bool m_deja_montre = false;
 
     std::unique_ptr<Journal_Reception> m_journal;

@@ -4,6 +4,8 @@
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -20,6 +22,10 @@ private Q_SLOTS:
     void cle_sans_casse_associe_le_port();
     void choix_du_peripherique_data();
     void choix_du_peripherique();
+    void associer_data();
+    void associer();
+    void retirer_rend_le_peripherique_par_defaut();
+    void associer_stockage_impossible_a_ecrire();
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -103,6 +109,80 @@ void Tst_Ports_Series::choix_du_peripherique()
         QCOMPARE(choix.echec.valeurs, QStringList({Ports_Series::Fichier_Stockage(), stocke}));
     if (cause == Cause::Port_Inexistant)
         QCOMPARE(choix.echec.valeurs, QStringList{QString::number(port)});
+}
+
+void Tst_Ports_Series::associer_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("saisi");
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<QString>("chemin"); // what the port reaches afterwards
+
+    QTest::newRow("chemin complet") << 2 << "/dev/ttyUSB0" << Cause::Aucune << "/dev/ttyUSB0";
+    QTest::newRow("lien stable") << 1 << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
+                                 << Cause::Aucune << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    QTest::newRow("blancs autour") << 3 << "  /dev/ttyACM0 " << Cause::Aucune << "/dev/ttyACM0";
+    QTest::newRow("nom relatif refusé") << 2 << "ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
+    QTest::newRow("chemin relatif refusé") << 2 << "../dev/ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
+    QTest::newRow("rien de saisi") << 4 << "" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
+    QTest::newRow("des blancs seulement") << 4 << "   " << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
+    QTest::newRow("port 5") << 5 << "/dev/ttyUSB0" << Cause::Port_Inexistant << "";
+}
+
+void Tst_Ports_Series::associer()
+{
+    QFETCH(int, port);
+    QFETCH(QString, saisi);
+    QFETCH(Cause, cause);
+    QFETCH(QString, chemin);
+
+    // An old spelling of the key goes with the new value, so it cannot be read instead.
+    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/cOM%1").arg(port), QStringLiteral("/dev/ancien"));
+    if (cause != Cause::Aucune)
+        Stockage_Temporaire::oublierPort(port);
+
+    const Echec echec = Ports_Series::Associer(port, saisi);
+    QCOMPARE(echec.cause, cause);
+    if (cause == Cause::Chemin_Saisi_Invalide)
+        QCOMPARE(echec.valeurs, (QStringList{saisi, "/dev/ttyUSB0"}));
+    if (port > Ports_Series::Dernier_Port)
+        return;
+    QCOMPARE(Ports_Series::Peripherique(port).chemin, chemin);
+    QCOMPARE(Ports_Series::Peripherique(port).configure, cause == Cause::Aucune);
+    if (cause == Cause::Aucune) {
+        const auto store = Stockage::Ouvrir_Stockage();
+        store->beginGroup(Ports_Series::Section());
+        QCOMPARE(store->childKeys(), QStringList{Ports_Series::Cle(port)});
+    }
+}
+
+void Tst_Ports_Series::retirer_rend_le_peripherique_par_defaut()
+{
+    QCOMPARE(Ports_Series::Associer(2, "/dev/ttyUSB0"), Echec());
+    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/COM2"), QStringLiteral("/dev/ancien"));
+    QCOMPARE(Ports_Series::Retirer(2), Echec());
+    QCOMPARE(Ports_Series::Peripherique(2).chemin, QStringLiteral("/dev/ttyS1"));
+    QVERIFY(!Ports_Series::Peripherique(2).configure);
+    QCOMPARE(Ports_Series::Par_Defaut(2), QStringLiteral("/dev/ttyS1"));
+    // Removing a mapping that is not there is no failure.
+    QCOMPARE(Ports_Series::Retirer(2), Echec());
+}
+
+// The store's file cannot be written (a folder stands in its place): the mapping
+// is reported as not saved, never as done.
+void Tst_Ports_Series::associer_stockage_impossible_a_ecrire()
+{
+    const QString fichier = Ports_Series::Fichier_Stockage();
+    QFile::remove(fichier);
+    QVERIFY(QDir().mkpath(fichier));
+    const auto restaurer = qScopeGuard([&] { QDir().rmdir(fichier); });
+
+    for (const Echec &echec : {Ports_Series::Associer(1, "/dev/ttyUSB0"), Ports_Series::Retirer(1)}) {
+        QVERIFY2(echec.cause == Cause::Association_Ecriture_Echouee
+                     || echec.cause == Cause::Association_Non_Inscriptible,
+                 qPrintable(echec.Message()));
+        QCOMPARE(echec.valeurs, (QStringList{"1", fichier}));
+    }
 }
 
 QTEST_GUILESS_MAIN(Tst_Ports_Series)

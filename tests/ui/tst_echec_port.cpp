@@ -21,6 +21,7 @@ private Q_SLOTS:
     void ouverture_data();
     void ouverture();
     void perte();
+    void reprise_annoncee();
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -155,6 +156,25 @@ void Tst_Echec_Port::perte()
              "répond plus. Rebranchez-le, puis revenez à l'écran de paramètrage et quittez-le pour rouvrir le "
              "port.");
     QCOMPARE(Echec_Port::Ouverture(1, Echec()), Echec());
+}
+
+// While the device is watched for, the sentences say reception resumes by itself.
+void Tst_Echec_Port::reprise_annoncee()
+{
+    const QString lien = QStringLiteral("/dev/serial/by-id/usb-FTDI-if00-port0");
+    QCOMPARE(Echec_Port::Perte(1, lien, Echec(Cause::Peripherique_Perdu), true).Message(),
+             "La liaison avec /dev/serial/by-id/usb-FTDI-if00-port0 (port Com 1) est perdue : le périphérique a "
+             "été débranché ou ne répond plus. Rebranchez-le : la réception reprendra d'elle-même dès son "
+             "retour, sans effacer la zone de réception.");
+    const Echec manquant(Cause::Peripherique_Absent, {"/dev/ttyUSB4"});
+    const QString absent = Echec_Port::Ouverture(3, manquant, true).Message();
+    QVERIFY2(absent.startsWith("Le port Com 3 n'a pas été ouvert : le périphérique /dev/ttyUSB4 n'existe pas. "),
+             qPrintable(absent));
+    QVERIFY2(absent.endsWith(" Dès que /dev/ttyUSB4 sera branché, la réception commencera d'elle-même."),
+             qPrintable(absent));
+    // Only a missing device is waited for.
+    const Echec occupe(Cause::Peripherique_Occupe, {"/dev/ttyS0", "Permission denied"});
+    QCOMPARE(Echec_Port::Ouverture(1, occupe, true), Echec_Port::Ouverture(1, occupe));
 }
 
 QTEST_GUILESS_MAIN(Tst_Echec_Port)

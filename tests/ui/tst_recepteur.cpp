@@ -345,7 +345,8 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : 4800 Bauds");
     const QString absent = m_stockage->dossier() + "/pas-de-peripherique";
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
-    QCOMPARE(m_fenetre->Message_Liaison(), Echec_Port::Ouverture(2, m_fenetre->Echec_Liaison()).Message());
+    // The device is watched for: the message says reception will begin by itself.
+    QCOMPARE(m_fenetre->Message_Liaison(), Echec_Port::Ouverture(2, m_fenetre->Echec_Liaison(), true).Message());
     auto *boite = m_fenetre->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY(boite);
     QTRY_VERIFY(boite->isVisible());
@@ -385,7 +386,7 @@ void Tst_Recepteur::debranchement()
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
     // Named by the port it was opened as, even once the settings have moved on.
     QCOMPARE(m_fenetre->Message_Liaison(),
-             Echec_Port::Perte(1, m_robot->cheminEsclave(), Echec(Cause::Peripherique_Perdu)).Message());
+             Echec_Port::Perte(1, m_robot->cheminEsclave(), Echec(Cause::Peripherique_Perdu), true).Message());
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");

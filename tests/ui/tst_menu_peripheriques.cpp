@@ -1,0 +1,291 @@
+// The menu of the configuration window's port buttons, with the real store in a
+// private folder. Pseudo-terminals are the devices; a folder of symbolic links made
+// here stands for /dev/serial/by-id, which is how they show in the menu.
+#include "Echec_Lisible.h"
+#include "Fenetres_Configuration.h"
+#include "Liaison_Serie.h"
+#include "Liste_Peripheriques.h"
+#include "Menu_Peripheriques.h"
+#include "Ports_Series.h"
+#include "Pty.h"
+#include "Stockage_Temporaire.h"
+#include "Variable.h"
+
+#include <memory>
+
+namespace {
+
+// Through the window, as the system delivers it: the widget then gets its
+// context-menu request the way a real right click gives it.
+void Clic_Droit(QWidget *w)
+{
+    QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, {}, w->mapTo(w->window(), w->rect().center()));
+}
+
+// The ways a user asks for a context menu.
+enum Facon { Par_Clic_Droit, Par_Touche_Menu, Par_Maj_F10, Par_Demande_Du_Systeme };
+
+} // namespace
+
+class Tst_Menu_Peripheriques : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ouvrir_le_menu_data();
+    void ouvrir_le_menu();
+    void choisir_un_peripherique_garde_son_lien();
+    void autre_peripherique_data();
+    void autre_peripherique();
+    void peripherique_par_defaut_retire_l_association_data();
+    void peripherique_par_defaut_retire_l_association();
+    void enregistrement_impossible_signale();
+
+private:
+    QMenu *Menu(int port) const;
+    static QAction *Action(QMenu *menu, const QString &texte);
+    QString Texte_Du_Robot() const { return m_robot->cheminEsclave() + " (" + m_lien + ")"; }
+
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
+    QTemporaryDir m_par_id;
+    QString m_lien;
+    std::unique_ptr<Pty> m_robot;
+    Pty m_sans_lien;
+    std::unique_ptr<Fenetres> m_f;
+};
+
+void Tst_Menu_Peripheriques::initTestCase()
+{
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_par_id.isValid());
+    Liste_Peripheriques::Changer_Dossier_Liens_Stables(m_par_id.path());
+    m_robot = std::make_unique<Pty>();
+    QVERIFY(m_robot->estOuvert() && m_sans_lien.estOuvert());
+    m_lien = m_par_id.filePath("usb-Orvanne_Robot_R2D2-if00-port0");
+    QVERIFY(QFile::link(m_robot->cheminEsclave(), m_lien));
+}
+
+void Tst_Menu_Peripheriques::init()
+{
+    for (int port = 1; port <= 4; ++port)
+        Stockage_Temporaire::oublierPort(port);
+    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+    m_f = std::make_unique<Fenetres>();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_f->configuration));
+}
+
+void Tst_Menu_Peripheriques::cleanup()
+{
+    m_f.reset();
+}
+
+QMenu *Tst_Menu_Peripheriques::Menu(int port) const
+{
+    const auto menus = m_f->configuration.findChildren<QMenu *>(QStringLiteral("Menu_Peripheriques_Com%1").arg(port));
+    for (QMenu *menu : menus) {
+        if (menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
+QAction *Tst_Menu_Peripheriques::Action(QMenu *menu, const QString &texte)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->text() == texte)
+            return action;
+    }
+    return nullptr;
+}
+
+void Tst_Menu_Peripheriques::ouvrir_le_menu_data()
+{
+    QTest::addColumn<QString>("bouton");
+    QTest::addColumn<int>("facon");
+
+    QTest::newRow("clic droit sur Option2") << "Option2" << int(Par_Clic_Droit);
+    QTest::newRow("touche menu sur Option2") << "Option2" << int(Par_Touche_Menu);
+    QTest::newRow("Maj+F10 sur Option3") << "Option3" << int(Par_Maj_F10);
+    QTest::newRow("demande du système au clavier sur Option4") << "Option4" << int(Par_Demande_Du_Systeme);
+}
+
+void Tst_Menu_Peripheriques::ouvrir_le_menu()
+{
+    QFETCH(QString, bouton);
+    QFETCH(int, facon);
+
+    auto *option = m_f->Controle<QRadioButton>(qPrintable(bouton));
+    const int port = bouton.right(1).toInt();
+    switch (Facon(facon)) {
+    case Par_Clic_Droit: Clic_Droit(option); break;
+    case Par_Touche_Menu: QTest::keyClick(option, Qt::Key_Menu); break;
+    case Par_Maj_F10: QTest::keyClick(option, Qt::Key_F10, Qt::ShiftModifier); break;
+    case Par_Demande_Du_Systeme: {
+        QContextMenuEvent demande(QContextMenuEvent::Keyboard, QPoint(1, 1), option->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(option, &demande);
+    }
+    }
+    QMenu *menu = Menu(port);
+    QVERIFY(menu);
+
+    // Every device present, then a typed path and the built-in device.
+    const QList<QAction *> actions = menu->actions();
+    const qsizetype presents = Liste_Peripheriques::Presents().size();
+    QCOMPARE(actions.size(), presents + 3);
+    QVERIFY(Action(menu, Texte_Du_Robot()));
+    QVERIFY(actions[presents]->isSeparator());
+    QCOMPARE(actions[presents + 1]->text(), QStringLiteral("Autre périphérique…"));
+    QCOMPARE(actions[presents + 2]->text(), QStringLiteral("Périphérique par défaut (/dev/ttyS%1)").arg(port - 1));
+    QVERIFY(actions[presents + 2]->isChecked());
+    QVERIFY(!Action(menu, Texte_Du_Robot())->isChecked());
+    // Opening the menu chooses nothing.
+    QVERIFY(!option->isChecked());
+    QVERIFY(!Ports_Series::Peripherique(port).configure);
+    menu->close();
+}
+
+void Tst_Menu_Peripheriques::choisir_un_peripherique_garde_son_lien()
+{
+    auto *option3 = m_f->Controle<QRadioButton>("Option3");
+    Clic_Droit(option3);
+    QVERIFY(Menu(3));
+    Action(Menu(3), Texte_Du_Robot())->trigger();
+
+    QCOMPARE(Ports_Series::Peripherique(3).chemin, m_lien);
+    QVERIFY(option3->isChecked());
+    const QString bulle = option3->toolTip();
+    QVERIFY2(bulle.contains(QStringLiteral("Com 3 : %1 (%2), présent.").arg(m_lien, m_robot->cheminEsclave())),
+             qPrintable(bulle));
+    QVERIFY2(bulle.endsWith(QStringLiteral("\nClic droit : choisir le périphérique")), qPrintable(bulle));
+    QVERIFY(!m_f->Message());
+    Menu(3)->close();
+
+    // The menu shows the choice.
+    Clic_Droit(option3);
+    QVERIFY(Action(Menu(3), Texte_Du_Robot())->isChecked());
+    QVERIFY(!Action(Menu(3), QStringLiteral("Périphérique par défaut (/dev/ttyS2)"))->isChecked());
+    Menu(3)->close();
+
+    // Leaving the window opens the port through its stable name.
+    m_f->Cliquer("Quitter");
+    QVERIFY2(m_f->recepteur.Liaison().Est_Ouvert(), qPrintable(m_f->recepteur.Message_Liaison()));
+    QCOMPARE(m_f->recepteur.Liaison().Peripherique(), m_lien);
+}
+
+void Tst_Menu_Peripheriques::autre_peripherique_data()
+{
+    QTest::addColumn<QString>("saisi"); // null: the user gives up
+    QTest::addColumn<QString>("garde"); // null: the port keeps its built-in device
+    QTest::addColumn<bool>("refuse");
+
+    QTest::newRow("chemin complet") << " /dev/ttyACM7 " << "/dev/ttyACM7" << false;
+    QTest::newRow("un périphérique qui a un lien stable") << m_robot->cheminEsclave() << m_lien << false;
+    QTest::newRow("nom relatif refusé") << "ttyUSB0" << QString() << true;
+    QTest::newRow("rien de saisi") << "" << QString() << true;
+    QTest::newRow("abandon") << QString() << QString() << false;
+}
+
+void Tst_Menu_Peripheriques::autre_peripherique()
+{
+    QFETCH(QString, saisi);
+    QFETCH(QString, garde);
+    QFETCH(bool, refuse);
+
+    int demandes = 0;
+    auto *menu_ports = m_f->configuration.findChild<Menu_Peripheriques *>("Menu_Peripheriques");
+    QVERIFY(menu_ports);
+    menu_ports->Changer_Saisie([&](QWidget *parent, int port, const QString &) -> std::optional<QString> {
+        ++demandes;
+        [&] { QCOMPARE(port, 4); QCOMPARE(parent, &m_f->configuration); }();
+        if (saisi.isNull())
+            return std::nullopt;
+        return saisi;
+    });
+    QTest::keyClick(m_f->Controle<QRadioButton>("Option4"), Qt::Key_Menu);
+    QVERIFY(Menu(4));
+    Action(Menu(4), QStringLiteral("Autre périphérique…"))->trigger();
+    QCOMPARE(demandes, 1);
+
+    const Ports_Series::Correspondance c = Ports_Series::Peripherique(4);
+    QCOMPARE(c.configure, !garde.isNull());
+    QCOMPARE(c.chemin, garde.isNull() ? QStringLiteral("/dev/ttyS3") : garde);
+    QCOMPARE(m_f->Controle<QRadioButton>("Option4")->isChecked(), !garde.isNull());
+    QMessageBox *message = m_f->Message();
+    QCOMPARE(message != nullptr, refuse);
+    if (message) {
+        QCOMPARE(message->text(), Echec(Cause::Chemin_Saisi_Invalide, {saisi, "/dev/ttyUSB0"}).Message());
+        message->close();
+    }
+}
+
+void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association_data()
+{
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("texte"); // how the menu shows the port's device
+
+    const QString absent = m_par_id.filePath("usb-debranche-if00-port0");
+    QTest::newRow("un périphérique absent") << absent << absent + " (absent en ce moment)";
+    // A pseudo-terminal with no stable link: there, but listed by nobody.
+    QTest::newRow("un périphérique que rien ne liste")
+        << m_sans_lien.cheminEsclave() << m_sans_lien.cheminEsclave();
+}
+
+void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association()
+{
+    QFETCH(QString, chemin);
+    QFETCH(QString, texte);
+
+    Stockage_Temporaire::associerPort(1, chemin);
+    m_f->Controle<QRadioButton>("Option2")->setChecked(true);
+
+    Clic_Droit(m_f->Controle<QRadioButton>("Option1"));
+    QMenu *menu = Menu(1);
+    QVERIFY(menu);
+    // The port's device is not in the list, but the menu still says which it is.
+    QAction *actuel = Action(menu, texte);
+    QVERIFY(actuel);
+    QVERIFY(actuel->isChecked());
+    QVERIFY(!actuel->isEnabled());
+    QAction *defaut = Action(menu, QStringLiteral("Périphérique par défaut (/dev/ttyS0)"));
+    QVERIFY(!defaut->isChecked());
+    defaut->trigger();
+
+    QVERIFY(!Ports_Series::Peripherique(1).configure);
+    QVERIFY(m_f->Controle<QRadioButton>("Option1")->isChecked());
+    QVERIFY2(m_f->Controle("Option1")->toolTip().startsWith(QStringLiteral("Com 1 : /dev/ttyS0, ")),
+             qPrintable(m_f->Controle("Option1")->toolTip()));
+    QCOMPARE(m_f->Controle("Label6")->toolTip(), m_f->Controle("Option1")->toolTip());
+    menu->close();
+}
+
+// The store's file cannot be written (a folder stands in its place).
+void Tst_Menu_Peripheriques::enregistrement_impossible_signale()
+{
+    const QString fichier = Ports_Series::Fichier_Stockage();
+    QFile::remove(fichier);
+    QVERIFY(QDir().mkpath(fichier));
+    const auto restaurer = qScopeGuard([&] { QDir().rmdir(fichier); });
+
+    Clic_Droit(m_f->Controle<QRadioButton>("Option2"));
+    QVERIFY(Menu(2));
+    Action(Menu(2), Texte_Du_Robot())->trigger();
+
+    QMessageBox *message = m_f->Message();
+    QVERIFY(message);
+    QVERIFY2(message->text().startsWith(QStringLiteral("Le périphérique du port Com 2 n'a pas été enregistré : ")),
+             qPrintable(message->text()));
+    QVERIFY(!message->isModal() || message->windowModality() == Qt::WindowModal);
+    // Nothing pretends the choice was made.
+    QVERIFY(m_f->Controle<QRadioButton>("Option1")->isChecked());
+    QVERIFY(!m_f->Controle<QRadioButton>("Option2")->isChecked());
+    message->close();
+}
+
+QTEST_MAIN(Tst_Menu_Peripheriques)
+#include "tst_menu_peripheriques.moc"

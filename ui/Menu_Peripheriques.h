@@ -1,0 +1,61 @@
+#pragma once
+// The context menu of the configuration window's port buttons (right click, the
+// menu key, Shift+F10): which device the port reaches. It lists the serial devices
+// present with what the system knows of them, a path the user types, and the
+// port's built-in device. A choice is written to the store at once, and its port
+// button is selected; the line settings themselves still reach the port only when
+// reception is entered again.
+
+#include "Echec.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QMenu;
+class QPoint;
+class QRadioButton;
+class QWidget;
+
+class Menu_Peripheriques : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Asks the user for a device path for `port`, starting from `actuel`; nothing
+    // when the user gives up.
+    using Saisie_Chemin = std::function<std::optional<QString>(QWidget *parent, int port, const QString &actuel)>;
+
+    // Puts the menu on the four port buttons (`boutons[0]` is port 1), owned by
+    // `fenetre`. After every choice `apres_choix` runs (the window's tooltips).
+    static Menu_Peripheriques *Installer(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
+                                         std::function<void()> apres_choix);
+
+    // Replaces the dialog of "Autre périphérique…" (a test types its path there).
+    void Changer_Saisie(Saisie_Chemin saisie);
+
+    // Shows the menu of `port` at `ou` (screen coordinates) and returns at once.
+    QMenu *Ouvrir(int port, const QPoint &ou);
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    Menu_Peripheriques(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
+                       std::function<void()> apres_choix);
+
+    // After a mapping was written (or refused): select its button, or say why not.
+    void Conclure(int port, const Echec &echec);
+    void Autre_Peripherique(int port);
+    void Signaler(const QString &message);
+
+    QWidget *m_fenetre;
+    std::array<QRadioButton *, 4> m_boutons;
+    std::function<void()> m_apres_choix;
+    Saisie_Chemin m_saisie;
+    QPointer<QMenu> m_menu;
+};
