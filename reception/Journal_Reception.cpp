@@ -104,6 +104,11 @@ Echec Journal_Reception::Noter_Perte(const QString &message)
     return Commentaire(QStringLiteral("liaison perdue ; ") + message);
 }
 
+Echec Journal_Reception::Noter_Reprise(const QString &ligne)
+{
+    return Commentaire(QStringLiteral("liaison rétablie ; ") + ligne);
+}
+
 Echec Journal_Reception::Noter_Bloc(QByteArrayView octets)
 {
     if (!Est_Ouvert() || octets.isEmpty())

@@ -42,6 +42,7 @@ public:
     // not a block.
     Echec Noter_Entree(const QString &ligne);
     Echec Noter_Perte(const QString &message);
+    Echec Noter_Reprise(const QString &ligne);
     Echec Noter_Bloc(QByteArrayView octets);
     Echec Noter_Barre(int index, int valeur);
 

@@ -171,6 +171,7 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         m_echec_liaison = {};
         m_message.clear();
         m_boucle->Activer_Timer1(true);
+        Suivre_Journal(m_journal->Noter_Reprise(m_ligne_en_service));
         // A box the user has seen says so; one still waiting to be shown has nothing left to say.
         if (m_boite_message && m_boite_message->isVisible()) {
             Offre_Peripheriques::Retirer(m_boite_message);
