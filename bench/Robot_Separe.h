@@ -121,7 +121,7 @@ private:
                 const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
                 morceau.append(trame, 4);
             }
-            if (!m_robot.ecrire(morceau)) {
+            if (!m_robot.Ecrire(morceau)) {
                 bilan.echec = true;
                 break;
             }

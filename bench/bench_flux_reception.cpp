@@ -118,7 +118,7 @@ void Envoyer_Trames_Isolees(Pty &robot, std::vector<Trame_Isolee> &trames)
     for (int k = 0; k < int(trames.size()); ++k) {
         std::this_thread::sleep_until(debut + k * Ecart_Trames);
         const char trame[] = {'\xFF', '\x00', char(trames[k].index), char(trames[k].valeur)};
-        robot.ecrire(QByteArrayView(trame, 4));
+        robot.Ecrire(QByteArrayView(trame, 4));
         trames[k].ecrite = Horloge::now();
     }
 }
@@ -418,11 +418,11 @@ int main(int argc, char **argv)
     Pty robot;
     Robot_Separe flux(robot, Debit); // before Qt starts any thread
     Application_Mesuree application(argc, argv);
-    if (!stockage.estPret() || !robot.estOuvert() || !flux.Pret()) {
+    if (!stockage.Est_Pret() || !robot.Est_Ouvert() || !flux.Pret()) {
         std::fprintf(stderr, "no private settings folder, no pty or no robot process\n");
         return 1;
     }
-    Stockage_Temporaire::associerPort(1, robot.cheminEsclave());
+    Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     Variable::Parametres_Port.Vitesse = 13;   // 256000
     Stockage::Enregistrer_Parametres();       // for the children's start-up

@@ -117,7 +117,7 @@ double Jouer(Pty &robot, Charge charge, Horloge::duration duree)
                 const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
                 morceau.append(trame, 4);
             }
-            if (!robot.ecrire(morceau))
+            if (!robot.Ecrire(morceau))
                 break;
             envoyes += morceau.size();
         }
@@ -130,7 +130,7 @@ double Jouer(Pty &robot, Charge charge, Horloge::duration duree)
                 v = (v + 1) % 256; // every frame a change of value
             derniere = v;
             const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(v)};
-            if (!robot.ecrire(QByteArrayView(trame, 4)))
+            if (!robot.Ecrire(QByteArrayView(trame, 4)))
                 break;
         }
     } else {
@@ -242,11 +242,11 @@ int main(int argc, char **argv)
 
     Stockage_Temporaire stockage;
     Pty robot;
-    if (!stockage.estPret() || !robot.estOuvert()) {
+    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
         std::fprintf(stderr, "no temporary store or no pty\n");
         return 1;
     }
-    Stockage_Temporaire::associerPort(1, robot.cheminEsclave());
+    Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     Variable::Parametres_Port.Vitesse = 13; // 256000
     frm_Analyse_Bas_Niveau fenetre;

@@ -81,7 +81,7 @@ public:
     explicit Robot(Pty &pty)
         : m_fil([this, &pty] {
               while (!m_arret) {
-                  pty.ecrire(QByteArrayView("\x55", 1));
+                  pty.Ecrire(QByteArrayView("\x55", 1));
                   std::this_thread::sleep_for(1ms);
               }
           })
@@ -141,18 +141,18 @@ int main(int argc, char **argv)
     Stockage_Temporaire stockage; // before any QSettings: the user's own store is never touched
     QApplication application(argc, argv);
     QTemporaryDir par_id;
-    if (!stockage.estPret() || !par_id.isValid()) {
+    if (!stockage.Est_Pret() || !par_id.isValid()) {
         std::fprintf(stderr, "no private settings folder\n");
         return 1;
     }
     const QString lien = par_id.filePath(QStringLiteral("usb-Orvanne_Banc-if00-port0"));
-    Stockage_Temporaire::associerPort(1, lien);
+    Stockage_Temporaire::Associer_Port(1, lien);
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
 
     auto fenetre = std::make_unique<frm_Analyse_Bas_Niveau>();
     fenetre->show();
     auto pty = std::make_unique<Pty>();
-    if (!pty->estOuvert() || !QFile::link(pty->cheminEsclave(), lien)) {
+    if (!pty->Est_Ouvert() || !QFile::link(pty->Chemin_Esclave(), lien)) {
         std::fprintf(stderr, "no pty or no link\n");
         return 1;
     }
@@ -178,7 +178,7 @@ int main(int argc, char **argv)
 
     // Idle, port lost (the device gone, its link too) and the watch on.
     QFile::remove(lien);
-    pty->fermerMaitre();
+    pty->Fermer_Maitre();
     Tourner(5s, [&] { return !fenetre->Liaison().Est_Ouvert(); });
     Tourner(300ms);
     if (!fenetre->Surveillance().Active()) {
@@ -193,7 +193,7 @@ int main(int argc, char **argv)
     for (int n = 0; n < options.cycles; ++n) {
         // Reference: the device is there and reception is entered.
         pty = std::make_unique<Pty>();
-        QFile::link(pty->cheminEsclave(), lien);
+        QFile::link(pty->Chemin_Esclave(), lien);
         {
             Robot robot(*pty);
             Tourner(20ms);
@@ -205,7 +205,7 @@ int main(int argc, char **argv)
         }
         // Unplugged, then plugged back as another device under the same link.
         QFile::remove(lien);
-        pty->fermerMaitre();
+        pty->Fermer_Maitre();
         Tourner(5s, [&] { return !fenetre->Liaison().Est_Ouvert() && fenetre->Surveillance().Active(); });
         Tourner(20ms);
         pty = std::make_unique<Pty>();
@@ -214,7 +214,7 @@ int main(int argc, char **argv)
             Tourner(20ms);
             premier_octet = {};
             const auto depart = Horloge::now();
-            QFile::link(pty->cheminEsclave(), lien);
+            QFile::link(pty->Chemin_Esclave(), lien);
             const double ms = attendre_premier_octet(depart);
             ms < 0 ? ++echecs : (reprises.push_back(ms), 0);
         }

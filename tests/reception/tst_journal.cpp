@@ -108,13 +108,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("chemin"); // relative to a fresh temporary folder
         QTest::addColumn<QString>("raison");
-        QTest::newRow("disque plein") << "/dev/full"
+        QTest::newRow("disk full") << "/dev/full"
                                       << "disque plein";
-        QTest::newRow("dossier absent") << "absent/journal.txt"
+        QTest::newRow("missing folder") << "absent/journal.txt"
                                         << "le dossier n'existe pas";
-        QTest::newRow("un dossier sous ce nom") << "."
+        QTest::newRow("a folder under that name") << "."
                                                 << "c'est un dossier";
-        QTest::newRow("dossier sans droit d'écriture") << "protege/journal.txt"
+        QTest::newRow("folder without write permission") << "protege/journal.txt"
                                                        << "accès refusé";
     }
     void refus_au_depart()
@@ -142,8 +142,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("supprime"); // else: no room left for the next line
         QTest::addColumn<Echec>("attendu_sans_chemin");
-        QTest::newRow("fichier supprimé") << true << Echec(Cause::Journal_Fichier_Supprime);
-        QTest::newRow("plus de place")
+        QTest::newRow("file deleted") << true << Echec(Cause::Journal_Fichier_Supprime);
+        QTest::newRow("no space left")
             << false << Echec(Cause::Journal_Ecriture_Echouee, {"fichier trop grand"});
     }
     void arret_en_cours()

@@ -81,7 +81,7 @@ void Tst_Liaison_Serie::initTestCase()
 void Tst_Liaison_Serie::init()
 {
     m_pty = std::make_unique<Pty>();
-    QVERIFY(m_pty->estOuvert());
+    QVERIFY(m_pty->Est_Ouvert());
     m_liaison = std::make_unique<Liaison_Serie>();
 }
 
@@ -93,13 +93,13 @@ void Tst_Liaison_Serie::cleanup()
 
 Echec Tst_Liaison_Serie::Ouvrir(const QString &settings, int flux)
 {
-    return m_liaison->Ouvrir_Liaison(m_pty->cheminEsclave(), settings, flux);
+    return m_liaison->Ouvrir_Liaison(m_pty->Chemin_Esclave(), settings, flux);
 }
 
 void Tst_Liaison_Serie::presence_du_peripherique()
 {
     QVERIFY(!Peripheriques::Est_Present(QStringLiteral("/dev/orvanne-absent")));
-    QVERIFY(Peripheriques::Est_Present(m_pty->cheminEsclave()));
+    QVERIFY(Peripheriques::Est_Present(m_pty->Chemin_Esclave()));
     const QStringList presents = Peripheriques::Presents();
     QVERIFY(!presents.contains(QStringLiteral("/dev/orvanne-absent")));
     QVERIFY(std::is_sorted(presents.cbegin(), presents.cend()));
@@ -107,36 +107,36 @@ void Tst_Liaison_Serie::presence_du_peripherique()
 
 void Tst_Liaison_Serie::ouverture_jette_ce_qui_attendait()
 {
-    QVERIFY(m_pty->ecrire(QByteArrayView("\xFF\x00\x03\x40", 4)));
-    QTRY_COMPARE(m_pty->octetsEnAttenteEsclave(), 4);
+    QVERIFY(m_pty->Ecrire(QByteArrayView("\xFF\x00\x03\x40", 4)));
+    QTRY_COMPARE(m_pty->Octets_En_Attente_Esclave(), 4);
     QCOMPARE(Ouvrir(), Echec());
     QVERIFY(m_liaison->Est_Ouvert());
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
-    QCOMPARE(m_pty->octetsEnAttenteEsclave(), 0);
+    QCOMPARE(m_pty->Octets_En_Attente_Esclave(), 0);
 
-    QVERIFY(m_pty->ecrire("\x41\x42"));
+    QVERIFY(m_pty->Ecrire("\x41\x42"));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), qint64(2));
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray("\x41\x42"));
     // The program never answers the robot.
-    QCOMPARE(m_pty->lire(0), QByteArray());
+    QCOMPARE(m_pty->Lire(0), QByteArray());
 }
 
 void Tst_Liaison_Serie::reentree_jette_ce_qui_est_arrive_entre_temps()
 {
     QCOMPARE(Ouvrir(), Echec());
-    QVERIFY(m_pty->ecrire("avant"));
+    QVERIFY(m_pty->Ecrire("avant"));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), qint64(5));
 
     // Entering reception again: close, bytes arrive while closed, open.
     m_liaison->Fermer_Liaison();
     QVERIFY(!m_liaison->Est_Ouvert());
-    QVERIFY(m_pty->ecrire("entre"));
-    QTRY_COMPARE(m_pty->octetsEnAttenteEsclave(), 5);
+    QVERIFY(m_pty->Ecrire("entre"));
+    QTRY_COMPARE(m_pty->Octets_En_Attente_Esclave(), 5);
     QCOMPARE(Ouvrir(), Echec());
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray());
 
-    QVERIFY(m_pty->ecrire("apres"));
+    QVERIFY(m_pty->Ecrire("apres"));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), qint64(5));
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray("apres"));
 }
@@ -149,7 +149,7 @@ void Tst_Liaison_Serie::octets_nuls_et_ff_intacts()
     for (int b = 0; b < 256; ++b)
         tous.append(char(b));
     const QByteArray envoi = QByteArray("\x00\xFF\x00", 3) + tous + QByteArray("\xFF\xFF", 2);
-    QVERIFY(m_pty->ecrire(envoi));
+    QVERIFY(m_pty->Ecrire(envoi));
     QVERIFY(arrivees.wait(5000));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), qint64(envoi.size()));
     const QByteArray lus = m_liaison->Lire_Tout();
@@ -167,7 +167,7 @@ void Tst_Liaison_Serie::lecture_sans_rien_en_attente()
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
     QVERIFY(m_liaison->Est_Ouvert());
     // A later byte is still delivered whole.
-    QVERIFY(m_pty->ecrire("\x07"));
+    QVERIFY(m_pty->Ecrire("\x07"));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), qint64(1));
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray("\x07"));
 }
@@ -200,11 +200,11 @@ void Tst_Liaison_Serie::pas_un_port_serie_data()
     QTest::addColumn<QString>("genre");
     QTest::addColumn<Cause>("cause");
 
-    QTest::newRow("fichier ordinaire") << "fichier" << Cause::Pas_Un_Port_Serie;
-    QTest::newRow("dossier") << "dossier" << Cause::Pas_Un_Port_Serie;
-    QTest::newRow("périphérique qui n'est pas un terminal (/dev/null)") << "null" << Cause::Pas_Un_Port_Serie;
-    QTest::newRow("liens symboliques en boucle") << "boucle" << Cause::Lien_En_Boucle;
-    QTest::newRow("lien vers un périphérique absent") << "lien mort" << Cause::Peripherique_Absent;
+    QTest::newRow("regular file") << "fichier" << Cause::Pas_Un_Port_Serie;
+    QTest::newRow("folder") << "dossier" << Cause::Pas_Un_Port_Serie;
+    QTest::newRow("device that is not a terminal (/dev/null)") << "null" << Cause::Pas_Un_Port_Serie;
+    QTest::newRow("symbolic links in a loop") << "boucle" << Cause::Lien_En_Boucle;
+    QTest::newRow("link to a missing device") << "lien mort" << Cause::Peripherique_Absent;
 }
 
 void Tst_Liaison_Serie::pas_un_port_serie()
@@ -241,8 +241,8 @@ void Tst_Liaison_Serie::pas_un_port_serie()
 void Tst_Liaison_Serie::peripherique_deja_utilise_data()
 {
     QTest::addColumn<bool>("par_une_autre_liaison");
-    QTest::newRow("une autre liaison du programme") << true;
-    QTest::newRow("un autre programme (QSerialPort)") << false;
+    QTest::newRow("another link of the program") << true;
+    QTest::newRow("another program (QSerialPort)") << false;
 }
 
 void Tst_Liaison_Serie::peripherique_deja_utilise()
@@ -252,20 +252,20 @@ void Tst_Liaison_Serie::peripherique_deja_utilise()
     Liaison_Serie premiere;
     QSerialPort autre;
     if (par_une_autre_liaison) {
-        QCOMPARE(premiere.Ouvrir_Liaison(m_pty->cheminEsclave(), Ligne_Par_Defaut, Flux_Aucun), Echec());
+        QCOMPARE(premiere.Ouvrir_Liaison(m_pty->Chemin_Esclave(), Ligne_Par_Defaut, Flux_Aucun), Echec());
     } else {
-        autre.setPortName(m_pty->cheminEsclave());
+        autre.setPortName(m_pty->Chemin_Esclave());
         QVERIFY(autre.open(QIODevice::ReadOnly));
     }
     QSignalSpy perdue(m_liaison.get(), &Liaison_Serie::Liaison_Perdue);
     const Echec echec = Ouvrir();
     QVERIFY(!m_liaison->Est_Ouvert());
     QCOMPARE(echec.cause, Cause::Peripherique_Occupe);
-    QCOMPARE(echec.valeurs.value(0), m_pty->cheminEsclave());
+    QCOMPARE(echec.valeurs.value(0), m_pty->Chemin_Esclave());
     QCOMPARE(perdue.count(), 0);
 
     // The holder keeps its line.
-    QVERIFY(m_pty->ecrire("ok"));
+    QVERIFY(m_pty->Ecrire("ok"));
     if (par_une_autre_liaison) {
         QVERIFY(premiere.Est_Ouvert());
         QTRY_COMPARE(premiere.Octets_En_Attente(), qint64(2));
@@ -277,17 +277,17 @@ void Tst_Liaison_Serie::peripherique_deja_utilise()
 void Tst_Liaison_Serie::acces_refuse()
 {
     // The device as a user outside its group sees it.
-    QVERIFY(::chmod(QFile::encodeName(m_pty->cheminEsclave()).constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_pty->Chemin_Esclave()).constData(), 0) == 0);
     Utilisateur_Reel_Sans_Droits utilisateur;
     if (!utilisateur.actif() && ::getuid() == 0)
         QSKIP("cannot take another real user id here");
-    if (::access(QFile::encodeName(m_pty->cheminEsclave()).constData(), R_OK) == 0)
+    if (::access(QFile::encodeName(m_pty->Chemin_Esclave()).constData(), R_OK) == 0)
         QSKIP("the device stays readable for this user");
 
     const Echec echec = Ouvrir();
     QVERIFY(!m_liaison->Est_Ouvert());
     QCOMPARE(echec.cause, Cause::Acces_Refuse);
-    QCOMPARE(echec.valeurs.value(0), m_pty->cheminEsclave());
+    QCOMPARE(echec.valeurs.value(0), m_pty->Chemin_Esclave());
     // The group the user must join, whatever this system calls it.
     QVERIFY(!echec.valeurs.value(1).isEmpty());
 }
@@ -296,10 +296,10 @@ void Tst_Liaison_Serie::debranchement_signale_une_fois()
 {
     QCOMPARE(Ouvrir(), Echec());
     QSignalSpy perdue(m_liaison.get(), &Liaison_Serie::Liaison_Perdue);
-    QVERIFY(m_pty->ecrire("x"));
+    QVERIFY(m_pty->Ecrire("x"));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), qint64(1));
 
-    m_pty->fermerMaitre();
+    m_pty->Fermer_Maitre();
     QVERIFY(perdue.wait(5000));
     QVERIFY(!m_liaison->Est_Ouvert());
     // Let the event loop turn many times: a port left open would report again and again.
@@ -307,7 +307,7 @@ void Tst_Liaison_Serie::debranchement_signale_une_fois()
         QCoreApplication::processEvents();
     QCOMPARE(perdue.count(), 1);
     QCOMPARE(perdue.first().first().value<Echec>(), Echec(Cause::Peripherique_Perdu));
-    QCOMPARE(m_liaison->Peripherique(), m_pty->cheminEsclave());
+    QCOMPARE(m_liaison->Peripherique(), m_pty->Chemin_Esclave());
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray());
 

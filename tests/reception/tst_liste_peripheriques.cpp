@@ -39,13 +39,13 @@ private:
 void Tst_Liste_Peripheriques::initTestCase()
 {
     QVERIFY(m_dossier.isValid());
-    QVERIFY(m_adaptateur.estOuvert() && m_second.estOuvert() && m_sans_lien.estOuvert());
-    QVERIFY(QFile::link(m_adaptateur.cheminEsclave(), Lien("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")));
+    QVERIFY(m_adaptateur.Est_Ouvert() && m_second.Est_Ouvert() && m_sans_lien.Est_Ouvert());
+    QVERIFY(QFile::link(m_adaptateur.Chemin_Esclave(), Lien("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")));
     // udev writes its links relative to the folder (../../ttyUSB0).
-    const QString relatif = QDir(m_dossier.path()).relativeFilePath(m_second.cheminEsclave());
+    const QString relatif = QDir(m_dossier.path()).relativeFilePath(m_second.Chemin_Esclave());
     QVERIFY(::symlink(QFile::encodeName(relatif).constData(),
                       QFile::encodeName(Lien("usb-Prolific_PL2303-if00-port0")).constData()) == 0);
-    QVERIFY(QFile::link(m_second.cheminEsclave(), Lien("usb-zz_meme_adaptateur")));
+    QVERIFY(QFile::link(m_second.Chemin_Esclave(), Lien("usb-zz_meme_adaptateur")));
     // Neither of these leads to a device.
     QVERIFY(QFile::link(m_dossier.filePath("parti"), Lien("usb-debranche-if00-port0")));
     QFile fichier(Lien("pas-un-lien"));
@@ -59,15 +59,15 @@ void Tst_Liste_Peripheriques::texte_data()
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("texte");
 
-    QTest::newRow("tout est connu") << "FT232R USB UART" << "FTDI" << "A50285BI"
+    QTest::newRow("everything known") << "FT232R USB UART" << "FTDI" << "A50285BI"
                                     << "/dev/ttyUSB0 — FT232R USB UART (FTDI), n° A50285BI";
-    QTest::newRow("sans numéro de série") << "FT232R USB UART" << "FTDI" << ""
+    QTest::newRow("no serial number") << "FT232R USB UART" << "FTDI" << ""
                                           << "/dev/ttyUSB0 — FT232R USB UART (FTDI)";
-    QTest::newRow("le fabricant seul") << "" << "Prolific" << "" << "/dev/ttyUSB0 — Prolific";
-    QTest::newRow("le numéro seul") << "" << "" << "0001" << "/dev/ttyUSB0 — n° 0001";
-    QTest::newRow("fabricant et numéro") << "" << "Arduino" << "7543" << "/dev/ttyUSB0 — Arduino, n° 7543";
-    QTest::newRow("rien de connu") << "" << "" << "" << "/dev/ttyUSB0";
-    QTest::newRow("des blancs seulement") << "  " << " " << "  " << "/dev/ttyUSB0";
+    QTest::newRow("the maker alone") << "" << "Prolific" << "" << "/dev/ttyUSB0 — Prolific";
+    QTest::newRow("the number alone") << "" << "" << "0001" << "/dev/ttyUSB0 — n° 0001";
+    QTest::newRow("maker and number") << "" << "Arduino" << "7543" << "/dev/ttyUSB0 — Arduino, n° 7543";
+    QTest::newRow("nothing known") << "" << "" << "" << "/dev/ttyUSB0";
+    QTest::newRow("blanks only") << "  " << " " << "  " << "/dev/ttyUSB0";
 }
 
 void Tst_Liste_Peripheriques::texte()
@@ -87,10 +87,10 @@ void Tst_Liste_Peripheriques::port_integre_data()
 
     QTest::newRow("ttyS0") << "/dev/ttyS0" << true;
     QTest::newRow("ttyS12") << "/dev/ttyS12" << true;
-    QTest::newRow("adaptateur USB") << "/dev/ttyUSB0" << false;
-    QTest::newRow("modem USB") << "/dev/ttyACM0" << false;
-    QTest::newRow("port d'une carte ARM, pas un port du PC") << "/dev/ttySAC0" << false;
-    QTest::newRow("lien stable") << "/dev/serial/by-id/usb-ttyS0" << false;
+    QTest::newRow("USB adapter") << "/dev/ttyUSB0" << false;
+    QTest::newRow("USB modem") << "/dev/ttyACM0" << false;
+    QTest::newRow("an ARM board's port, not a PC port") << "/dev/ttySAC0" << false;
+    QTest::newRow("stable link") << "/dev/serial/by-id/usb-ttyS0" << false;
 }
 
 void Tst_Liste_Peripheriques::port_integre()
@@ -111,20 +111,20 @@ void Tst_Liste_Peripheriques::liens_stables_menent_aux_peripheriques()
                 return p;
         return std::nullopt;
     };
-    const auto adaptateur = trouver(m_adaptateur.cheminEsclave());
+    const auto adaptateur = trouver(m_adaptateur.Chemin_Esclave());
     QVERIFY(adaptateur);
     QCOMPARE(adaptateur->lien_stable, Lien("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"));
-    const auto second = trouver(m_second.cheminEsclave());
+    const auto second = trouver(m_second.Chemin_Esclave());
     QVERIFY(second);
     QCOMPARE(second->lien_stable, Lien("usb-Prolific_PL2303-if00-port0"));
-    QVERIFY(!trouver(m_sans_lien.cheminEsclave()));
+    QVERIFY(!trouver(m_sans_lien.Chemin_Esclave()));
     QVERIFY(!trouver(m_dossier.filePath("parti")));
     QVERIFY(!trouver(Lien("pas-un-lien")));
 
     QStringList chemins;
     for (const Peripherique &p : presents)
         chemins << p.chemin;
-    QCOMPARE(chemins.count(m_second.cheminEsclave()), 1);
+    QCOMPARE(chemins.count(m_second.Chemin_Esclave()), 1);
     QStringList tries = chemins;
     tries.sort();
     QCOMPARE(chemins, tries);
@@ -136,11 +136,11 @@ void Tst_Liste_Peripheriques::nom_a_garder_data()
     QTest::addColumn<QString>("garde");
 
     const QString ftdi = Lien("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-    QTest::newRow("un périphérique qui a un lien stable") << m_adaptateur.cheminEsclave() << ftdi;
-    QTest::newRow("le lien stable lui-même") << ftdi << ftdi;
-    QTest::newRow("un périphérique sans lien") << m_sans_lien.cheminEsclave() << m_sans_lien.cheminEsclave();
-    QTest::newRow("un périphérique absent") << "/dev/ttyUSB9" << "/dev/ttyUSB9";
-    QTest::newRow("un lien qui ne mène nulle part") << Lien("usb-debranche-if00-port0")
+    QTest::newRow("a device that has a stable link") << m_adaptateur.Chemin_Esclave() << ftdi;
+    QTest::newRow("the stable link itself") << ftdi << ftdi;
+    QTest::newRow("a device without a link") << m_sans_lien.Chemin_Esclave() << m_sans_lien.Chemin_Esclave();
+    QTest::newRow("a missing device") << "/dev/ttyUSB9" << "/dev/ttyUSB9";
+    QTest::newRow("a link that leads nowhere") << Lien("usb-debranche-if00-port0")
                                                      << Lien("usb-debranche-if00-port0");
 }
 
@@ -155,7 +155,7 @@ void Tst_Liste_Peripheriques::dossier_choisi_par_defaut()
 {
     QCOMPARE(Liste_Peripheriques::Dossier_Liens_Stables(), QStringLiteral("/dev/serial/by-id"));
     Liste_Peripheriques::Changer_Dossier_Liens_Stables(m_dossier.path());
-    QCOMPARE(Liste_Peripheriques::Nom_A_Garder(m_second.cheminEsclave()), Lien("usb-Prolific_PL2303-if00-port0"));
+    QCOMPARE(Liste_Peripheriques::Nom_A_Garder(m_second.Chemin_Esclave()), Lien("usb-Prolific_PL2303-if00-port0"));
     Liste_Peripheriques::Changer_Dossier_Liens_Stables({});
     QCOMPARE(Liste_Peripheriques::Dossier_Liens_Stables(), QStringLiteral("/dev/serial/by-id"));
 }

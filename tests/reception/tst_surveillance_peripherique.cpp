@@ -47,7 +47,7 @@ void Tst_Surveillance_Peripherique::init()
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
     m_robot = std::make_unique<Pty>();
-    QVERIFY(m_robot->estOuvert());
+    QVERIFY(m_robot->Est_Ouvert());
     m_liaison = std::make_unique<Liaison_Serie>();
     m_surveillance = std::make_unique<Surveillance_Peripherique>();
     m_essais = 0;
@@ -82,9 +82,9 @@ void Tst_Surveillance_Peripherique::retour_du_lien_rouvre_le_peripherique_data()
 {
     QTest::addColumn<QString>("sous_dossier"); // where the link goes, inside the temporary folder
 
-    QTest::newRow("le dossier du lien existe") << "";
+    QTest::newRow("the link's folder exists") << "";
     // /dev/serial/by-id goes away with the last adapter and comes back with the next one.
-    QTest::newRow("le dossier du lien n'existe pas encore") << "serial/by-id";
+    QTest::newRow("the link's folder does not exist yet") << "serial/by-id";
 }
 
 void Tst_Surveillance_Peripherique::retour_du_lien_rouvre_le_peripherique()
@@ -100,16 +100,16 @@ void Tst_Surveillance_Peripherique::retour_du_lien_rouvre_le_peripherique()
     QVERIFY(!m_surveillance->Essai_Prevu());
 
     QVERIFY(QDir().mkpath(dossier));
-    QVERIFY(QFile::link(m_robot->cheminEsclave(), lien));
+    QVERIFY(QFile::link(m_robot->Chemin_Esclave(), lien));
     QVERIFY(retablie.wait());
     QVERIFY(m_liaison->Est_Ouvert());
     QCOMPARE(m_liaison->Peripherique(), lien);
-    QCOMPARE(m_robot->vitesseEsclave(), 9600);
+    QCOMPARE(m_robot->Vitesse_Esclave(), 9600);
     QVERIFY(!m_surveillance->Active());
     QVERIFY(m_surveillance->Dossiers_Surveilles().isEmpty());
     QCOMPARE(refusee.count(), 0);
 
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000102")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000102")));
     QTRY_COMPARE(m_liaison->Octets_En_Attente(), 4);
 }
 
@@ -121,10 +121,10 @@ void Tst_Surveillance_Peripherique::refus_repetes_data()
     QTest::addColumn<bool>("rouvert");
 
     const int essais = int(std::size(Surveillance_Peripherique::Delais_Essais)) + 1;
-    QTest::newRow("accepté du premier coup") << 0 << true;
-    QTest::newRow("refusé deux fois, puis accepté") << 2 << true;
-    QTest::newRow("accepté au dernier essai") << essais - 1 << true;
-    QTest::newRow("refusé à chaque essai") << essais << false;
+    QTest::newRow("accepted at the first try") << 0 << true;
+    QTest::newRow("refused twice, then accepted") << 2 << true;
+    QTest::newRow("accepted at the last try") << essais - 1 << true;
+    QTest::newRow("refused at every try") << essais << false;
 }
 
 void Tst_Surveillance_Peripherique::refus_repetes()
@@ -144,7 +144,7 @@ void Tst_Surveillance_Peripherique::refus_repetes()
         }
         return ouvrir();
     }));
-    QVERIFY(QFile::link(m_robot->cheminEsclave(), lien));
+    QVERIFY(QFile::link(m_robot->Chemin_Esclave(), lien));
     if (rouvert) {
         QVERIFY(retablie.wait(5000));
         QCOMPARE(m_essais, refus + 1);
@@ -160,7 +160,7 @@ void Tst_Surveillance_Peripherique::refus_repetes()
         // The device's next return is tried afresh.
         Changer_Dossier([&] { QVERIFY(QFile::remove(lien)); }, m_dossier->path());
         refus = 0;
-        Changer_Dossier([&] { QVERIFY(QFile::link(m_robot->cheminEsclave(), lien)); }, m_dossier->path());
+        Changer_Dossier([&] { QVERIFY(QFile::link(m_robot->Chemin_Esclave(), lien)); }, m_dossier->path());
         QTRY_COMPARE(retablie.count(), 1);
     }
 }
@@ -173,7 +173,7 @@ void Tst_Surveillance_Peripherique::chemin_jamais_revenu_ne_coute_rien()
     QCOMPARE(m_surveillance->Dossiers_Surveilles(), QStringList{m_dossier->path()});
 
     // Other names come and go in the folder: nothing is tried, no timer runs.
-    Changer_Dossier([&] { QVERIFY(QFile::link(m_robot->cheminEsclave(), m_dossier->filePath("autre"))); },
+    Changer_Dossier([&] { QVERIFY(QFile::link(m_robot->Chemin_Esclave(), m_dossier->filePath("autre"))); },
                     m_dossier->path());
     Changer_Dossier([&] { QVERIFY(QFile::remove(m_dossier->filePath("autre"))); }, m_dossier->path());
     QCOMPARE(m_essais, 0);
@@ -187,8 +187,8 @@ void Tst_Surveillance_Peripherique::arret_et_port_reattribue_data()
 {
     QTest::addColumn<bool>("arrete"); // stopped by hand, or by the reopening saying no
 
-    QTest::newRow("arrêtée") << true;
-    QTest::newRow("le port mène ailleurs désormais") << false;
+    QTest::newRow("stopped") << true;
+    QTest::newRow("the port now leads elsewhere") << false;
 }
 
 void Tst_Surveillance_Peripherique::arret_et_port_reattribue()
@@ -203,7 +203,7 @@ void Tst_Surveillance_Peripherique::arret_et_port_reattribue()
     }));
     if (arrete)
         m_surveillance->Arreter();
-    Changer_Dossier([&] { QVERIFY(QFile::link(m_robot->cheminEsclave(), lien)); }, m_dossier->path());
+    Changer_Dossier([&] { QVERIFY(QFile::link(m_robot->Chemin_Esclave(), lien)); }, m_dossier->path());
     QCOMPARE(m_essais, arrete ? 0 : 1);
     QVERIFY(!m_surveillance->Active());
     QVERIFY(!m_surveillance->Essai_Prevu());
@@ -216,7 +216,7 @@ void Tst_Surveillance_Peripherique::arret_et_port_reattribue()
 void Tst_Surveillance_Peripherique::chemin_encore_present_au_depart()
 {
     const QString lien = m_dossier->filePath("robot");
-    QVERIFY(QFile::link(m_robot->cheminEsclave(), lien));
+    QVERIFY(QFile::link(m_robot->Chemin_Esclave(), lien));
     QSignalSpy retablie(m_surveillance.get(), &Surveillance_Peripherique::Retablie);
     QVERIFY(m_surveillance->Surveiller(lien, Ouvrir_Par_La_Liaison(lien)));
     QCOMPARE(m_essais, 0);
@@ -232,7 +232,7 @@ void Tst_Surveillance_Peripherique::chemin_encore_present_au_depart()
     Changer_Dossier([&] { QVERIFY(QFile::remove(lien)); }, m_dossier->path());
     QVERIFY(!m_surveillance->Essai_Prevu());
     QCOMPARE(m_essais, 0);
-    QVERIFY(QFile::link(m_robot->cheminEsclave(), lien));
+    QVERIFY(QFile::link(m_robot->Chemin_Esclave(), lien));
     QVERIFY(retablie.wait());
     QCOMPARE(m_essais, 1);
 }

@@ -34,13 +34,13 @@ private:
 void Tst_Ports_Series::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
 }
 
 void Tst_Ports_Series::init()
 {
     for (int port = Ports_Series::Premier_Port; port <= Ports_Series::Dernier_Port; ++port)
-        Stockage_Temporaire::oublierPort(port);
+        Stockage_Temporaire::Oublier_Port(port);
 }
 
 void Tst_Ports_Series::correspondance_par_defaut()
@@ -72,7 +72,7 @@ void Tst_Ports_Series::cle_sans_casse_associe_le_port()
     // The other ports keep their built-in devices.
     QCOMPARE(Ports_Series::Peripherique(2).chemin, QStringLiteral("/dev/ttyS1"));
     // The test fixture writes the key the program reads.
-    Stockage_Temporaire::associerPort(3, QStringLiteral("/dev/ttyACM0"));
+    Stockage_Temporaire::Associer_Port(3, QStringLiteral("/dev/ttyACM0"));
     QCOMPARE(Ports_Series::Peripherique(3).chemin, QStringLiteral("/dev/ttyACM0"));
 }
 
@@ -83,11 +83,11 @@ void Tst_Ports_Series::choix_du_peripherique_data()
     QTest::addColumn<QString>("chemin");
     QTest::addColumn<Cause>("cause");
 
-    QTest::newRow("port 1 par défaut") << 1 << QString() << "/dev/ttyS0" << Cause::Aucune;
-    QTest::newRow("port 4 par défaut") << 4 << QString() << "/dev/ttyS3" << Cause::Aucune;
-    QTest::newRow("chemin complet stocké") << 2 << "/dev/ttyUSB0" << "/dev/ttyUSB0" << Cause::Aucune;
-    QTest::newRow("nom relatif") << 2 << "ttyUSB0" << "ttyUSB0" << Cause::Chemin_Port_Invalide;
-    QTest::newRow("valeur vide") << 2 << "" << "" << Cause::Chemin_Port_Invalide;
+    QTest::newRow("port 1 by default") << 1 << QString() << "/dev/ttyS0" << Cause::Aucune;
+    QTest::newRow("port 4 by default") << 4 << QString() << "/dev/ttyS3" << Cause::Aucune;
+    QTest::newRow("full path stored") << 2 << "/dev/ttyUSB0" << "/dev/ttyUSB0" << Cause::Aucune;
+    QTest::newRow("relative name") << 2 << "ttyUSB0" << "ttyUSB0" << Cause::Chemin_Port_Invalide;
+    QTest::newRow("empty value") << 2 << "" << "" << Cause::Chemin_Port_Invalide;
     QTest::newRow("port 0") << 0 << QString() << "" << Cause::Port_Inexistant;
     QTest::newRow("port 5") << 5 << QString() << "" << Cause::Port_Inexistant;
     QTest::newRow("port -1") << -1 << QString() << "" << Cause::Port_Inexistant;
@@ -101,7 +101,7 @@ void Tst_Ports_Series::choix_du_peripherique()
     QFETCH(Cause, cause);
 
     if (!stocke.isNull())
-        Stockage_Temporaire::associerPort(port, stocke);
+        Stockage_Temporaire::Associer_Port(port, stocke);
     const Ports_Series::Choix choix = Ports_Series::Choisir(port);
     QCOMPARE(choix.echec.cause, cause);
     QCOMPARE(choix.chemin, chemin);
@@ -118,14 +118,14 @@ void Tst_Ports_Series::associer_data()
     QTest::addColumn<Cause>("cause");
     QTest::addColumn<QString>("chemin"); // what the port reaches afterwards
 
-    QTest::newRow("chemin complet") << 2 << "/dev/ttyUSB0" << Cause::Aucune << "/dev/ttyUSB0";
-    QTest::newRow("lien stable") << 1 << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
+    QTest::newRow("full path") << 2 << "/dev/ttyUSB0" << Cause::Aucune << "/dev/ttyUSB0";
+    QTest::newRow("stable link") << 1 << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
                                  << Cause::Aucune << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
-    QTest::newRow("blancs autour") << 3 << "  /dev/ttyACM0 " << Cause::Aucune << "/dev/ttyACM0";
-    QTest::newRow("nom relatif refusé") << 2 << "ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
-    QTest::newRow("chemin relatif refusé") << 2 << "../dev/ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
-    QTest::newRow("rien de saisi") << 4 << "" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
-    QTest::newRow("des blancs seulement") << 4 << "   " << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
+    QTest::newRow("blanks around") << 3 << "  /dev/ttyACM0 " << Cause::Aucune << "/dev/ttyACM0";
+    QTest::newRow("relative name refused") << 2 << "ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
+    QTest::newRow("relative path refused") << 2 << "../dev/ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
+    QTest::newRow("nothing typed") << 4 << "" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
+    QTest::newRow("blanks only") << 4 << "   " << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
     QTest::newRow("port 5") << 5 << "/dev/ttyUSB0" << Cause::Port_Inexistant << "";
 }
 
@@ -139,7 +139,7 @@ void Tst_Ports_Series::associer()
     // An old spelling of the key goes with the new value, so it cannot be read instead.
     Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/cOM%1").arg(port), QStringLiteral("/dev/ancien"));
     if (cause != Cause::Aucune)
-        Stockage_Temporaire::oublierPort(port);
+        Stockage_Temporaire::Oublier_Port(port);
 
     const Echec echec = Ports_Series::Associer(port, saisi);
     QCOMPARE(echec.cause, cause);

@@ -48,13 +48,13 @@ private:
 
 void Tst_Stockage::initTestCase()
 {
-    QVERIFY(m_stockage.estPret());
+    QVERIFY(m_stockage.Est_Pret());
 }
 
 void Tst_Stockage::init()
 {
-    QDir(m_stockage.dossier()).removeRecursively();
-    QDir().mkpath(m_stockage.dossier());
+    QDir(m_stockage.Dossier()).removeRecursively();
+    QDir().mkpath(m_stockage.Dossier());
     Variable::Parametres_Port = {-7, -7, -7, -7, -7, -7, -7, -7};
 }
 
@@ -105,7 +105,7 @@ void Tst_Stockage::enregistrer_puis_charger_rend_les_memes_valeurs()
     QCOMPARE(Stockage::Enregistrer_Parametres(), Echec());
 
     auto store = Stockage::Ouvrir_Stockage();
-    QCOMPARE(store->fileName(), QDir(m_stockage.dossier()).filePath("Orvanne/Orvanne.conf"));
+    QCOMPARE(store->fileName(), QDir(m_stockage.Dossier()).filePath("Orvanne/Orvanne.conf"));
     store->beginGroup("Settings");
     QCOMPARE(store->childKeys().size(), 8);
     // A negative value keeps its sign: -3 is written -3, not 3.
@@ -257,7 +257,7 @@ void Tst_Stockage::fichier_ecrit_a_la_main()
 void Tst_Stockage::stockage_impossible_a_ecrire()
 {
     // A plain file where the store's folder should be: no user, root included, can write there.
-    QFile bouchon(QDir(m_stockage.dossier()).filePath("Orvanne"));
+    QFile bouchon(QDir(m_stockage.Dossier()).filePath("Orvanne"));
     QVERIFY(bouchon.open(QIODevice::WriteOnly));
     bouchon.close();
 

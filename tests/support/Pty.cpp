@@ -39,10 +39,10 @@ Pty::Pty()
     }
     ::fcntl(m_maitre, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_esclave, F_SETFD, FD_CLOEXEC);
-    // Non-blocking so that a full line makes ecrire() give up instead of hanging the test.
+    // Non-blocking so that a full line makes Ecrire() give up instead of hanging the test.
     ::fcntl(m_maitre, F_SETFL, ::fcntl(m_maitre, F_GETFL) | O_NONBLOCK);
     if (!Rendre_Brut(m_esclave) || !Rendre_Brut(m_maitre)) {
-        fermerMaitre();
+        Fermer_Maitre();
         ::close(m_esclave);
         m_esclave = -1;
         return;
@@ -52,22 +52,22 @@ Pty::Pty()
 
 Pty::~Pty()
 {
-    fermerMaitre();
+    Fermer_Maitre();
     if (m_esclave >= 0)
         ::close(m_esclave);
 }
 
-bool Pty::estOuvert() const
+bool Pty::Est_Ouvert() const
 {
     return m_maitre >= 0 && m_esclave >= 0;
 }
 
-QString Pty::cheminEsclave() const
+QString Pty::Chemin_Esclave() const
 {
     return m_chemin;
 }
 
-bool Pty::ecrire(QByteArrayView octets)
+bool Pty::Ecrire(QByteArrayView octets)
 {
     if (m_maitre < 0)
         return false;
@@ -89,13 +89,13 @@ bool Pty::ecrire(QByteArrayView octets)
     return true;
 }
 
-QByteArray Pty::lire(int timeoutMs)
+QByteArray Pty::Lire(int delai_ms)
 {
     QByteArray lus;
     if (m_maitre < 0)
         return lus;
     pollfd p{m_maitre, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN))
+    if (::poll(&p, 1, delai_ms) <= 0 || !(p.revents & POLLIN))
         return lus;
     char morceau[4096];
     for (;;) {
@@ -110,7 +110,7 @@ QByteArray Pty::lire(int timeoutMs)
     return lus;
 }
 
-int Pty::octetsEnAttenteEsclave() const
+int Pty::Octets_En_Attente_Esclave() const
 {
     int n = 0;
     if (m_esclave < 0 || ::ioctl(m_esclave, TIOCINQ, &n) != 0)
@@ -118,7 +118,7 @@ int Pty::octetsEnAttenteEsclave() const
     return n;
 }
 
-void Pty::fermerMaitre()
+void Pty::Fermer_Maitre()
 {
     if (m_maitre >= 0) {
         ::close(m_maitre);
@@ -126,7 +126,7 @@ void Pty::fermerMaitre()
     }
 }
 
-bool Pty::attributsEsclave(termios &t) const
+bool Pty::Attributs_Esclave(termios &t) const
 {
     // The slave descriptor is the fixture's own, opened before the program set
     // TIOCEXCL, so this works whoever holds the port; the master sees the same
@@ -136,12 +136,12 @@ bool Pty::attributsEsclave(termios &t) const
     return m_maitre >= 0 && ::tcgetattr(m_maitre, &t) == 0;
 }
 
-bool Pty::reglerAttributsEsclave(const termios &t)
+bool Pty::Regler_Attributs_Esclave(const termios &t)
 {
     return m_esclave >= 0 && ::tcsetattr(m_esclave, TCSANOW, &t) == 0;
 }
 
-qint64 Pty::vitesseEsclave() const
+qint64 Pty::Vitesse_Esclave() const
 {
 #ifdef __linux__
     Termios2_Noyau t{};
@@ -152,7 +152,7 @@ qint64 Pty::vitesseEsclave() const
     return -1;
 #else
     termios t{};
-    if (!attributsEsclave(t))
+    if (!Attributs_Esclave(t))
         return -1;
     return qint64(::cfgetospeed(&t));
 #endif

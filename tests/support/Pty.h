@@ -1,6 +1,6 @@
 #pragma once
 // A pseudo-terminal that plays the robot's end of a serial line in tests. The
-// program opens the slave path (cheminEsclave) as its serial device; the test
+// program opens the slave path (Chemin_Esclave) as its serial device; the test
 // writes the robot's bytes to the master, reads back the line settings the
 // program put on the device, and closes the master to simulate a USB adapter
 // being pulled out.
@@ -27,44 +27,44 @@ class Pty
 {
 public:
     // Opens the pair and sets both ends raw (8N1, no echo, no XON/XOFF).
-    // Check estOuvert(): a failure is reported, not thrown.
+    // Check Est_Ouvert(): a failure is reported, not thrown.
     Pty();
     ~Pty();
     Pty(const Pty &) = delete;
     Pty &operator=(const Pty &) = delete;
 
-    bool estOuvert() const;
+    bool Est_Ouvert() const;
 
     // The device path to give the program, e.g. "/dev/pts/3".
-    QString cheminEsclave() const;
+    QString Chemin_Esclave() const;
 
     // Sends every byte to the program (the robot writing to the line). Waits up
     // to 5 s for room; false if the master is closed or the bytes could not all go.
-    bool ecrire(QByteArrayView octets);
+    bool Ecrire(QByteArrayView octets);
 
     // What the program sent towards the robot: everything readable on the master
-    // within timeoutMs (0: only what is already there). The program never writes,
+    // within delai_ms (0: only what is already there). The program never writes,
     // so a test expects this to stay empty.
-    QByteArray lire(int timeoutMs = 0);
+    QByteArray Lire(int delai_ms = 0);
 
     // Bytes the master has sent that wait in the slave's input queue, read by
     // nobody yet (the kernel's receive buffer of the line); -1 on failure.
-    int octetsEnAttenteEsclave() const;
+    int Octets_En_Attente_Esclave() const;
 
     // Closes the master: the slave hangs up, as a serial device does when its
     // USB adapter is unplugged. Further writes fail.
-    void fermerMaitre();
+    void Fermer_Maitre();
 
     // The slave's current line settings, as the program left them.
-    bool attributsEsclave(termios &t) const;
+    bool Attributs_Esclave(termios &t) const;
 
     // Changes the slave's line settings behind the program's back, as a driver
     // does when it cannot honour one of them.
-    bool reglerAttributsEsclave(const termios &t);
+    bool Regler_Attributs_Esclave(const termios &t);
 
     // The slave's output speed in bit/s, including rates that have no B-constant
     // (read with TCGETS2 on Linux); -1 on failure.
-    qint64 vitesseEsclave() const;
+    qint64 Vitesse_Esclave() const;
 
 private:
     int m_maitre = -1;

@@ -12,19 +12,19 @@ Stockage_Temporaire::Stockage_Temporaire()
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dossier.path()));
 }
 
-bool Stockage_Temporaire::estPret() const
+bool Stockage_Temporaire::Est_Pret() const
 {
     return m_dossier.isValid() && qgetenv("XDG_CONFIG_HOME") == QFile::encodeName(m_dossier.path());
 }
 
-QString Stockage_Temporaire::dossier() const
+QString Stockage_Temporaire::Dossier() const
 {
     return m_dossier.path();
 }
 
-void Stockage_Temporaire::associerPort(int port, const QString &chemin)
+void Stockage_Temporaire::Associer_Port(int port, const QString &chemin)
 {
-    oublierPort(port);
+    Oublier_Port(port);
     const auto store = Stockage::Ouvrir_Stockage();
     store->beginGroup(Ports_Series::Section());
     store->setValue(Ports_Series::Cle(port), chemin);
@@ -32,7 +32,7 @@ void Stockage_Temporaire::associerPort(int port, const QString &chemin)
     store->sync();
 }
 
-void Stockage_Temporaire::oublierPort(int port)
+void Stockage_Temporaire::Oublier_Port(int port)
 {
     const auto store = Stockage::Ouvrir_Stockage();
     store->beginGroup(Ports_Series::Section());

@@ -14,18 +14,18 @@ public:
     Stockage_Temporaire();
 
     // The temporary folder exists and XDG_CONFIG_HOME names it.
-    bool estPret() const;
+    bool Est_Pret() const;
 
     // The folder that stands for ~/.config.
-    QString dossier() const;
+    QString Dossier() const;
 
     // Maps port number `port` to the device `chemin` in the store (section
     // "Ports", key "Com<port>"), replacing any spelling of that key.
-    static void associerPort(int port, const QString &chemin);
+    static void Associer_Port(int port, const QString &chemin);
 
     // Removes every spelling of the key "Com<port>", so the port falls back to
     // its built-in device.
-    static void oublierPort(int port);
+    static void Oublier_Port(int port);
 
 private:
     QTemporaryDir m_dossier;

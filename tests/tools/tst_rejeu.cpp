@@ -56,7 +56,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_stockage = std::make_unique<Stockage_Temporaire>();
-        QVERIFY(m_stockage->estPret());
+        QVERIFY(m_stockage->Est_Pret());
         QVERIFY(m_dossier.isValid());
     }
 
@@ -97,9 +97,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("journal"); // to replay, or empty
-        QTest::newRow("séquence sans intervalle")
+        QTest::newRow("sequence without an interval")
             << QStringList{"--sequence", "FF 00 03 40", "--intervalle", "0"} << QByteArray();
-        QTest::newRow("journal d'un seul bloc") << QStringList{} << QByteArray("bloc 15:04:05.223 103 FF 00 03 40\n");
+        QTest::newRow("log of a single block") << QStringList{} << QByteArray("bloc 15:04:05.223 103 FF 00 03 40\n");
     }
     void derniere_salve_lue()
     {
@@ -120,10 +120,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("contenu"); // empty: no file at all
         QTest::addColumn<QString>("message");
-        QTest::newRow("ligne mal formée")
+        QTest::newRow("malformed line")
             << QByteArray("# journal\nbloc 15:04:05.223 103 FF 00 03 40\nbloc 15:04:05.480 360 FF 0 03\n")
             << "ligne 3 : « 0 » n'est pas un octet";
-        QTest::newRow("fichier absent") << QByteArray() << "impossible de lire";
+        QTest::newRow("missing file") << QByteArray() << "impossible de lire";
     }
     void journal_refuse()
     {
@@ -156,7 +156,7 @@ private:
     {
         Robot_Lance robot;
         QVERIFY(robot.Demarrer(arguments));
-        Stockage_Temporaire::associerPort(1, robot.peripherique);
+        Stockage_Temporaire::Associer_Port(1, robot.peripherique);
         Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
         frm_Analyse_Bas_Niveau fenetre;
         fenetre.Initialisation_Affichage_Page();

@@ -69,33 +69,33 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("salves");
         QTest::addColumn<QStringList>("barres");
         const QString deux = QStringLiteral("FF 00 03 40 FF 00 05 C8");
-        QTest::newRow("une trame par salve : chaque trame fait bouger sa barre")
+        QTest::newRow("one frame per burst: each frame moves its bar")
             << QStringList{"--sequence", deux} << QStringList{"FF 00 03 40", "FF 00 05 C8"}
             << QStringList{"3<-64", "5<-200"};
-        QTest::newRow("deux trames dans une salve : seule la dernière agit")
+        QTest::newRow("two frames in one burst: only the last acts")
             << QStringList{"--sequence", deux, "--trames-par-salve", "2"}
             << QStringList{"FF 00 03 40 FF 00 05 C8"} << QStringList{"5<-200"};
-        QTest::newRow("trame coupée en deux salves : rien ne bouge")
+        QTest::newRow("frame split over two bursts: nothing moves")
             << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "coupee", "--anomalie-une-sur", "1"}
             << QStringList{"FF 00", "03 40"} << QStringList{};
-        QTest::newRow("octet parasite devant la trame : rien ne bouge")
+        QTest::newRow("stray byte before the frame: nothing moves")
             << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "parasites", "--anomalie-une-sur", "1"}
             << QStringList{"55 FF 00 03 40"} << QStringList{};
-        QTest::newRow("barre 7 : rien ne bouge")
+        QTest::newRow("bar 7: nothing moves")
             << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "index7", "--anomalie-une-sur", "1"}
             << QStringList{"FF 00 07 40"} << QStringList{};
-        QTest::newRow("valeur FF : la barre va à 255")
+        QTest::newRow("value FF: the bar goes to 255")
             << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "ff", "--anomalie-une-sur", "1"}
             << QStringList{"FF 00 03 FF"} << QStringList{"3<-255"};
-        QTest::newRow("anomalies une trame sur deux : les autres trames agissent")
+        QTest::newRow("anomalies on every other frame: the other frames act")
             << QStringList{"--sequence", "FF 00 01 10 FF 00 02 20 FF 00 03 30 FF 00 04 40",
                            "--anomalie", "coupee,index7", "--anomalie-une-sur", "2"}
             << QStringList{"FF 00 01 10", "FF 00", "02 20", "FF 00 03 30", "FF 00 07 40"}
             << QStringList{"1<-16", "3<-48"};
-        QTest::newRow("octets de contrôle transmis tels quels")
+        QTest::newRow("control bytes sent as they are")
             << QStringList{"--sequence", "FF 00 0D 0A 03 11 13 00 FF 7F 1A 04", "--trames-par-salve", "3"}
             << QStringList{"FF 00 0D 0A 03 11 13 00 FF 7F 1A 04"} << QStringList{};
-        QTest::newRow("séquence en boucle jusqu'au nombre demandé")
+        QTest::newRow("sequence looping up to the requested count")
             << QStringList{"--sequence", "FF 00 06 01", "--en-boucle", "--nombre", "3"}
             << QStringList{"FF 00 06 01", "FF 00 06 01", "FF 00 06 01"}
             << QStringList{"6<-1", "6<-1", "6<-1"};
@@ -200,13 +200,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("etat");
         QTest::addColumn<QString>("message");
-        QTest::newRow("option inconnue") << QStringList{"--vite"} << 2 << "option inconnue : « --vite »";
-        QTest::newRow("séquence illisible") << QStringList{"--sequence", "FF 0G"} << 2 << "« 0G »";
-        QTest::newRow("fichier absent") << QStringList{"--fichier", "/nexiste/pas.txt"} << 2
+        QTest::newRow("unknown option") << QStringList{"--vite"} << 2 << "option inconnue : « --vite »";
+        QTest::newRow("unreadable sequence") << QStringList{"--sequence", "FF 0G"} << 2 << "« 0G »";
+        QTest::newRow("missing file") << QStringList{"--fichier", "/nexiste/pas.txt"} << 2
                                         << "impossible de lire « /nexiste/pas.txt »";
-        QTest::newRow("port série absent") << QStringList{"--peripherique", "/dev/nexiste-pas"} << 1
+        QTest::newRow("missing serial port") << QStringList{"--peripherique", "/dev/nexiste-pas"} << 1
                                            << "ce chemin n'existe pas";
-        QTest::newRow("port série qui n'en est pas un") << QStringList{"--peripherique", "/dev/null"} << 1
+        QTest::newRow("serial port that is not one") << QStringList{"--peripherique", "/dev/null"} << 1
                                                         << "n'est pas un port série";
     }
     void refus()
@@ -232,9 +232,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("est_un_lien");
         QTest::addColumn<QString>("cible"); // of the link already there
         QTest::addColumn<bool>("remplace");
-        QTest::newRow("ancien lien vers un pseudo-terminal disparu") << true << "/dev/pts/99999" << true;
-        QTest::newRow("fichier ordinaire") << false << "" << false;
-        QTest::newRow("lien vers un fichier ordinaire") << true << "cible.txt" << false;
+        QTest::newRow("old link to a vanished pseudo-terminal") << true << "/dev/pts/99999" << true;
+        QTest::newRow("regular file") << false << "" << false;
+        QTest::newRow("link to a regular file") << true << "cible.txt" << false;
     }
     void lien_deja_present()
     {
@@ -276,10 +276,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("lecteur");
-        QTest::newRow("SIGTERM pendant l'attente d'un lecteur") << int(SIGTERM) << false;
-        QTest::newRow("SIGINT pendant l'attente d'un lecteur") << int(SIGINT) << false;
-        QTest::newRow("SIGTERM pendant l'envoi") << int(SIGTERM) << true;
-        QTest::newRow("SIGINT pendant l'envoi") << int(SIGINT) << true;
+        QTest::newRow("SIGTERM while waiting for a reader") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT while waiting for a reader") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM while sending") << int(SIGTERM) << true;
+        QTest::newRow("SIGINT while sending") << int(SIGINT) << true;
     }
     void arret_par_signal()
     {

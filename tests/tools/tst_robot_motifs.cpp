@@ -57,15 +57,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QByteArray>("attendu");
-        QTest::newRow("octets séparés par des blancs") << "FF 00 03 40" << Octets("FF000340");
-        QTest::newRow("virgules, minuscules et tabulations") << "ff,0,\t3 ,40" << Octets("FF000340");
-        QTest::newRow("préfixe 0x") << "0xFF 0x00 0X03 0x40" << Octets("FF000340");
-        QTest::newRow("groupe collé de plusieurs octets") << "FF000340 ff" << Octets("FF000340FF");
-        QTest::newRow("zone de réception recopiée, sans zéros de tête")
+        QTest::newRow("bytes separated by blanks") << "FF 00 03 40" << Octets("FF000340");
+        QTest::newRow("commas, lower case and tabs") << "ff,0,\t3 ,40" << Octets("FF000340");
+        QTest::newRow("0x prefix") << "0xFF 0x00 0X03 0x40" << Octets("FF000340");
+        QTest::newRow("several bytes run together") << "FF000340 ff" << Octets("FF000340FF");
+        QTest::newRow("reception area copied, without leading zeros")
             << "FF 0 3 40 FF 0 A C8 " << Octets("FF000340FF000AC8");
-        QTest::newRow("commentaires et plusieurs lignes")
+        QTest::newRow("comments and several lines")
             << "# barre 3\nFF 00 03 40 # à mi-course\r\n\nFF 00 05 C8\n" << Octets("FF000340FF0005C8");
-        QTest::newRow("octet nul et octets hauts") << "00 80 FE FF" << Octets("0080FEFF");
+        QTest::newRow("NUL byte and high bytes") << "00 80 FE FF" << Octets("0080FEFF");
     }
     void lecture_hexa()
     {
@@ -80,12 +80,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("dans_le_message");
-        QTest::newRow("chiffre qui n'est pas hexadécimal") << "FF 0G" << "« 0G »";
-        QTest::newRow("groupe de trois chiffres") << "FFF 00" << "« FFF »";
-        QTest::newRow("préfixe 0x seul") << "0x" << "« 0x »";
-        QTest::newRow("rien du tout") << "" << "aucun octet";
-        QTest::newRow("rien qu'un commentaire") << "# FF 00 03 40" << "aucun octet";
-        QTest::newRow("erreur sur la deuxième ligne") << "FF 00 03 40\nFF 00 ZZ 40" << "ligne 2";
+        QTest::newRow("digit that is not hexadecimal") << "FF 0G" << "« 0G »";
+        QTest::newRow("group of three digits") << "FFF 00" << "« FFF »";
+        QTest::newRow("0x prefix alone") << "0x" << "« 0x »";
+        QTest::newRow("nothing at all") << "" << "aucun octet";
+        QTest::newRow("only a comment") << "# FF 00 03 40" << "aucun octet";
+        QTest::newRow("error on the second line") << "FF 00 03 40\nFF 00 ZZ 40" << "ligne 2";
     }
     void lecture_hexa_refusee()
     {
@@ -167,27 +167,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("dans_le_message");
-        QTest::newRow("option inconnue") << QStringList{"--vite"} << "option inconnue : « --vite »";
-        QTest::newRow("argument sans option") << QStringList{"/dev/pts/3"} << "argument inattendu";
-        QTest::newRow("valeur manquante en fin de ligne") << QStringList{"--intervalle"} << "attend une valeur";
-        QTest::newRow("valeur vide") << QStringList{"--lien="} << "non vide";
-        QTest::newRow("valeur donnée à un interrupteur") << QStringList{"--aleatoire=1"} << "ne prend pas de valeur";
-        QTest::newRow("intervalle qui n'est pas un nombre") << QStringList{"--intervalle", "vite"} << "« vite »";
-        QTest::newRow("intervalle négatif") << QStringList{"--intervalle", "-5"} << "de 0 à 3600000";
-        QTest::newRow("aucune trame par salve") << QStringList{"--trames-par-salve", "0"} << "de 1 à 1000";
-        QTest::newRow("nombre nul") << QStringList{"--nombre", "0"} << "--nombre";
-        QTest::newRow("durée nulle") << QStringList{"--duree", "0"} << "--duree";
-        QTest::newRow("durée illisible") << QStringList{"--duree", "10s"} << "« 10s »";
-        QTest::newRow("vitesse sans constante") << QStringList{"--vitesse", "14400"} << "non prise en charge";
-        QTest::newRow("deux motifs") << QStringList{"--aleatoire", "--sequence", "FF 00 03 40"}
+        QTest::newRow("unknown option") << QStringList{"--vite"} << "option inconnue : « --vite »";
+        QTest::newRow("argument without an option") << QStringList{"/dev/pts/3"} << "argument inattendu";
+        QTest::newRow("value missing at the end of the line") << QStringList{"--intervalle"} << "attend une valeur";
+        QTest::newRow("empty value") << QStringList{"--lien="} << "non vide";
+        QTest::newRow("value given to a switch") << QStringList{"--aleatoire=1"} << "ne prend pas de valeur";
+        QTest::newRow("interval that is not a number") << QStringList{"--intervalle", "vite"} << "« vite »";
+        QTest::newRow("negative interval") << QStringList{"--intervalle", "-5"} << "de 0 à 3600000";
+        QTest::newRow("no frame per burst") << QStringList{"--trames-par-salve", "0"} << "de 1 à 1000";
+        QTest::newRow("zero count") << QStringList{"--nombre", "0"} << "--nombre";
+        QTest::newRow("zero duration") << QStringList{"--duree", "0"} << "--duree";
+        QTest::newRow("unreadable duration") << QStringList{"--duree", "10s"} << "« 10s »";
+        QTest::newRow("speed without a constant") << QStringList{"--vitesse", "14400"} << "non prise en charge";
+        QTest::newRow("two patterns") << QStringList{"--aleatoire", "--sequence", "FF 00 03 40"}
                                      << "un seul motif à la fois : --aleatoire et --sequence";
-        QTest::newRow("séquence illisible") << QStringList{"--sequence", "FF 00 3G"} << "« 3G »";
-        QTest::newRow("anomalie inconnue") << QStringList{"--anomalie", "coupee,lente"} << "« lente »";
-        QTest::newRow("lien avec un vrai port")
+        QTest::newRow("unreadable sequence") << QStringList{"--sequence", "FF 00 3G"} << "« 3G »";
+        QTest::newRow("unknown anomaly") << QStringList{"--anomalie", "coupee,lente"} << "« lente »";
+        QTest::newRow("link with a real port")
             << QStringList{"--peripherique", "/dev/ttyUSB0", "--lien", "/tmp/r"} << "--lien";
-        QTest::newRow("graine sans hasard") << QStringList{"--graine", "4"} << "--aleatoire";
-        QTest::newRow("boucle sans séquence") << QStringList{"--en-boucle"} << "--en-boucle";
-        QTest::newRow("fréquence sans anomalie") << QStringList{"--anomalie-une-sur", "2"} << "--anomalie";
+        QTest::newRow("seed without randomness") << QStringList{"--graine", "4"} << "--aleatoire";
+        QTest::newRow("loop without a sequence") << QStringList{"--en-boucle"} << "--en-boucle";
+        QTest::newRow("frequency without an anomaly") << QStringList{"--anomalie-une-sur", "2"} << "--anomalie";
     }
     void options_refusees()
     {
@@ -262,30 +262,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("salves");
         const QString trois = QStringLiteral("FF 00 01 10 FF 00 02 20 FF 00 03 30");
-        QTest::newRow("séquence jouée une fois, une trame par salve")
+        QTest::newRow("sequence played once, one frame per burst")
             << QStringList{"--sequence", trois} << QStringList{"FF000110", "FF000220", "FF000330"};
-        QTest::newRow("séquence dont la fin n'est pas une trame entière")
+        QTest::newRow("sequence whose end is not a whole frame")
             << QStringList{"--sequence", "FF 00 01 10 FF 00 02"} << QStringList{"FF000110", "FF0002"};
-        QTest::newRow("deux trames par salve, la dernière salve incomplète")
+        QTest::newRow("two frames per burst, the last burst incomplete")
             << QStringList{"--sequence", trois, "--trames-par-salve", "2"}
             << QStringList{"FF000110FF000220", "FF000330"};
-        QTest::newRow("en boucle jusqu'au nombre demandé")
+        QTest::newRow("looping up to the requested count")
             << QStringList{"--sequence", "FF 00 01 10 FF 00 02 20", "--en-boucle", "--nombre", "3"}
             << QStringList{"FF000110", "FF000220", "FF000110"};
-        QTest::newRow("trame coupée : la fin part seule dans la salve suivante")
+        QTest::newRow("split frame: its end goes alone in the next burst")
             << QStringList{"--sequence", trois, "--anomalie", "coupee", "--anomalie-une-sur", "2"}
             << QStringList{"FF000110", "FF00", "0220", "FF000330"};
-        QTest::newRow("trame coupée au milieu d'une salve de plusieurs trames")
+        QTest::newRow("split frame in the middle of a burst of several frames")
             << QStringList{"--sequence", trois, "--trames-par-salve", "3", "--anomalie", "coupee",
                            "--anomalie-une-sur", "2"}
             << QStringList{"FF000110FF00", "0220", "FF000330"};
-        QTest::newRow("dernière trame coupée : sa fin part avant l'arrêt")
+        QTest::newRow("last frame split: its end goes before stopping")
             << QStringList{"--nombre", "2", "--anomalie", "coupee", "--anomalie-une-sur", "2"}
             << QStringList{"FF000000", "FF00", "0140"};
-        QTest::newRow("octet parasite dans la salve de la trame")
+        QTest::newRow("stray byte in the frame's burst")
             << QStringList{"--sequence", trois, "--anomalie", "parasites", "--anomalie-une-sur", "3"}
             << QStringList{"FF000110", "FF000220", "55FF000330"};
-        QTest::newRow("anomalies à tour de rôle, une trame sur une")
+        QTest::newRow("anomalies in turn, on every frame")
             << QStringList{"--sequence", trois, "--anomalie", "ff,index7", "--anomalie-une-sur", "1"}
             << QStringList{"FF0001FF", "FF000720", "FF0003FF"};
     }
@@ -339,20 +339,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("message");
         const QString debut = QStringLiteral("# journal\nbloc 15:04:05.223 103 FF 00 03 40\n");
-        QTest::newRow("mot inconnu en tête de ligne")
+        QTest::newRow("unknown word at the start of a line")
             << debut + "trame 15:04:05.300 180 FF" << "ligne 3 : « trame » n'est ni « bloc »";
-        QTest::newRow("zone de réception recopiée au lieu d'un journal")
+        QTest::newRow("reception area copied instead of a log")
             << QStringLiteral("FF 0 3 40 FF 0 5 C8 ") << "ligne 1 : « FF » n'est ni « bloc »";
-        QTest::newRow("heure sans millisecondes") << debut + "bloc 15:04:05 180 FF" << "ligne 3 : heure « 15:04:05 »";
-        QTest::newRow("millisecondes manquantes") << debut + "bloc 15:04:05.300" << "ligne 3 : «  » n'est pas un nombre";
-        QTest::newRow("millisecondes négatives") << debut + "bloc 15:04:05.300 -5 FF" << "ligne 3 : « -5 »";
-        QTest::newRow("bloc sans octet") << debut + "bloc 15:04:05.300 180" << "ligne 3 : bloc sans octet";
-        QTest::newRow("octet d'un seul chiffre") << debut + "bloc 15:04:05.300 180 FF 0 03" << "ligne 3 : « 0 » n'est pas un octet";
-        QTest::newRow("octet de trois chiffres") << debut + "bloc 15:04:05.300 180 FF0" << "« FF0 »";
-        QTest::newRow("chiffre qui n'est pas hexadécimal") << debut + "bloc 15:04:05.300 180 FG" << "« FG »";
-        QTest::newRow("ligne de barre sans signe égal") << debut + "barre 3 64" << "ligne 3 : ligne de barre mal formée";
-        QTest::newRow("ligne de barre hors bornes") << debut + "barre 3 = 256" << "ligne 3 : ligne de barre";
-        QTest::newRow("rien que des commentaires") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
+        QTest::newRow("time without milliseconds") << debut + "bloc 15:04:05 180 FF" << "ligne 3 : heure « 15:04:05 »";
+        QTest::newRow("missing milliseconds") << debut + "bloc 15:04:05.300" << "ligne 3 : «  » n'est pas un nombre";
+        QTest::newRow("negative milliseconds") << debut + "bloc 15:04:05.300 -5 FF" << "ligne 3 : « -5 »";
+        QTest::newRow("block without a byte") << debut + "bloc 15:04:05.300 180" << "ligne 3 : bloc sans octet";
+        QTest::newRow("byte of a single digit") << debut + "bloc 15:04:05.300 180 FF 0 03" << "ligne 3 : « 0 » n'est pas un octet";
+        QTest::newRow("byte of three digits") << debut + "bloc 15:04:05.300 180 FF0" << "« FF0 »";
+        QTest::newRow("digit that is not hexadecimal") << debut + "bloc 15:04:05.300 180 FG" << "« FG »";
+        QTest::newRow("bar line without an equals sign") << debut + "barre 3 64" << "ligne 3 : ligne de barre mal formée";
+        QTest::newRow("bar line out of range") << debut + "barre 3 = 256" << "ligne 3 : ligne de barre";
+        QTest::newRow("only comments") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
     }
     void lecture_journal_refusee()
     {
@@ -369,9 +369,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("silences");
         // Blocks read at 0, 103, 360, 361 and, the clock gone back, 200 ms.
         const qint64 fin = 0; // after the last block
-        QTest::newRow("écarts enregistrés") << 1.0 << QList<qint64>{103, 257, 1, 0, fin};
-        QTest::newRow("deux fois plus vite, arrondi vers le bas") << 2.0 << QList<qint64>{51, 128, 0, 0, fin};
-        QTest::newRow("deux fois plus lent") << 0.5 << QList<qint64>{206, 514, 2, 0, fin};
+        QTest::newRow("recorded gaps") << 1.0 << QList<qint64>{103, 257, 1, 0, fin};
+        QTest::newRow("twice as fast, rounded down") << 2.0 << QList<qint64>{51, 128, 0, 0, fin};
+        QTest::newRow("twice as slow") << 0.5 << QList<qint64>{206, 514, 2, 0, fin};
     }
     void silences_du_rejeu()
     {
@@ -398,20 +398,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("erreur"); // empty: accepted
         QTest::addColumn<double>("acceleration");
-        QTest::newRow("rejeu seul") << QStringList{"--rejouer", "j.txt"} << "" << 1.0;
-        QTest::newRow("accéléré, virgule décimale") << QStringList{"--rejouer=j.txt", "--accelerer", "2,5"} << "" << 2.5;
-        QTest::newRow("ralenti, sur un vrai port")
+        QTest::newRow("replay alone") << QStringList{"--rejouer", "j.txt"} << "" << 1.0;
+        QTest::newRow("sped up, decimal comma") << QStringList{"--rejouer=j.txt", "--accelerer", "2,5"} << "" << 2.5;
+        QTest::newRow("slowed down, on a real port")
             << QStringList{"--rejouer", "j.txt", "--accelerer=0.5", "--peripherique", "/dev/ttyUSB0"} << "" << 0.5;
-        QTest::newRow("accélération sans rejeu") << QStringList{"--accelerer", "2"} << "--accelerer ne sert qu'avec --rejouer" << 1.0;
-        QTest::newRow("accélération nulle") << QStringList{"--rejouer", "j.txt", "--accelerer", "0"} << "« 0 »" << 1.0;
-        QTest::newRow("accélération illisible") << QStringList{"--rejouer", "j.txt", "--accelerer", "vite"} << "« vite »" << 1.0;
-        QTest::newRow("rejeu et séquence")
+        QTest::newRow("speed-up without replay") << QStringList{"--accelerer", "2"} << "--accelerer ne sert qu'avec --rejouer" << 1.0;
+        QTest::newRow("zero speed-up") << QStringList{"--rejouer", "j.txt", "--accelerer", "0"} << "« 0 »" << 1.0;
+        QTest::newRow("unreadable speed-up") << QStringList{"--rejouer", "j.txt", "--accelerer", "vite"} << "« vite »" << 1.0;
+        QTest::newRow("replay and sequence")
             << QStringList{"--rejouer", "j.txt", "--sequence", "FF 00 03 40"} << "un seul motif à la fois" << 1.0;
-        QTest::newRow("rejeu et intervalle")
+        QTest::newRow("replay and interval")
             << QStringList{"--rejouer", "j.txt", "--intervalle", "300"} << "--intervalle ne sert pas avec --rejouer" << 1.0;
-        QTest::newRow("rejeu et anomalies")
+        QTest::newRow("replay and anomalies")
             << QStringList{"--anomalie", "coupee", "--rejouer", "j.txt"} << "--anomalie ne sert pas avec --rejouer" << 1.0;
-        QTest::newRow("rejeu en boucle") << QStringList{"--rejouer", "j.txt", "--en-boucle"} << "--en-boucle" << 1.0;
+        QTest::newRow("replay in a loop") << QStringList{"--rejouer", "j.txt", "--en-boucle"} << "--en-boucle" << 1.0;
     }
     void options_du_rejeu()
     {

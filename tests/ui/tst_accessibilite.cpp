@@ -126,7 +126,7 @@ private:
 void Tst_Accessibilite::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
 }
 
 void Tst_Accessibilite::init()
@@ -280,25 +280,25 @@ void Tst_Accessibilite::fenetres()
 void Tst_Accessibilite::ports_et_leurs_peripheriques()
 {
     Pty robot;
-    QVERIFY(robot.estOuvert());
-    Stockage_Temporaire::associerPort(2, robot.cheminEsclave());
-    Stockage_Temporaire::oublierPort(3);
+    QVERIFY(robot.Est_Ouvert());
+    Stockage_Temporaire::Associer_Port(2, robot.Chemin_Esclave());
+    Stockage_Temporaire::Oublier_Port(3);
     m_configuration->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_configuration.get()));
 
     QCOMPARE(Interface(m_configuration.get(), "Option2")->text(QAccessible::Description),
-             QStringLiteral("Port série 2, relié à %1 (présent)").arg(robot.cheminEsclave()));
+             QStringLiteral("Port série 2, relié à %1 (présent)").arg(robot.Chemin_Esclave()));
     QVERIFY(Interface(m_configuration.get(), "Option3")
                 ->text(QAccessible::Description)
                 .startsWith(QStringLiteral("Port série 3, relié à /dev/ttyS2 (")));
 
-    Stockage_Temporaire::associerPort(3, QStringLiteral("ttyUSB7"));
+    Stockage_Temporaire::Associer_Port(3, QStringLiteral("ttyUSB7"));
     m_configuration->hide();
     m_configuration->show();
     QCOMPARE(Interface(m_configuration.get(), "Option3")->text(QAccessible::Description),
              QStringLiteral("Port série 3 : « ttyUSB7 » ne désigne pas un périphérique utilisable"));
-    Stockage_Temporaire::oublierPort(2);
-    Stockage_Temporaire::oublierPort(3);
+    Stockage_Temporaire::Oublier_Port(2);
+    Stockage_Temporaire::Oublier_Port(3);
 }
 
 // The about picture, which only a mouse could click, can be pressed by a screen reader.

@@ -83,7 +83,7 @@ private:
 void Tst_Aide::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
     m_dossier_initial = QDir::currentPath();
     // The build copies the help file to the build's root, not beside the tests.
     QVERIFY(!QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
@@ -342,8 +342,8 @@ void Tst_Aide::la_boite_suit_la_fenetre()
 void Tst_Aide::ouverte_par_le_recepteur()
 {
     Pty robot;
-    QVERIFY(robot.estOuvert());
-    Stockage_Temporaire::associerPort(1, robot.cheminEsclave());
+    QVERIFY(robot.Est_Ouvert());
+    Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
     frm_Analyse_Bas_Niveau recepteur;
     recepteur.Initialisation_Affichage_Page();
     recepteur.show();

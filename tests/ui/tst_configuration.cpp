@@ -81,11 +81,11 @@ private:
 void Tst_Configuration::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
     for (int i = 0; i < 4; ++i) {
         m_robots[i] = std::make_unique<Pty>();
-        QVERIFY(m_robots[i]->estOuvert());
-        Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
+        QVERIFY(m_robots[i]->Est_Ouvert());
+        Stockage_Temporaire::Associer_Port(i + 1, m_robots[i]->Chemin_Esclave());
     }
 }
 
@@ -259,7 +259,7 @@ void Tst_Configuration::valeur_refusee()
     Fenetres f;
     f.recepteur.Initialisation_Affichage_Page();
     QVERIFY(f.recepteur.Liaison().Est_Ouvert());
-    const qint64 vitesse_avant = m_robots[0]->vitesseEsclave();
+    const qint64 vitesse_avant = m_robots[0]->Vitesse_Esclave();
     // Other changes on the window must not slip through either.
     f.Controle<QRadioButton>("Option2")->setChecked(true);
     f.Controle<QComboBox>("Combo3")->setCurrentIndex(1);
@@ -279,9 +279,9 @@ void Tst_Configuration::valeur_refusee()
     QVERIFY(f.configuration.isVisible());
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
     QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), QStringLiteral("Settings"), QStringLiteral("Port")));
-    QCOMPARE(m_robots[0]->vitesseEsclave(), vitesse_avant);
+    QCOMPARE(m_robots[0]->Vitesse_Esclave(), vitesse_avant);
     QVERIFY(f.recepteur.Liaison().Est_Ouvert());
-    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->cheminEsclave());
+    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
 
     // A second refusal replaces the first message rather than piling up.
     f.Cliquer(qPrintable(bouton));
@@ -330,8 +330,8 @@ void Tst_Configuration::marzine_puis_quitter()
     QVERIFY(!f.configuration.isVisible());
     QVERIFY(f.recepteur.isVisible());
     QVERIFY2(f.recepteur.Liaison().Est_Ouvert(), qPrintable(f.recepteur.Message_Liaison()));
-    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->cheminEsclave());
-    QCOMPARE(m_robots[0]->vitesseEsclave(), 2400);
+    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
+    QCOMPARE(m_robots[0]->Vitesse_Esclave(), 2400);
 
     // The store keeps the earlier values until the save button is pressed.
     Stockage::Charger_Parametres();
@@ -357,8 +357,8 @@ void Tst_Configuration::sauvegarde_copie_puis_enregistre()
 
     f.Cliquer("Quitter");
     QVERIFY(f.recepteur.Liaison().Est_Ouvert());
-    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[2]->cheminEsclave());
-    QCOMPARE(m_robots[2]->vitesseEsclave(), 19200);
+    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[2]->Chemin_Esclave());
+    QCOMPARE(m_robots[2]->Vitesse_Esclave(), 19200);
 }
 
 // The store's file cannot be written (a folder stands in its place): the window says
@@ -371,7 +371,7 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
     const auto restaurer = qScopeGuard([&] {
         QDir().rmdir(fichier);
         for (int i = 0; i < 4; ++i)
-            Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
+            Stockage_Temporaire::Associer_Port(i + 1, m_robots[i]->Chemin_Esclave());
     });
 
     Fenetres f;
@@ -385,18 +385,18 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
 
 void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
 {
-    const QString absent = m_stockage->dossier() + QStringLiteral("/ttyUSB9");
-    Stockage_Temporaire::associerPort(2, absent);
-    Stockage_Temporaire::oublierPort(3);
-    Stockage_Temporaire::associerPort(4, QStringLiteral("/dev/<b>tty</b>"));
+    const QString absent = m_stockage->Dossier() + QStringLiteral("/ttyUSB9");
+    Stockage_Temporaire::Associer_Port(2, absent);
+    Stockage_Temporaire::Oublier_Port(3);
+    Stockage_Temporaire::Associer_Port(4, QStringLiteral("/dev/<b>tty</b>"));
     const auto restaurer = qScopeGuard([&] {
         for (int i = 1; i < 4; ++i)
-            Stockage_Temporaire::associerPort(i + 1, m_robots[i]->cheminEsclave());
+            Stockage_Temporaire::Associer_Port(i + 1, m_robots[i]->Chemin_Esclave());
     });
 
     Fenetres f;
     const auto bulle = [&](const char *nom) { return f.Controle(nom)->toolTip(); };
-    QVERIFY2(bulle("Option1").contains(m_robots[0]->cheminEsclave() + QStringLiteral(", présent")),
+    QVERIFY2(bulle("Option1").contains(m_robots[0]->Chemin_Esclave() + QStringLiteral(", présent")),
              qPrintable(bulle("Option1")));
     QVERIFY(bulle("Option1").contains(QStringLiteral("[Ports]")));
     QCOMPARE(bulle("Label6"), bulle("Option1"));

@@ -40,7 +40,7 @@ private:
 void Tst_Configuration_Fenetre::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
 }
 
 void Tst_Configuration_Fenetre::controles_data()

@@ -56,17 +56,17 @@ private:
 void Tst_Demarrage::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
 }
 
 void Tst_Demarrage::init()
 {
     // Every test starts from an empty store.
-    QDir(m_stockage->dossier()).removeRecursively();
-    QDir().mkpath(m_stockage->dossier());
+    QDir(m_stockage->Dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->Dossier());
     m_robot = std::make_unique<Pty>();
-    QVERIFY(m_robot->estOuvert());
-    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+    QVERIFY(m_robot->Est_Ouvert());
+    Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
 }
 
 void Tst_Demarrage::cleanup()
@@ -124,14 +124,14 @@ void Tst_Demarrage::demarrage()
     QCOMPARE(Texte(recepteur, "Label2"), "Port Com  1");
     QCOMPARE(Texte(recepteur, "Label3"), vitesse);
     QCOMPARE(Texte(recepteur, "Label9"), flux);
-    QCOMPARE(m_robot->vitesseEsclave(), bauds);
+    QCOMPARE(m_robot->Vitesse_Esclave(), bauds);
 
     // The configuration window holds the same values, its lists filled in table order.
     auto *combo1 = Demarrage::Fenetre_Configuration()->findChild<QComboBox *>("Combo1");
     QCOMPARE(combo1->count(), 14);
     QCOMPARE(combo1->itemText(combo1->currentIndex()) + " Bauds", vitesse.mid(10));
 
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000405")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000405")));
     QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_4")->value(), 5);
 }
 
@@ -139,9 +139,9 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
 {
     // A plain file where the store's folder should be: nothing can be read from it,
     // so port 1 is the built-in device, which this machine may well not have either.
-    QDir(m_stockage->dossier()).removeRecursively();
-    QDir().mkpath(m_stockage->dossier());
-    QFile bouchon(m_stockage->dossier() + "/Orvanne");
+    QDir(m_stockage->Dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->Dossier());
+    QFile bouchon(m_stockage->Dossier() + "/Orvanne");
     QVERIFY(bouchon.open(QIODevice::WriteOnly));
     bouchon.close();
 
@@ -162,7 +162,7 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
 // then comes up over it, centred on it, rather than in a corner under it.
 void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
 {
-    Stockage_Temporaire::associerPort(1, m_stockage->dossier() + "/pas-de-peripherique");
+    Stockage_Temporaire::Associer_Port(1, m_stockage->Dossier() + "/pas-de-peripherique");
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
     QVERIFY(!recepteur->Liaison().Est_Ouvert());
@@ -184,8 +184,8 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier_data()
 {
     QTest::addColumn<bool>("dossier"); // a folder where the file should be, else malformed lines
     QTest::addColumn<int>("cause");
-    QTest::newRow("un dossier à la place du fichier") << true << int(Cause::Stockage_Dossier);
-    QTest::newRow("des lignes mal formées") << false << int(Cause::Stockage_Format_Illisible);
+    QTest::newRow("a folder where the file should be") << true << int(Cause::Stockage_Dossier);
+    QTest::newRow("malformed lines") << false << int(Cause::Stockage_Format_Illisible);
 }
 
 void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
@@ -217,7 +217,7 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
     QTest::qWait(0);
     if (dossier)
         QVERIFY(QDir(fichier).removeRecursively());
-    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+    Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
     recepteur->Initialisation_Affichage_Page();
     QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
     QVERIFY(recepteur->Message_Liaison().isEmpty());
@@ -244,7 +244,7 @@ void Tst_Demarrage::aller_retour_entre_les_fenetres()
     QVERIFY(recepteur->isVisible());
 
     // Polling goes on while the configuration window is up.
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000209")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000209")));
     QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_2")->value(), 9);
 
     // The preset then "Quitter": the port reopens at 2400 bit/s; the store keeps its values.
@@ -252,7 +252,7 @@ void Tst_Demarrage::aller_retour_entre_les_fenetres()
     QTest::mouseClick(configuration->findChild<QPushButton *>("Quitter"), Qt::LeftButton);
     QVERIFY(!configuration->isVisible());
     QVERIFY(recepteur->Liaison().Est_Ouvert());
-    QCOMPARE(m_robot->vitesseEsclave(), 2400);
+    QCOMPARE(m_robot->Vitesse_Esclave(), 2400);
     QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 2400 Bauds");
     QVERIFY(recepteur->Zone().toPlainText().isEmpty());
     QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Settings", "Vitesse"));
@@ -335,7 +335,7 @@ void Tst_Demarrage::quitter_pendant_l_attente_d_un_cycle()
         }
     });
     guet->start(1);
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000344")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000344")));
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(clique_pendant_l_attente);
 
@@ -393,7 +393,7 @@ void Tst_Demarrage::signal_de_fin()
     });
     guet->start(1);
     if (pendant_l_attente)
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000344")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000344")));
     QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(envoye);

@@ -30,7 +30,7 @@ private:
 void Tst_Echec_Port::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
 }
 
 void Tst_Echec_Port::ouverture_data()
@@ -56,87 +56,87 @@ void Tst_Echec_Port::ouverture_data()
     const QString ilsEcrivent =
         QStringLiteral(" Ils s'écrivent vitesse,parité,bits de données,bits d'arrêt, par exemple 4800,N,8,1.");
 
-    QTest::newRow("périphérique absent")
+    QTest::newRow("missing device")
         << 3 << Echec(Cause::Peripherique_Absent, {"/dev/orvanne-absent"})
         << "Le port Com 3 n'a pas été ouvert : le périphérique /dev/orvanne-absent n'existe pas. " + liste + " "
                + conseil(3);
-    QTest::newRow("pas un port série")
+    QTest::newRow("not a serial port")
         << 2 << Echec(Cause::Pas_Un_Port_Serie, {"/dev/null"})
         << "Le port Com 2 n'a pas été ouvert : /dev/null n'est pas un périphérique série. " + conseil(2);
-    QTest::newRow("liens en boucle")
+    QTest::newRow("links in a loop")
         << 4 << Echec(Cause::Lien_En_Boucle, {"/tmp/a"})
         << "Le port Com 4 n'a pas été ouvert : le lien /tmp/a ne peut pas être suivi : ses liens symboliques "
            "forment une boucle. "
                + conseil(4);
-    QTest::newRow("accès refusé")
+    QTest::newRow("access denied")
         << 1 << Echec(Cause::Acces_Refuse, {"/dev/ttyS0", "dialout"})
         << "Le port Com 1 n'a pas été ouvert : accès refusé à /dev/ttyS0. Votre compte doit faire partie du "
            "groupe dialout ; pour l'y ajouter, tapez dans un terminal : sudo usermod -aG dialout $USER, puis "
            "fermez la session et rouvrez-la.";
-    QTest::newRow("déjà utilisé")
+    QTest::newRow("already in use")
         << 1 << Echec(Cause::Peripherique_Occupe, {"/dev/ttyS0", "Permission denied"})
         << "Le port Com 1 n'a pas été ouvert : /dev/ttyS0 est déjà utilisé par un autre programme (terminal "
            "série, autre Orvanne…). Fermez-le, puis revenez à la réception. (Permission denied)";
-    QTest::newRow("paramètres refusés")
+    QTest::newRow("settings refused")
         << 1 << Echec(Cause::Parametres_Refuses, {"/dev/ttyS0", "Invalid argument"})
         << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 refuse ces paramètres de ligne. "
            "(Invalid argument)";
-    QTest::newRow("réponse inattendue")
+    QTest::newRow("unexpected answer")
         << 1 << Echec(Cause::Reponse_Inattendue, {"/dev/ttyS0", "Unknown error"})
         << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 ne répond pas comme un port série. "
            "(Unknown error)";
-    QTest::newRow("réglages non tenus")
+    QTest::newRow("settings not kept")
         << 1
         << Echec(Cause::Reglages_Non_Tenus,
                  {"/dev/ttyS0", Echec(Cause::Reglage_Parite, {"M"}).Message() + ", ni "
                                     + Echec(Cause::Reglage_Vitesse, {"9600", "4800"}).Message()})
         << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 n'accepte pas la parité M, ni la "
            "vitesse de 9600 bauds (il donnerait 4800 bauds).";
-    QTest::newRow("trois valeurs")
+    QTest::newRow("three values")
         << 1 << lecture("4800,N,8", 0)
         << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,8 » sont illisibles (il faut "
            "quatre valeurs séparées par des virgules)."
                + ilsEcrivent;
-    QTest::newRow("vitesse illisible")
+    QTest::newRow("unreadable speed")
         << 1 << lecture("rapide,N,8,1", 0)
         << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « rapide,N,8,1 » sont illisibles (la "
            "vitesse « rapide » n'est pas un nombre de bauds)."
                + ilsEcrivent;
-    QTest::newRow("parité illisible")
+    QTest::newRow("unreadable parity")
         << 1 << lecture("4800,x,8,1", 0)
         << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,x,8,1 » sont illisibles (la "
            "parité « X » n'est pas l'une des lettres E, M, N, O, S)."
                + ilsEcrivent;
-    QTest::newRow("bits de données illisibles")
+    QTest::newRow("unreadable data bits")
         << 1 << lecture("4800,N,9,1", 0)
         << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,9,1 » sont illisibles (le "
            "nombre de bits de données « 9 » n'est pas l'un de 4, 5, 6, 7, 8)."
                + ilsEcrivent;
-    QTest::newRow("bits d'arrêt illisibles")
+    QTest::newRow("unreadable stop bits")
         << 1 << lecture("4800,N,8,3", 0)
         << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,8,3 » sont illisibles (le "
            "nombre de bits d'arrêt « 3 » n'est pas l'un de 1, 1.5, 2)."
                + ilsEcrivent;
-    QTest::newRow("mode de flux inconnu")
+    QTest::newRow("unknown flow mode")
         << 1 << lecture("4800,N,8,1", 4)
         << "Le port Com 1 n'a pas été ouvert : le mode de contrôle de flux 4 n'existe pas (0 à 3 seulement).";
-    QTest::newRow("4 bits de données")
+    QTest::newRow("4 data bits")
         << 1 << lecture("4800,N,4,1", 0)
         << "Le port Com 1 n'a pas été ouvert : ce système ne sait pas régler 4 bits de données (seulement 5 "
            "à 8). Choisissez une autre valeur à l'écran de paramètrage.";
-    QTest::newRow("1.5 bit d'arrêt")
+    QTest::newRow("1.5 stop bits")
         << 1 << lecture("4800,N,8,1.5", 0)
         << "Le port Com 1 n'a pas été ouvert : ce système ne sait pas régler 1.5 bit d'arrêt (seulement 1 ou "
            "2). Choisissez une autre valeur à l'écran de paramètrage.";
     QTest::newRow("port 5") << 5 << Ports_Series::Choisir(5).echec
                             << "Le port Com 5 n'existe pas : les ports vont de 1 à 4.";
-    Stockage_Temporaire::associerPort(2, QStringLiteral("ttyUSB0"));
-    QTest::newRow("chemin stocké relatif")
+    Stockage_Temporaire::Associer_Port(2, QStringLiteral("ttyUSB0"));
+    QTest::newRow("relative stored path")
         << 2 << Ports_Series::Choisir(2).echec
         << "Le port Com 2 n'a pas été ouvert : " + fichier
                + " l'associe à « ttyUSB0 », qui n'est pas un chemin de périphérique (il faut un chemin complet, "
                  "par exemple /dev/ttyUSB0).";
-    Stockage_Temporaire::oublierPort(2);
+    Stockage_Temporaire::Oublier_Port(2);
 }
 
 void Tst_Echec_Port::ouverture()

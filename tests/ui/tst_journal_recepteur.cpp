@@ -48,7 +48,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_stockage = std::make_unique<Stockage_Temporaire>();
-        QVERIFY(m_stockage->estPret());
+        QVERIFY(m_stockage->Est_Pret());
     }
 
     void init()
@@ -56,8 +56,8 @@ private Q_SLOTS:
         QVERIFY(m_dossier.isValid());
         m_chemin = m_dossier.filePath(QStringLiteral("journal-%1.txt").arg(++m_numero));
         m_robot = std::make_unique<Pty>();
-        QVERIFY(m_robot->estOuvert());
-        Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+        QVERIFY(m_robot->Est_Ouvert());
+        Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
         Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
         m_fenetre = std::make_unique<frm_Analyse_Bas_Niveau>();
         m_fenetre->Initialisation_Affichage_Page();
@@ -77,18 +77,18 @@ private Q_SLOTS:
     {
         QCOMPARE(m_fenetre->Demarrer_Journal(m_chemin), Echec());
         const QString ligne = QStringLiteral("périphérique %1, ligne 4800,N,8,1, contrôle de flux comNone")
-                                  .arg(m_robot->cheminEsclave());
+                                  .arg(m_robot->Chemin_Esclave());
         QCOMPARE(Enregistrements(m_chemin), QStringList{ligne});
 
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000340")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000340")));
         QTRY_COMPARE(Barre(3)->value(), 64);
         QCOMPARE(Enregistrements(m_chemin), (QStringList{ligne, "bloc FF 00 03 40", "barre 3 = 64"}));
 
         // The clear button empties the area, not the journal.
         QTest::mouseClick(m_fenetre->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000340FF0005C8")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000340FF0005C8")));
         QTRY_COMPARE(Barre(5)->value(), 200);
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF0001")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF0001")));
         QTRY_COMPARE(Enregistrements(m_chemin).size(), 6);
         QCOMPARE(Enregistrements(m_chemin).mid(3),
                  (QStringList{"bloc FF 00 03 40 FF 00 05 C8", "barre 5 = 200", "bloc FF 00 01"}));
@@ -98,11 +98,11 @@ private Q_SLOTS:
     void debranchement_puis_reentree()
     {
         QCOMPARE(m_fenetre->Demarrer_Journal(m_chemin), Echec());
-        const QString premier = m_robot->cheminEsclave();
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000355")));
+        const QString premier = m_robot->Chemin_Esclave();
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000355")));
         QTRY_COMPARE(Barre(3)->value(), 0x55);
 
-        m_robot->fermerMaitre(); // the adapter pulled out
+        m_robot->Fermer_Maitre(); // the adapter pulled out
         QTRY_VERIFY(!m_fenetre->Liaison().Est_Ouvert());
         const QString perte = QStringLiteral("# liaison perdue ; ")
                               + QString(m_fenetre->Message_Liaison()).replace(u'\n', u' ');
@@ -111,12 +111,12 @@ private Q_SLOTS:
 
         // Plugged in again, as another device; the user enters reception again.
         m_robot = std::make_unique<Pty>();
-        QVERIFY(m_robot->estOuvert());
-        Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+        QVERIFY(m_robot->Est_Ouvert());
+        Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
         Variable::Parametres_Port.Vitesse = 6;
         m_fenetre->Initialisation_Affichage_Page();
         QVERIFY(m_fenetre->Liaison().Est_Ouvert());
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000601")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000601")));
         QTRY_COMPARE(Barre(6)->value(), 1);
 
         const QString vitesse = Variable::Table_Vitesse.at(6);
@@ -127,14 +127,14 @@ private Q_SLOTS:
                 "bloc FF 00 03 55", "barre 3 = 85", perte,
                 QStringLiteral("# entrée en réception ; périphérique %1, ligne %2,N,8,1, contrôle de "
                                "flux comNone")
-                    .arg(m_robot->cheminEsclave(), vitesse),
+                    .arg(m_robot->Chemin_Esclave(), vitesse),
                 "bloc FF 00 06 01", "barre 6 = 1"}));
     }
 
     void reentree_sans_port()
     {
         QCOMPARE(m_fenetre->Demarrer_Journal(m_chemin), Echec());
-        Stockage_Temporaire::associerPort(1, m_dossier.filePath(QStringLiteral("absent")));
+        Stockage_Temporaire::Associer_Port(1, m_dossier.filePath(QStringLiteral("absent")));
         m_fenetre->Initialisation_Affichage_Page();
         QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
         QTRY_VERIFY(Enregistrements(m_chemin).size() == 2);
@@ -156,14 +156,14 @@ private Q_SLOTS:
                  qPrintable(m_propose));
         QVERIFY(m_fenetre->Journal().Est_Ouvert());
         QCOMPARE(m_fenetre->Journal().Chemin(), m_chemin);
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000210")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000210")));
         QTRY_COMPARE(Barre(2)->value(), 0x10);
 
         menu.reset(m_fenetre->Zone().Creer_Menu_Contextuel());
         QVERIFY(!menu->findChild<QAction *>(QStringLiteral("Commencer_Journal"))->isEnabled());
         menu->findChild<QAction *>(QStringLiteral("Arreter_Journal"))->trigger();
         QVERIFY(!m_fenetre->Journal().Est_Ouvert());
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000211")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000211")));
         QTRY_COMPARE(Barre(2)->value(), 0x11);
         QCOMPARE(Enregistrements(m_chemin).mid(1), (QStringList{"bloc FF 00 02 10", "barre 2 = 16"}));
         menu.reset(m_fenetre->Zone().Creer_Menu_Contextuel());
@@ -190,16 +190,16 @@ private Q_SLOTS:
     void echec_d_ecriture_la_reception_continue()
     {
         QCOMPARE(m_fenetre->Demarrer_Journal(m_chemin), Echec());
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000301")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000301")));
         QTRY_COMPARE(Barre(3)->value(), 1);
         QVERIFY(QFile::remove(m_chemin));
 
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000302")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000302")));
         QTRY_COMPARE(Barre(3)->value(), 2);
         QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Journal")));
         QVERIFY(!m_fenetre->Journal().Est_Ouvert());
         QVERIFY(m_fenetre->Boucle().Timer1_Actif());
-        QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000303")));
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000303")));
         QTRY_COMPARE(Barre(3)->value(), 3);
         QCOMPARE(m_fenetre->Zone().toPlainText(), QStringLiteral("FF 0 3 1 FF 0 3 2 FF 0 3 3 "));
 

@@ -99,14 +99,14 @@ private:
 void Tst_Ligne_Commande::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
 }
 
 void Tst_Ligne_Commande::init()
 {
     m_robot = std::make_unique<Pty>();
-    QVERIFY(m_robot->estOuvert());
-    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+    QVERIFY(m_robot->Est_Ouvert());
+    Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
 }
 
 void Tst_Ligne_Commande::analyse_data()
@@ -258,7 +258,7 @@ void Tst_Ligne_Commande::programme()
     QFETCH(QString, sortie);
     QFETCH(QString, erreurs);
 
-    const qint64 vitesse_avant = m_robot->vitesseEsclave();
+    const qint64 vitesse_avant = m_robot->Vitesse_Esclave();
     const Execution execution =
         Executer(QStringLiteral(ORVANNE_PROGRAMME), arguments,
                  Environnement({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {}));
@@ -268,7 +268,7 @@ void Tst_Ligne_Commande::programme()
     // Nothing at all where nothing is expected; otherwise the expected beginning.
     QCOMPARE(execution.sortie.left(sortie.isEmpty() ? -1 : sortie.size()), sortie);
     QCOMPARE(execution.erreurs.left(erreurs.isEmpty() ? -1 : erreurs.size()), erreurs);
-    QCOMPARE(m_robot->vitesseEsclave(), vitesse_avant);
+    QCOMPARE(m_robot->Vitesse_Esclave(), vitesse_avant);
 }
 
 void Tst_Ligne_Commande::sans_affichage_data()
@@ -309,7 +309,7 @@ void Tst_Ligne_Commande::sans_affichage()
     QFETCH(QStringList, variables);
     QFETCH(QString, message);
 
-    const qint64 vitesse_avant = m_robot->vitesseEsclave();
+    const qint64 vitesse_avant = m_robot->Vitesse_Esclave();
     const Execution execution =
         Executer(QStringLiteral(ORVANNE_PROGRAMME), arguments,
                  Environnement({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, variables));
@@ -318,7 +318,7 @@ void Tst_Ligne_Commande::sans_affichage()
     QCOMPARE(execution.code, Affichage::Statut_Sans_Affichage);
     QCOMPARE(execution.erreurs, message);
     QCOMPARE(execution.sortie, QString());
-    QCOMPARE(m_robot->vitesseEsclave(), vitesse_avant);
+    QCOMPARE(m_robot->Vitesse_Esclave(), vitesse_avant);
 }
 
 // The other side of the checks above: a plain start does open the port (so the
@@ -329,19 +329,19 @@ void Tst_Ligne_Commande::lancement_normal_ouvre_le_port()
     QTemporaryDir dossier;
     QVERIFY(dossier.isValid());
     const QString journal = dossier.filePath(QStringLiteral("journal.txt"));
-    QVERIFY(m_robot->vitesseEsclave() != 4800);
+    QVERIFY(m_robot->Vitesse_Esclave() != 4800);
     QProcess processus;
     processus.setProcessEnvironment(Environnement({}, {"QT_QPA_PLATFORM=offscreen"}));
     processus.start(QStringLiteral(ORVANNE_PROGRAMME), {QStringLiteral("--journal"), journal});
     QVERIFY(processus.waitForStarted(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(m_robot->vitesseEsclave(), qint64(4800), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_robot->Vitesse_Esclave(), qint64(4800), 20000);
     const auto Journal = [&journal] {
         QFile fichier(journal);
         return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
     };
     // Sent again until it shows: bytes that come while the port is being opened are
     // discarded with whatever waited before.
-    QTRY_VERIFY2_WITH_TIMEOUT((m_robot->ecrire(QByteArray::fromHex("FF000340")),
+    QTRY_VERIFY2_WITH_TIMEOUT((m_robot->Ecrire(QByteArray::fromHex("FF000340")),
                                Journal().contains(QStringLiteral(" FF 00 03 40"))),
                               qPrintable(Journal()), 20000);
     processus.terminate();

@@ -48,7 +48,7 @@ private Q_SLOTS:
 private:
     QMenu *Menu(int port) const;
     static QAction *Action(QMenu *menu, const QString &texte);
-    QString Texte_Du_Robot() const { return m_robot->cheminEsclave() + " (" + m_lien + ")"; }
+    QString Texte_Du_Robot() const { return m_robot->Chemin_Esclave() + " (" + m_lien + ")"; }
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
     QTemporaryDir m_par_id;
@@ -61,19 +61,19 @@ private:
 void Tst_Menu_Peripheriques::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
     QVERIFY(m_par_id.isValid());
     Liste_Peripheriques::Changer_Dossier_Liens_Stables(m_par_id.path());
     m_robot = std::make_unique<Pty>();
-    QVERIFY(m_robot->estOuvert() && m_sans_lien.estOuvert());
+    QVERIFY(m_robot->Est_Ouvert() && m_sans_lien.Est_Ouvert());
     m_lien = m_par_id.filePath("usb-Orvanne_Robot_R2D2-if00-port0");
-    QVERIFY(QFile::link(m_robot->cheminEsclave(), m_lien));
+    QVERIFY(QFile::link(m_robot->Chemin_Esclave(), m_lien));
 }
 
 void Tst_Menu_Peripheriques::init()
 {
     for (int port = 1; port <= 4; ++port)
-        Stockage_Temporaire::oublierPort(port);
+        Stockage_Temporaire::Oublier_Port(port);
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     m_f = std::make_unique<Fenetres>();
     QVERIFY(QTest::qWaitForWindowExposed(&m_f->configuration));
@@ -109,10 +109,10 @@ void Tst_Menu_Peripheriques::ouvrir_le_menu_data()
     QTest::addColumn<QString>("bouton");
     QTest::addColumn<int>("facon");
 
-    QTest::newRow("clic droit sur Option2") << "Option2" << int(Par_Clic_Droit);
-    QTest::newRow("touche menu sur Option2") << "Option2" << int(Par_Touche_Menu);
-    QTest::newRow("Maj+F10 sur Option3") << "Option3" << int(Par_Maj_F10);
-    QTest::newRow("demande du système au clavier sur Option4") << "Option4" << int(Par_Demande_Du_Systeme);
+    QTest::newRow("right click on Option2") << "Option2" << int(Par_Clic_Droit);
+    QTest::newRow("menu key on Option2") << "Option2" << int(Par_Touche_Menu);
+    QTest::newRow("Shift+F10 on Option3") << "Option3" << int(Par_Maj_F10);
+    QTest::newRow("system's keyboard request on Option4") << "Option4" << int(Par_Demande_Du_Systeme);
 }
 
 void Tst_Menu_Peripheriques::ouvrir_le_menu()
@@ -160,7 +160,7 @@ void Tst_Menu_Peripheriques::choisir_un_peripherique_garde_son_lien()
     QCOMPARE(Ports_Series::Peripherique(3).chemin, m_lien);
     QVERIFY(option3->isChecked());
     const QString bulle = option3->toolTip();
-    QVERIFY2(bulle.contains(QStringLiteral("Com 3 : %1 (%2), présent.").arg(m_lien, m_robot->cheminEsclave())),
+    QVERIFY2(bulle.contains(QStringLiteral("Com 3 : %1 (%2), présent.").arg(m_lien, m_robot->Chemin_Esclave())),
              qPrintable(bulle));
     QVERIFY2(bulle.endsWith(QStringLiteral("\nClic droit : choisir le périphérique")), qPrintable(bulle));
     QVERIFY(!m_f->Message());
@@ -184,11 +184,11 @@ void Tst_Menu_Peripheriques::autre_peripherique_data()
     QTest::addColumn<QString>("garde"); // null: the port keeps its built-in device
     QTest::addColumn<bool>("refuse");
 
-    QTest::newRow("chemin complet") << " /dev/ttyACM7 " << "/dev/ttyACM7" << false;
-    QTest::newRow("un périphérique qui a un lien stable") << m_robot->cheminEsclave() << m_lien << false;
-    QTest::newRow("nom relatif refusé") << "ttyUSB0" << QString() << true;
-    QTest::newRow("rien de saisi") << "" << QString() << true;
-    QTest::newRow("abandon") << QString() << QString() << false;
+    QTest::newRow("full path") << " /dev/ttyACM7 " << "/dev/ttyACM7" << false;
+    QTest::newRow("a device that has a stable link") << m_robot->Chemin_Esclave() << m_lien << false;
+    QTest::newRow("relative name refused") << "ttyUSB0" << QString() << true;
+    QTest::newRow("nothing typed") << "" << QString() << true;
+    QTest::newRow("cancelled") << QString() << QString() << false;
 }
 
 void Tst_Menu_Peripheriques::autre_peripherique()
@@ -230,10 +230,10 @@ void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association_data()
     QTest::addColumn<QString>("texte"); // how the menu shows the port's device
 
     const QString absent = m_par_id.filePath("usb-debranche-if00-port0");
-    QTest::newRow("un périphérique absent") << absent << absent + " (absent en ce moment)";
+    QTest::newRow("a missing device") << absent << absent + " (absent en ce moment)";
     // A pseudo-terminal with no stable link: there, but listed by nobody.
-    QTest::newRow("un périphérique que rien ne liste")
-        << m_sans_lien.cheminEsclave() << m_sans_lien.cheminEsclave();
+    QTest::newRow("a device nothing lists")
+        << m_sans_lien.Chemin_Esclave() << m_sans_lien.Chemin_Esclave();
 }
 
 void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association()
@@ -241,7 +241,7 @@ void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association()
     QFETCH(QString, chemin);
     QFETCH(QString, texte);
 
-    Stockage_Temporaire::associerPort(1, chemin);
+    Stockage_Temporaire::Associer_Port(1, chemin);
     m_f->Controle<QRadioButton>("Option2")->setChecked(true);
 
     Clic_Droit(m_f->Controle<QRadioButton>("Option1"));

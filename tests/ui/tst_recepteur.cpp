@@ -61,14 +61,14 @@ private:
 void Tst_Recepteur::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
 }
 
 void Tst_Recepteur::init()
 {
     m_robot = std::make_unique<Pty>();
-    QVERIFY(m_robot->estOuvert());
-    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+    QVERIFY(m_robot->Est_Ouvert());
+    Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     m_fenetre = std::make_unique<frm_Analyse_Bas_Niveau>();
     m_fenetre->Initialisation_Affichage_Page();
@@ -80,8 +80,8 @@ void Tst_Recepteur::init()
 void Tst_Recepteur::cleanup()
 {
     // The program only listens: nothing ever goes back to the robot.
-    if (m_robot && m_robot->estOuvert())
-        QCOMPARE(m_robot->lire(0), QByteArray());
+    if (m_robot && m_robot->Est_Ouvert())
+        QCOMPARE(m_robot->Lire(0), QByteArray());
     m_fenetre.reset();
     m_robot.reset();
 }
@@ -206,8 +206,8 @@ void Tst_Recepteur::etiquettes_aux_valeurs_par_defaut()
     QCOMPARE(Texte(w, "Label9"), "Contrôle de flux : comNone");
 
     termios t{};
-    QVERIFY(m_robot->attributsEsclave(t));
-    QCOMPARE(m_robot->vitesseEsclave(), 4800);
+    QVERIFY(m_robot->Attributs_Esclave(t));
+    QCOMPARE(m_robot->Vitesse_Esclave(), 4800);
     QVERIFY(!(t.c_cflag & CSTOPB));
     QVERIFY(!(t.c_cflag & CRTSCTS));
     QVERIFY(!(t.c_iflag & (IXON | IXOFF)));
@@ -237,13 +237,13 @@ void Tst_Recepteur::premier_focus_sur_command1()
 
 void Tst_Recepteur::trame_seule_deplace_sa_barre()
 {
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF0005C8")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF0005C8")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 5)->value(), 200);
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 5 C8 ");
     QVERIFY(m_fenetre->Boucle().Tampon().isEmpty());
 
     // A picture of the window at work, for a person to look at.
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000180")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000180")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 0x80);
     const QString capture = QCoreApplication::applicationDirPath() + "/captures/recepteur.png";
     QDir().mkpath(QFileInfo(capture).path());
@@ -274,7 +274,7 @@ void Tst_Recepteur::salves()
     QFETCH(QString, zone);
     QFETCH(QList<int>, barres);
 
-    QVERIFY(m_robot->ecrire(octets));
+    QVERIFY(m_robot->Ecrire(octets));
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), zone);
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
     QCOMPARE(Positions(), barres);
@@ -282,9 +282,9 @@ void Tst_Recepteur::salves()
 
 void Tst_Recepteur::trame_coupee_entre_deux_cycles()
 {
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF0004")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF0004")));
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), "FF 0 4 ");
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("30")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("30")));
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), "FF 0 4 30 ");
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
     QCOMPARE(Positions(), QList<int>(8, 0));
@@ -292,14 +292,14 @@ void Tst_Recepteur::trame_coupee_entre_deux_cycles()
 
 void Tst_Recepteur::effacement_pendant_l_attente()
 {
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("AA")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("AA")));
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), "AA ");
     bool vide_pendant_l_attente = false;
     Pendant_L_Attente([this, &vide_pendant_l_attente] {
         QTest::mouseClick(m_fenetre->findChild<QPushButton *>("Command1"), Qt::LeftButton);
         vide_pendant_l_attente = m_fenetre->Zone().toPlainText().isEmpty();
     });
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF0001FF")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF0001FF")));
     QTRY_VERIFY(vide_pendant_l_attente);
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), "FF 0 1 FF ");
     QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 255);
@@ -307,7 +307,7 @@ void Tst_Recepteur::effacement_pendant_l_attente()
 
 void Tst_Recepteur::reentree_vide_la_zone_et_garde_les_barres()
 {
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000696")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000696")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 6)->value(), 0x96);
     QVERIFY(!m_fenetre->Zone().toPlainText().isEmpty());
 
@@ -317,7 +317,7 @@ void Tst_Recepteur::reentree_vide_la_zone_et_garde_les_barres()
     QCOMPARE(Barre(m_fenetre.get(), 6)->value(), 0x96);
 
     // Still receiving after the reopen.
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000010")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000010")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 0)->value(), 0x10);
 }
 
@@ -325,9 +325,9 @@ void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
 {
     // Bytes that wait in the line while the port is closed are thrown away at the open.
     m_fenetre->Liaison().Fermer_Liaison();
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000201")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000201")));
     m_fenetre->Initialisation_Affichage_Page();
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000302")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000302")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 3)->value(), 2);
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 2 ");
     QCOMPARE(Barre(m_fenetre.get(), 2)->value(), 0);
@@ -335,7 +335,7 @@ void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
 
 void Tst_Recepteur::port_introuvable_puis_retrouve()
 {
-    Stockage_Temporaire::associerPort(2, m_stockage->dossier() + "/pas-de-peripherique");
+    Stockage_Temporaire::Associer_Port(2, m_stockage->Dossier() + "/pas-de-peripherique");
     Variable::Parametres_Port.Port = 2;
     m_fenetre->Initialisation_Affichage_Page();
 
@@ -343,7 +343,7 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label2"), "Port Com  2");
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : 4800 Bauds");
-    const QString absent = m_stockage->dossier() + "/pas-de-peripherique";
+    const QString absent = m_stockage->Dossier() + "/pas-de-peripherique";
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
     // The device is watched for: the message says reception will begin by itself.
     QCOMPARE(m_fenetre->Message_Liaison(), Echec_Port::Ouverture(2, m_fenetre->Echec_Liaison(), true).Message());
@@ -353,13 +353,13 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     QVERIFY(!boite->isModal()); // reception and the other buttons stay usable
 
     // The next entry tries again.
-    Stockage_Temporaire::associerPort(2, m_robot->cheminEsclave());
+    Stockage_Temporaire::Associer_Port(2, m_robot->Chemin_Esclave());
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(m_fenetre->Message_Liaison().isEmpty());
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec());
     QTRY_VERIFY(!m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000121")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000121")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 0x21);
 }
 
@@ -376,17 +376,17 @@ void Tst_Recepteur::indice_hors_table()
 
 void Tst_Recepteur::debranchement()
 {
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000355")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000355")));
     QTRY_COMPARE(Barre(m_fenetre.get(), 3)->value(), 0x55);
 
     Variable::Parametres_Port.Port = 3; // saved or preset on the configuration window, not yet applied
-    m_robot->fermerMaitre();
+    m_robot->Fermer_Maitre();
     QTRY_VERIFY(!m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
     // Named by the port it was opened as, even once the settings have moved on.
     QCOMPARE(m_fenetre->Message_Liaison(),
-             Echec_Port::Perte(1, m_robot->cheminEsclave(), Echec(Cause::Peripherique_Perdu), true).Message());
+             Echec_Port::Perte(1, m_robot->Chemin_Esclave(), Echec(Cause::Peripherique_Perdu), true).Message());
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");
@@ -396,7 +396,7 @@ void Tst_Recepteur::debranchement()
 // The box belongs to the window: parented, kept above it, centred on it.
 void Tst_Recepteur::message_centre_sur_la_fenetre()
 {
-    Stockage_Temporaire::associerPort(2, m_stockage->dossier() + "/pas-de-peripherique");
+    Stockage_Temporaire::Associer_Port(2, m_stockage->Dossier() + "/pas-de-peripherique");
     Variable::Parametres_Port.Port = 2;
     m_fenetre->Initialisation_Affichage_Page();
     auto *boite = m_fenetre->findChild<QMessageBox *>("Message_Liaison");
@@ -411,7 +411,7 @@ void Tst_Recepteur::message_centre_sur_la_fenetre()
 void Tst_Recepteur::fermeture_pendant_l_attente()
 {
     Pendant_L_Attente([this] { m_fenetre->close(); });
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000177")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000177")));
     QTRY_VERIFY(!m_fenetre->isVisible());
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
     QVERIFY(!m_fenetre->Liaison().Est_Ouvert());

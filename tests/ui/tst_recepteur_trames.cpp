@@ -77,14 +77,14 @@ private:
 void Tst_Recepteur_Trames::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
 }
 
 void Tst_Recepteur_Trames::init()
 {
     m_robot = std::make_unique<Pty>();
-    QVERIFY(m_robot->estOuvert());
-    Stockage_Temporaire::associerPort(1, m_robot->cheminEsclave());
+    QVERIFY(m_robot->Est_Ouvert());
+    Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     m_fenetre = std::make_unique<frm_Analyse_Bas_Niveau>();
     m_fenetre->Initialisation_Affichage_Page();
@@ -155,7 +155,7 @@ void Tst_Recepteur_Trames::marques()
 
     QString vidage;
     for (const QByteArray &bloc : std::as_const(blocs)) {
-        QVERIFY(m_robot->ecrire(bloc));
+        QVERIFY(m_robot->Ecrire(bloc));
         vidage += Decodeur::Format_Hexa(bloc);
         QTRY_COMPARE(m_fenetre->Zone().toPlainText(), vidage);
         QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
@@ -167,7 +167,7 @@ void Tst_Recepteur_Trames::marques()
 
 void Tst_Recepteur_Trames::bulle_sur_une_marque()
 {
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000280FF000340")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000280FF000340")));
     QTRY_COMPARE(Marques().size(), 2);
     Zone_Reception &zone = m_fenetre->Zone();
     QCOMPARE(zone.Bulle_Marque(1), QStringLiteral("Trame pour la barre 2 (valeur 128) vue, non appliquée : "
@@ -219,10 +219,10 @@ void Tst_Recepteur_Trames::stabilisation()
             return;
         guet->stop();
         QTimer::singleShot(ecart, m_fenetre.get(),
-                           [&] { envoyee = m_robot->ecrire(QByteArray::fromHex("FF000311")); });
+                           [&] { envoyee = m_robot->Ecrire(QByteArray::fromHex("FF000311")); });
     });
     guet->start();
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000222")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000222")));
     QTRY_VERIFY(envoyee);
 
     QList<int> attendu(8, 0);
@@ -244,7 +244,7 @@ void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
     QVERIFY(Barre(7)->accessibleDescription().startsWith(QStringLiteral("Barre 7 : jamais réglée")));
 
     const QDateTime avant = QDateTime::currentDateTime();
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000340")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000340")));
     QTRY_COMPARE(barre3->value(), 64);
     const QDateTime apres = QDateTime::currentDateTime();
 
@@ -285,7 +285,7 @@ void Tst_Recepteur_Trames::historique_depuis_le_port()
                                    QByteArray::fromHex("FF000020"), QByteArray::fromHex("FF000699")};
     for (const QByteArray &trame : trames) {
         const qsizetype avant = m_fenetre->Zone().toPlainText().size();
-        QVERIFY(m_robot->ecrire(trame));
+        QVERIFY(m_robot->Ecrire(trame));
         QTRY_VERIFY(m_fenetre->Zone().toPlainText().size() > avant);
         QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
     }
@@ -324,7 +324,7 @@ void Tst_Recepteur_Trames::historique_depuis_le_port()
 void Tst_Recepteur_Trames::figer_l_affichage()
 {
     Zone_Reception &zone = m_fenetre->Zone();
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("0102")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("0102")));
     QTRY_COMPARE(zone.toPlainText(), QStringLiteral("1 2 "));
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
 
@@ -340,7 +340,7 @@ void Tst_Recepteur_Trames::figer_l_affichage()
     QVERIFY(zone.Est_Fige());
     const QStringList lignes_figees{zone.Ligne(0)};
 
-    QVERIFY(m_robot->ecrire(QByteArray::fromHex("FF000477")));
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000477")));
     QTRY_COMPARE(Barre(4)->value(), 0x77); // reception and bars go on
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
     QCOMPARE(QStringList{zone.Ligne(0)}, lignes_figees);

@@ -59,7 +59,7 @@ private:
 void Tst_Reconnexion::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
-    QVERIFY(m_stockage->estPret());
+    QVERIFY(m_stockage->Est_Pret());
     QVERIFY(m_par_id.isValid());
     Liste_Peripheriques::Changer_Dossier_Liens_Stables(m_par_id.path());
 }
@@ -78,7 +78,7 @@ void Tst_Reconnexion::cleanup()
         QDir(m_par_id.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &reste : restes)
         QFile::remove(reste.absoluteFilePath());
-    Stockage_Temporaire::oublierPort(1);
+    Stockage_Temporaire::Oublier_Port(1);
 }
 
 QScrollBar *Tst_Reconnexion::Barre(int i) const
@@ -101,7 +101,7 @@ Pty &Tst_Reconnexion::Adaptateur(const QString &nom)
 {
     m_adaptateurs.push_back(std::make_unique<Pty>());
     Pty &pty = *m_adaptateurs.back();
-    if (!pty.estOuvert() || !QFile::link(pty.cheminEsclave(), m_par_id.filePath(nom)))
+    if (!pty.Est_Ouvert() || !QFile::link(pty.Chemin_Esclave(), m_par_id.filePath(nom)))
         qWarning("pseudo-terminal or link %s not made", qPrintable(nom));
     return pty;
 }
@@ -169,7 +169,7 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
 void Tst_Reconnexion::chemin_jamais_revenu()
 {
     const QString lien = m_par_id.filePath("usb-jamais_branche-if00-port0");
-    Stockage_Temporaire::associerPort(1, lien);
+    Stockage_Temporaire::Associer_Port(1, lien);
     Entrer();
     QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {lien}));
@@ -194,9 +194,9 @@ void Tst_Reconnexion::fin_de_la_surveillance_data()
 {
     QTest::addColumn<int>("fin");
 
-    QTest::newRow("l'utilisateur entre de nouveau en réception") << 0;
-    QTest::newRow("le port reçoit un autre périphérique") << 1;
-    QTest::newRow("la fenêtre se ferme") << 2;
+    QTest::newRow("the user enters reception again") << 0;
+    QTest::newRow("the port gets another device") << 1;
+    QTest::newRow("the window closes") << 2;
 }
 
 // Once the watch is over, the old device coming back opens nothing.
@@ -205,15 +205,15 @@ void Tst_Reconnexion::fin_de_la_surveillance()
     QFETCH(int, fin);
 
     const QString lien = m_par_id.filePath("usb-ancien-if00-port0");
-    Stockage_Temporaire::associerPort(1, lien);
+    Stockage_Temporaire::Associer_Port(1, lien);
     Entrer();
     QVERIFY(m_fenetre->Surveillance().Active());
 
     Pty autre;
-    QVERIFY(autre.estOuvert());
+    QVERIFY(autre.Est_Ouvert());
     switch (fin) {
     case 0:
-        Stockage_Temporaire::associerPort(1, autre.cheminEsclave());
+        Stockage_Temporaire::Associer_Port(1, autre.Chemin_Esclave());
         m_fenetre->Initialisation_Affichage_Page();
         QVERIFY(m_fenetre->Liaison().Est_Ouvert());
         QVERIFY(!m_fenetre->Surveillance().Active());
@@ -227,8 +227,8 @@ void Tst_Reconnexion::fin_de_la_surveillance()
     }
 
     Pty ancien;
-    QVERIFY(ancien.estOuvert());
-    Changer_Dossier([&] { QVERIFY(QFile::link(ancien.cheminEsclave(), lien)); });
+    QVERIFY(ancien.Est_Ouvert());
+    Changer_Dossier([&] { QVERIFY(QFile::link(ancien.Chemin_Esclave(), lien)); });
     QTRY_VERIFY(!m_fenetre->Surveillance().Active());
     QVERIFY(m_fenetre->Liaison().Peripherique() != lien || !m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Liaison().Est_Ouvert(), fin == 0);
@@ -238,8 +238,8 @@ void Tst_Reconnexion::boite_propose_les_peripheriques_presents_data()
 {
     QTest::addColumn<int>("adaptateurs");
 
-    QTest::newRow("deux adaptateurs") << 2;
-    QTest::newRow("cinq adaptateurs, quatre offerts") << 5;
+    QTest::newRow("two adapters") << 2;
+    QTest::newRow("five adapters, four offered") << 5;
 }
 
 void Tst_Reconnexion::boite_propose_les_peripheriques_presents()
@@ -254,14 +254,14 @@ void Tst_Reconnexion::boite_propose_les_peripheriques_presents()
             presents << p.systemLocation();
     }
     for (int i = 0; i < adaptateurs; ++i)
-        presents << Adaptateur(QStringLiteral("usb-Robot_%1-if00-port0").arg(i)).cheminEsclave();
+        presents << Adaptateur(QStringLiteral("usb-Robot_%1-if00-port0").arg(i)).Chemin_Esclave();
     presents.sort();
     QStringList attendus;
     for (const QString &p : presents.mid(0, Offre_Peripheriques::Nombre_Max))
         attendus << QStringLiteral("Utiliser %1 pour Com 1").arg(p);
 
     const QString absent = m_par_id.filePath("usb-debranche-if00-port0");
-    Stockage_Temporaire::associerPort(1, absent);
+    Stockage_Temporaire::Associer_Port(1, absent);
     Entrer();
     const QList<QMessageBox *> boites = Boites_Visibles();
     QCOMPARE(boites.size(), 1);
@@ -283,14 +283,14 @@ void Tst_Reconnexion::cliquer_une_offre_associe_et_ouvre()
 {
     Adaptateur("usb-Robot_A-if00-port0");
     Pty &choisi = Adaptateur("usb-Robot_B-if00-port0");
-    Stockage_Temporaire::associerPort(1, m_par_id.filePath("usb-debranche-if00-port0"));
+    Stockage_Temporaire::Associer_Port(1, m_par_id.filePath("usb-debranche-if00-port0"));
     Entrer();
     const QList<QMessageBox *> boites = Boites_Visibles();
     QCOMPARE(boites.size(), 1);
     QAbstractButton *offre = nullptr;
     const QList<QAbstractButton *> boutons = boites.first()->buttons();
     for (QAbstractButton *b : boutons) {
-        if (b->text() == QStringLiteral("Utiliser %1 pour Com 1").arg(choisi.cheminEsclave()))
+        if (b->text() == QStringLiteral("Utiliser %1 pour Com 1").arg(choisi.Chemin_Esclave()))
             offre = b;
     }
     QVERIFY(offre);
@@ -302,7 +302,7 @@ void Tst_Reconnexion::cliquer_une_offre_associe_et_ouvre()
     QCOMPARE(Ports_Series::Peripherique(1).chemin, lien);
     QVERIFY(!m_fenetre->Surveillance().Active());
     QTRY_VERIFY(Boites_Visibles().isEmpty());
-    QVERIFY(choisi.ecrire(QByteArray::fromHex("FF000233")));
+    QVERIFY(choisi.Ecrire(QByteArray::fromHex("FF000233")));
     QTRY_COMPARE(Barre(2)->value(), 0x33);
 }
 

@@ -56,9 +56,9 @@ private Q_SLOTS:
     void texte_exact_data()
     {
         QTest::addColumn<QString>("texte");
-        QTest::newRow("une trame") << "FF 0 3 40 ";
-        QTest::newRow("zone vide") << "";
-        QTest::newRow("caractères hors ASCII") << "FF 0 3 40 — é ";
+        QTest::newRow("one frame") << "FF 0 3 40 ";
+        QTest::newRow("empty area") << "";
+        QTest::newRow("characters outside ASCII") << "FF 0 3 40 — é ";
     }
     void texte_exact()
     {
@@ -99,13 +99,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chemin"); // relative to a fresh temporary folder
         QTest::addColumn<QString>("raison");
         QTest::addColumn<bool>("place_limitee"); // to less than the dump needs
-        QTest::newRow("disque plein") << "/dev/full"
+        QTest::newRow("disk full") << "/dev/full"
                                       << "disque plein" << false;
-        QTest::newRow("plus de place pour remplacer un fichier") << "ancien.txt"
+        QTest::newRow("no space left to replace a file") << "ancien.txt"
                                                                  << "fichier trop grand" << true;
-        QTest::newRow("dossier absent") << "absent/vidage.txt"
+        QTest::newRow("missing folder") << "absent/vidage.txt"
                                         << "le dossier n'existe pas" << false;
-        QTest::newRow("dossier sans droit d'écriture") << "protege/vidage.txt"
+        QTest::newRow("folder without write permission") << "protege/vidage.txt"
                                                        << "accès refusé" << false;
     }
     void echecs()
@@ -179,8 +179,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("par_le_clavier");
         QTest::addColumn<bool>("abandon");
         QTest::newRow("menu") << false << false;
-        QTest::newRow("Ctrl+S dans la zone") << true << false;
-        QTest::newRow("menu, abandon dans le dialogue") << false << true;
+        QTest::newRow("Ctrl+S in the area") << true << false;
+        QTest::newRow("menu, cancelled in the dialog") << false << true;
     }
     void enregistrer_sous()
     {
