@@ -132,6 +132,9 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     QCOMPARE(Ports_Series::Peripherique(1).chemin, lien);
     Entrer();
     QVERIFY2(m_fenetre->Liaison().Est_Ouvert(), qPrintable(m_fenetre->Message_Liaison()));
+    QTemporaryDir dossier_journal;
+    const QString journal = dossier_journal.filePath("journal.txt");
+    QCOMPARE(m_fenetre->Demarrer_Journal(journal), Echec());
     QTRY_COMPARE(Barre(3)->value(), 0x40);
 
     // Unplugged.
@@ -164,6 +167,21 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     QCOMPARE(boites.size(), 1);
     QCOMPARE(boites.first()->text(), QStringLiteral("Liaison rétablie"));
     QVERIFY(!boites.first()->isModal());
+
+    // The journal went on through it, and says where the line came back.
+    QFile fichier(journal);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    const QStringList lignes = QString::fromUtf8(fichier.readAll()).split(u'\n');
+    qsizetype perte = -1, reprise = -1, bloc_apres = -1;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        if (perte < 0 && lignes[i].startsWith("# ") && lignes[i].contains(" liaison perdue ; "))
+            perte = i;
+        else if (perte >= 0 && reprise < 0 && lignes[i].startsWith("# ") && lignes[i].contains(" liaison rétablie ; "))
+            reprise = i;
+        else if (reprise >= 0 && bloc_apres < 0 && lignes[i].startsWith("bloc ") && lignes[i].endsWith(" FF 00 05 77"))
+            bloc_apres = i;
+    }
+    QVERIFY2(perte > 0 && reprise > perte && bloc_apres > reprise, qPrintable(lignes.join(u'\n')));
 }
 
 void Tst_Reconnexion::chemin_jamais_revenu()
