@@ -5,19 +5,19 @@
 #include "Champs.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
-#include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Offre_Peripheriques.h"
 #include "Placement.h"
 #include "Police.h"
 #include "Ports_Series.h"
+#include "Suivi_Barres.h"
 #include "Surveillance_Peripherique.h"
+#include "Tenue_Journal.h"
 #include "Twips.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -171,7 +171,7 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         m_echec_liaison = {};
         m_message.clear();
         m_boucle->Activer_Timer1(true);
-        Suivre_Journal(m_journal->Noter_Reprise(m_ligne_en_service));
+        m_tenue_journal->Noter_Reprise();
         // A box the user has seen says so; one still waiting to be shown has nothing left to say.
         if (m_boite_message && m_boite_message->isVisible()) {
             Offre_Peripheriques::Retirer(m_boite_message);
@@ -186,8 +186,11 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         Signaler(Echec_Port::Ouverture(m_port_ouvert, echec).Message());
     });
 
-    Initialisation_Journal();
-    Initialisation_Suivi_Barres();
+    // Made after the window's own connections: on a loss, the journal tells the sentence
+    // the window has just shown, and a bar is moved before it is recorded.
+    m_tenue_journal = new Tenue_Journal(this, *m_boucle, *m_liaison, *m_surveillance, *m_text2,
+                                        [this] { return m_port_ouvert; });
+    m_suivi_barres = new Suivi_Barres(this, *m_boucle, *m_text2, m_hscroll1);
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
@@ -198,7 +201,7 @@ frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
 void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
 {
     using Variable::Parametres_Port;
-    const auto noter = qScopeGuard([this] { Noter_Entree_Journal(); });
+    const auto noter = qScopeGuard([this] { m_tenue_journal->Noter_Entree(); });
 
     m_surveillance->Arreter();
     if (m_liaison->Est_Ouvert())
@@ -393,90 +396,34 @@ Surveillance_Peripherique &frm_Analyse_Bas_Niveau::Surveillance()
     return *m_surveillance;
 }
 
-// The journal: fed by the receive cycle's blocks and bars, told of every entry into
-// reception and every loss of the line; the reception area's menu starts and stops it.
-
-void frm_Analyse_Bas_Niveau::Initialisation_Journal()
-{
-    m_journal = std::make_unique<Journal_Reception>();
-    m_ligne_en_service = QStringLiteral("réception pas encore commencée");
-    connect(m_boucle, &Boucle_Reception::Bloc_Lu, this,
-            [this](const QByteArray &octets) { Suivre_Journal(m_journal->Noter_Bloc(octets)); });
-    connect(m_boucle, &Boucle_Reception::Barre, this,
-            [this](int index, int valeur) { Suivre_Journal(m_journal->Noter_Barre(index, valeur)); });
-    // Connected after the window's own handling of the loss, which has started the watch
-    // by now: the journal keeps the sentence the user read.
-    connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
-        Suivre_Journal(m_journal->Noter_Perte(
-            Echec_Port::Perte(m_port_ouvert, m_liaison->Peripherique(), echec, m_surveillance->Active()).Message()));
-    });
-    connect(m_text2, &Zone_Reception::Arret_Journal_Demande, this, &frm_Analyse_Bas_Niveau::Arreter_Journal);
-    connect(m_text2, &Zone_Reception::Journal_Demande, this, [this] {
-        const QString nom =
-            QStringLiteral("journal-%1.txt")
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        Zone_Reception::Demander_Fichier(this, QStringLiteral("Enregistrer la réception dans un journal"),
-                                         nom, [this](const QString &chemin) {
-                                             if (const Echec echec = Demarrer_Journal(chemin))
-                                                 Signaler_Journal(echec);
-                                         });
-    });
-}
+// The journal and the bars' history, handed on to the objects that keep them.
 
 Echec frm_Analyse_Bas_Niveau::Demarrer_Journal(const QString &chemin)
 {
-    const Echec echec = m_journal->Ouvrir(chemin, m_ligne_en_service);
-    m_text2->Indiquer_Journal(m_journal->Est_Ouvert());
-    return echec;
+    return m_tenue_journal->Demarrer(chemin);
 }
 
 void frm_Analyse_Bas_Niveau::Arreter_Journal()
 {
-    m_journal->Fermer();
-    m_text2->Indiquer_Journal(false);
+    m_tenue_journal->Arreter();
 }
 
 const Journal_Reception &frm_Analyse_Bas_Niveau::Journal() const
 {
-    return *m_journal;
+    return m_tenue_journal->Journal();
 }
 
-void frm_Analyse_Bas_Niveau::Noter_Entree_Journal()
+Historique_Barres &frm_Analyse_Bas_Niveau::Historique()
 {
-    using Variable::Parametres_Port;
-    const auto settings = Variable::Compose_Settings(Parametres_Port);
-    const QString peripherique = m_liaison->Est_Ouvert()
-                                     ? m_liaison->Peripherique()
-                                     : Ports_Series::Choisir(Parametres_Port.Port).chemin;
-    m_ligne_en_service = QStringLiteral("périphérique %1, ligne %2, contrôle de flux %3")
-                             .arg(peripherique.isEmpty() ? QStringLiteral("?") : peripherique,
-                                  settings.value_or(QStringLiteral("?")),
-                                  Variable::Lire_Table(Variable::Table_Flux, Parametres_Port.Flux)
-                                      .value_or(QStringLiteral("?")));
-    if (!m_liaison->Est_Ouvert())
-        m_ligne_en_service += QStringLiteral(", port non ouvert");
-    Suivre_Journal(m_journal->Noter_Entree(m_ligne_en_service));
+    return m_suivi_barres->Historique();
 }
 
-void frm_Analyse_Bas_Niveau::Suivre_Journal(const Echec &echec)
+void frm_Analyse_Bas_Niveau::Afficher_Historique()
 {
-    if (!echec)
-        return;
-    m_text2->Indiquer_Journal(false);
-    Signaler_Journal(echec);
+    m_suivi_barres->Afficher_Historique();
 }
 
-void frm_Analyse_Bas_Niveau::Signaler_Journal(const Echec &echec)
+Frm_Historique_Barres *frm_Analyse_Bas_Niveau::Fenetre_Historique() const
 {
-    // Apart from the link's message, and never blocking: reception goes on behind it.
-    if (!m_boite_journal) {
-        m_boite_journal = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
-                                          QMessageBox::Ok, this);
-        m_boite_journal->setObjectName(QStringLiteral("Message_Journal"));
-        m_boite_journal->setAttribute(Qt::WA_DeleteOnClose);
-        m_boite_journal->setWindowModality(Qt::NonModal);
-        m_boite_journal->setTextFormat(Qt::PlainText);
-    }
-    m_boite_journal->setText(echec.Message());
-    m_boite_journal->show();
+    return m_suivi_barres->Fenetre_Historique();
 }

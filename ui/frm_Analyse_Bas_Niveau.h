@@ -4,8 +4,8 @@
 // the robot's frames. It owns the serial link and the receive cycle; entering
 // reception (Initialisation_Affichage_Page) is the one place where settings reach
 // the port.
-// It also keeps the journal of the session, when one is asked for (Demarrer_Journal,
-// or the reception area's context menu).
+// The journal of the session (Tenue_Journal) and the bars' history (Suivi_Barres) are
+// kept by objects of their own, which the window's members below hand on to.
 
 #include "Echec.h"
 
@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <array>
-#include <memory>
 
 class QLabel;
 class QMessageBox;
@@ -27,6 +26,8 @@ class Surveillance_Peripherique;
 class Journal_Reception;
 class Historique_Barres;
 class Frm_Historique_Barres;
+class Tenue_Journal;
+class Suivi_Barres;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -95,7 +96,6 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     void Fermer_Port();
@@ -103,12 +103,6 @@ private:
     void Signaler(const QString &message);
     void Montrer_Message();
     void Attendre_Retour(const Echec &echec, bool perte);
-    void Initialisation_Suivi_Barres();
-
-    void Initialisation_Journal();
-    void Noter_Entree_Journal();
-    void Suivre_Journal(const Echec &echec);
-    void Signaler_Journal(const Echec &echec);
 
     QLabel *m_label2, *m_label3, *m_label4, *m_label5, *m_label6, *m_label9;
     Zone_Reception *m_text2;
@@ -126,9 +120,6 @@ private:
     qint16 m_flux_ouvert = 0;
     bool m_deja_montre = false;
 
-    std::unique_ptr<Journal_Reception> m_journal;
-    QString m_ligne_en_service; // the line at the last entry into reception, for the journal
-    QPointer<QMessageBox> m_boite_journal;
-    Historique_Barres *m_historique = nullptr;
-    QPointer<Frm_Historique_Barres> m_fenetre_historique;
+    Tenue_Journal *m_tenue_journal = nullptr;
+    Suivi_Barres *m_suivi_barres = nullptr;
 };

@@ -1,0 +1,39 @@
+#pragma once
+// The receiver window's view of what the frames do: the frames marked in the dump, each
+// bar's last value and time in its tooltip and accessible description, and the history
+// window (Ctrl+H, or the bars' context menu), which goes when the receiver closes.
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+class QScrollBar;
+class QWidget;
+class Boucle_Reception;
+class Historique_Barres;
+class Frm_Historique_Barres;
+class Zone_Reception;
+
+class Suivi_Barres : public QObject
+{
+    Q_OBJECT
+
+public:
+    Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
+                 const std::array<QScrollBar *, 8> &barres);
+
+    Historique_Barres &Historique();
+    // The history window is created on demand, null while closed.
+    void Afficher_Historique();
+    Frm_Historique_Barres *Fenetre_Historique() const;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
+private:
+    QWidget *m_fenetre;
+    std::array<QScrollBar *, 8> m_barres;
+    Historique_Barres *m_historique;
+    QPointer<Frm_Historique_Barres> m_fenetre_historique;
+};
