@@ -28,8 +28,7 @@ void Compter_Octets(benchmark::State &state, qsizetype taille)
     state.SetBytesProcessed(state.iterations() * taille);
     // Seconds per byte; the console shows it with its prefix, e.g. 1.2ns.
     state.counters["par_octet"] = benchmark::Counter(
-        double(taille),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        double(taille), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Bench_Decoder_Trames(benchmark::State &state)

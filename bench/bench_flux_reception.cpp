@@ -47,11 +47,11 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr qint64 Debit = 25'600;       // bytes a second at 256000 bit/s
+constexpr qint64 Debit = 25'600; // bytes a second at 256000 bit/s
 constexpr auto Pas_Robot = 10ms;
 constexpr auto Periode_Sonde = 5ms;
 constexpr auto Ecart_Trames = 300ms;
-constexpr auto Traine = 400ms;         // lets the last cycle (100 ms settle) finish
+constexpr auto Traine = 400ms; // lets the last cycle (100 ms settle) finish
 
 double Ms(Horloge::duration d)
 {
@@ -66,7 +66,8 @@ double Statut_Mo(const char *cle)
         return -1;
     for (const QByteArray &ligne : statut.readAll().split('\n'))
         if (ligne.startsWith(cle))
-            return ligne.mid(qsizetype(std::strlen(cle)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+            return ligne.mid(qsizetype(std::strlen(cle)) + 1).trimmed().split(' ').first().toDouble()
+                   / 1024.0;
     return -1;
 }
 
@@ -83,7 +84,8 @@ double Centile(std::vector<double> v, double p)
 void Tourner(Horloge::duration duree)
 {
     QEventLoop boucle;
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(duree), &boucle, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(duree), &boucle,
+                       &QEventLoop::quit);
     boucle.exec();
 }
 
@@ -95,7 +97,7 @@ public:
     using QApplication::QApplication;
     const QObject *fenetre = nullptr;
     std::vector<double> repeintes;
-    double repeinte_depuis = 0;   // ms of repaint since the last chunk was counted
+    double repeinte_depuis = 0; // ms of repaint since the last chunk was counted
 
     bool notify(QObject *objet, QEvent *evenement) override
     {
@@ -110,7 +112,11 @@ public:
 };
 
 // `ecrite` is set by the robot's thread, `barre` by the GUI thread.
-struct Trame_Isolee { int index, valeur; Horloge::time_point ecrite{}, barre{}; };
+struct Trame_Isolee
+{
+    int index, valeur;
+    Horloge::time_point ecrite{}, barre{};
+};
 
 void Envoyer_Trames_Isolees(Pty &robot, std::vector<Trame_Isolee> &trames)
 {
@@ -137,11 +143,14 @@ public:
     {
         if (!m_vu && evenement->type() == QEvent::Paint && objet == Demarrage::Fenetre_Recepteur()) {
             m_vu = true;
-            QMetaObject::invokeMethod(this, [] {
-                std::printf("%lld\n", Ns(Horloge::now()));
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    std::printf("%lld\n", Ns(Horloge::now()));
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -166,7 +175,11 @@ int Demarrage_Enfant(int argc, char **argv, Horloge::time_point entree)
     return code;
 }
 
-struct Options { int duree = 60, repos = 20, trames = 40, lancements = 5; bool demarrage = false; };
+struct Options
+{
+    int duree = 60, repos = 20, trames = 40, lancements = 5;
+    bool demarrage = false;
+};
 
 bool Lire_Options(int argc, char **argv, Options &o)
 {
@@ -176,8 +189,11 @@ bool Lire_Options(int argc, char **argv, Options &o)
             o.demarrage = true;
             continue;
         }
-        int *cible = nom == "--duree" ? &o.duree : nom == "--repos" ? &o.repos
-                   : nom == "--trames" ? &o.trames : nom == "--lancements" ? &o.lancements : nullptr;
+        int *cible = nom == "--duree"        ? &o.duree
+                     : nom == "--repos"      ? &o.repos
+                     : nom == "--trames"     ? &o.trames
+                     : nom == "--lancements" ? &o.lancements
+                                             : nullptr;
         bool ok = false;
         if (cible && i + 1 < argc)
             *cible = QByteArray(argv[++i]).toInt(&ok);
@@ -198,7 +214,13 @@ void Ligne(const char *mesure, const QString &valeur, const char *but = "", cons
     std::printf("%-40s %-32s %-15s %-22s %s\n", mesure, qPrintable(valeur), but, base, verdict);
 }
 
-struct Point { int seconde; double rss; qint64 caracteres; int lignes; };
+struct Point
+{
+    int seconde;
+    double rss;
+    qint64 caracteres;
+    int lignes;
+};
 
 struct Flux
 {
@@ -239,12 +261,15 @@ Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fene
     QObject::connect(timer3, &QTimer::timeout, &mesure, [&] { fin_attente = Horloge::now(); });
     QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Texte_Recu, &mesure, [&](const QString &hexa) {
         f.caracteres += hexa.size();
-        QMetaObject::invokeMethod(&mesure, [&] {
-            const double repeinte = std::exchange(application.repeinte_depuis, 0);
-            if (!f.cycles.empty())
-                f.morceaux.push_back(f.cycles.back() + repeinte);
-            f.cycles.push_back(Ms(Horloge::now() - fin_attente));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &mesure,
+            [&] {
+                const double repeinte = std::exchange(application.repeinte_depuis, 0);
+                if (!f.cycles.empty())
+                    f.morceaux.push_back(f.cycles.back() + repeinte);
+                f.cycles.push_back(Ms(Horloge::now() - fin_attente));
+            },
+            Qt::QueuedConnection);
     });
 
     QTimer releve;
@@ -411,7 +436,7 @@ int main(int argc, char **argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (options.demarrage)   // the store and the pty are the parent's
+    if (options.demarrage) // the store and the pty are the parent's
         return Demarrage_Enfant(argc, argv, entree);
 
     Stockage_Temporaire stockage; // before any QSettings: the user's own store is never touched
@@ -424,8 +449,8 @@ int main(int argc, char **argv)
     }
     Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-    Variable::Parametres_Port.Vitesse = 13;   // 256000
-    Stockage::Enregistrer_Parametres();       // for the children's start-up
+    Variable::Parametres_Port.Vitesse = 13; // 256000
+    Stockage::Enregistrer_Parametres();     // for the children's start-up
 
     auto *fenetre = new frm_Analyse_Bas_Niveau;
     fenetre->Initialisation_Affichage_Page();
@@ -445,9 +470,9 @@ int main(int argc, char **argv)
     const double cpu_repos = Cpu_Secondes(RUSAGE_SELF);
     Tourner(std::chrono::seconds(options.repos));
     const double repos_pc = 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu_repos)
-                          / std::chrono::duration<double>(Horloge::now() - debut_repos).count();
+                            / std::chrono::duration<double>(Horloge::now() - debut_repos).count();
     application.fenetre = nullptr;
-    delete fenetre;   // closes the port for the children
+    delete fenetre; // closes the port for the children
     const auto demarrages = Mesurer_Demarrages(options.lancements);
 
     std::printf("Receiver window at 256000 bit/s, robot at %lld bytes/s for %d s (%lld bytes sent%s)\n",
@@ -464,8 +489,9 @@ int main(int argc, char **argv)
         return p.caracteres > Zone_Reception::Capacite_Maximale;
     });
     const bool pente_connue = plein != f.points.end() && plein + 1 != f.points.end();
-    const double pente = pente_connue
-        ? (f.points.back().rss - plein->rss) / double(f.points.back().seconde - plein->seconde) : 0;
+    const double pente =
+        pente_connue ? (f.points.back().rss - plein->rss) / double(f.points.back().seconde - plein->seconde)
+                     : 0;
     const double morceau_med = Centile(f.morceaux, 0.5), morceau_max = Centile(f.morceaux, 1);
     const double demarrage = Centile(demarrages[0], 0.5);
 
@@ -487,8 +513,9 @@ int main(int argc, char **argv)
                             double(journal.octets_fichier) / 1000 / journal.secondes_avec));
     Ligne("longest event-loop stall", QString::asprintf("%.2f ms (%d over 16 ms)", f.stall, f.stalls_16),
           "<= 16 ms", "", Verdict(f.stall <= 16));
-    Ligne("chunk handling with repaint, med / max", QString::asprintf("%.2f / %.2f ms", morceau_med, morceau_max),
-          "< 5 / < 16 ms", "", Verdict(morceau_med < 5 && morceau_max < 16));
+    Ligne("chunk handling with repaint, med / max",
+          QString::asprintf("%.2f / %.2f ms", morceau_med, morceau_max), "< 5 / < 16 ms", "",
+          Verdict(morceau_med < 5 && morceau_max < 16));
     Ligne("  read+dump+append+scan, med / max",
           QString::asprintf("%.2f / %.2f ms", Centile(f.cycles, 0.5), Centile(f.cycles, 1)));
     Ligne("  repaint alone, med / max",
@@ -499,12 +526,15 @@ int main(int argc, char **argv)
           pente_connue ? QString::asprintf("%+.3f MB/s from %d s", pente, plein->seconde)
                        : QStringLiteral("n/a (run too short)"),
           "flat", "+1.4 MB/s, unbounded", pente_connue ? Verdict(pente < 0.05) : "");
-    Ligne("frame's last byte to bar, med / p95", QString::asprintf("%.1f / %.1f ms (%zu of %d)",
-          Centile(delais, 0.5), Centile(delais, 0.95), delais.size(), options.trames), "~101 ms");
-    Ligne("idle CPU, port open", QString::asprintf("%.3f %% over %d s", repos_pc, options.repos),
-          "< 0.1 %", "0.1 %", Verdict(repos_pc < 0.1));
-    Ligne("launch to receiver painted", QString::asprintf("%.0f ms (median of %zu)", demarrage,
-          demarrages[0].size()), "<= 150 ms", "190-235 ms", demarrages[0].empty() ? "" : Verdict(demarrage <= 150));
+    Ligne("frame's last byte to bar, med / p95",
+          QString::asprintf("%.1f / %.1f ms (%zu of %d)", Centile(delais, 0.5), Centile(delais, 0.95),
+                            delais.size(), options.trames),
+          "~101 ms");
+    Ligne("idle CPU, port open", QString::asprintf("%.3f %% over %d s", repos_pc, options.repos), "< 0.1 %",
+          "0.1 %", Verdict(repos_pc < 0.1));
+    Ligne("launch to receiver painted",
+          QString::asprintf("%.0f ms (median of %zu)", demarrage, demarrages[0].size()), "<= 150 ms",
+          "190-235 ms", demarrages[0].empty() ? "" : Verdict(demarrage <= 150));
     Ligne("  from main() / from Demarrage::Main()",
           QString::asprintf("%.0f / %.0f ms", Centile(demarrages[1], 0.5), Centile(demarrages[2], 0.5)));
     return f.robot.echec || journal.echec || int(delais.size()) != options.trames ? 1 : 0;

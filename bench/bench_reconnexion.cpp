@@ -48,7 +48,8 @@ double Cpu_Secondes()
 {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
+           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 double Centile(std::vector<double> v, double p)
@@ -67,8 +68,9 @@ bool Tourner(Horloge::duration duree, const std::function<bool()> &fini = {})
         if (fini && fini())
             return true;
         QEventLoop boucle;
-        QTimer::singleShot(fini ? 1ms : std::chrono::duration_cast<std::chrono::milliseconds>(limite - Horloge::now()),
-                           &boucle, &QEventLoop::quit);
+        QTimer::singleShot(
+            fini ? 1ms : std::chrono::duration_cast<std::chrono::milliseconds>(limite - Horloge::now()),
+            &boucle, &QEventLoop::quit);
         boucle.exec();
     }
     return fini && fini();
@@ -80,11 +82,11 @@ class Robot
 public:
     explicit Robot(Pty &pty)
         : m_fil([this, &pty] {
-              while (!m_arret) {
-                  pty.Ecrire(QByteArrayView("\x55", 1));
-                  std::this_thread::sleep_for(1ms);
-              }
-          })
+            while (!m_arret) {
+                pty.Ecrire(QByteArrayView("\x55", 1));
+                std::this_thread::sleep_for(1ms);
+            }
+        })
     {
     }
     ~Robot()
@@ -231,8 +233,9 @@ int main(int argc, char **argv)
                                              essai_pendant_repos ? " (A TRY WAS PENDING)" : "")));
     std::printf("%-58s %s\n", "entering reception to first byte shown, med / max",
                 qPrintable(QString::asprintf("%.1f / %.1f ms", Centile(entrees, 0.5), Centile(entrees, 1))));
-    std::printf("%-58s %s\n", "device back to first byte shown, med / max (goal <= 400)",
-                qPrintable(QString::asprintf("%.1f / %.1f ms", Centile(reprises, 0.5), Centile(reprises, 1))));
+    std::printf(
+        "%-58s %s\n", "device back to first byte shown, med / max (goal <= 400)",
+        qPrintable(QString::asprintf("%.1f / %.1f ms", Centile(reprises, 0.5), Centile(reprises, 1))));
     std::printf("%-58s %s\n", "reconnection's own share (med back - med entering)",
                 qPrintable(QString::asprintf("%+.1f ms", Centile(reprises, 0.5) - Centile(entrees, 0.5))));
     return echecs ? 1 : 0;

@@ -90,7 +90,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     QList<qint64> durees;
-    QList<qint64> rognages;   // the appends that dropped the oldest text
+    QList<qint64> rognages; // the appends that dropped the oldest text
     qsizetype caracteres = 0;
     QElapsedTimer total;
     total.start();
@@ -125,22 +125,22 @@ int main(int argc, char **argv)
     const auto plus_long = std::max_element(durees.begin(), durees.end());
     const qsizetype n = durees.size();
 
-    std::printf("Zone_Reception, %d x %d px, %lld appends, %lld characters in all\n",
-                taille.width(), taille.height(), qlonglong(n), qlonglong(caracteres));
+    std::printf("Zone_Reception, %d x %d px, %lld appends, %lld characters in all\n", taille.width(),
+                taille.height(), qlonglong(n), qlonglong(caracteres));
     std::printf("per append with repaint: median %.3f ms, max %.3f ms (append %lld), mean %.3f ms\n",
                 double(triees[n / 2]) / 1e6, double(*plus_long) / 1e6,
                 qlonglong(plus_long - durees.begin() + 1), Moyenne_Ms(durees, 0, n));
-    std::printf("first 10 appends: mean %.3f ms; last 10 appends: mean %.3f ms\n",
-                Moyenne_Ms(durees, 0, 10), Moyenne_Ms(durees, n - 10, 10));
+    std::printf("first 10 appends: mean %.3f ms; last 10 appends: mean %.3f ms\n", Moyenne_Ms(durees, 0, 10),
+                Moyenne_Ms(durees, n - 10, 10));
     // Milliseconds of work per 100 ms are a percentage.
     std::printf("load at one append every 100 ms: %.2f %% of a core\n", Moyenne_Ms(durees, 0, n));
     const qint64 rognage_max = rognages.isEmpty() ? 0 : *std::max_element(rognages.begin(), rognages.end());
-    std::printf("appends that dropped the front: %lld, the longest %.3f ms\n",
-                qlonglong(rognages.size()), double(rognage_max) / 1e6);
+    std::printf("appends that dropped the front: %lld, the longest %.3f ms\n", qlonglong(rognages.size()),
+                double(rognage_max) / 1e6);
     std::printf("held at the end: %lld characters, %d lines; whole run %.0f ms with making the dump\n",
                 qlonglong(garde), lignes, total_ms);
     std::printf("a change of width with all that held: %.3f ms\n", largeur_ms);
-    std::printf("peak RSS (VmHWM): %s; RSS at the end (VmRSS): %s\n",
-                Ligne_Statut("VmHWM:").constData(), Ligne_Statut("VmRSS:").constData());
+    std::printf("peak RSS (VmHWM): %s; RSS at the end (VmRSS): %s\n", Ligne_Statut("VmHWM:").constData(),
+                Ligne_Statut("VmRSS:").constData());
     return 0;
 }

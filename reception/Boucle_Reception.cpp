@@ -9,7 +9,10 @@
 #include <QTimer>
 
 Boucle_Reception::Boucle_Reception(Liaison_Serie &liaison, QObject *parent)
-    : QObject(parent), m_liaison(liaison), m_timer1(new QTimer(this)), m_timer3(new QTimer(this))
+    : QObject(parent)
+    , m_liaison(liaison)
+    , m_timer1(new QTimer(this))
+    , m_timer3(new QTimer(this))
 {
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(1);
@@ -46,8 +49,7 @@ bool Boucle_Reception::Timer1_Actif() const
 
 void Boucle_Reception::Demander_Cycle()
 {
-    if (m_timer1_actif && !m_cycle_en_cours && !m_timer1->isActive()
-        && m_liaison.Octets_En_Attente() > 0)
+    if (m_timer1_actif && !m_cycle_en_cours && !m_timer1->isActive() && m_liaison.Octets_En_Attente() > 0)
         m_timer1->start();
 }
 

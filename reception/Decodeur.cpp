@@ -19,14 +19,14 @@ constexpr int Derniere_Barre = 7;
 // never goes through a locale-aware number conversion.
 struct Jeton
 {
-    char16_t car[4] {}; // the fourth is padding, so a token is stored in one move
+    char16_t car[4]{}; // the fourth is padding, so a token is stored in one move
     unsigned char longueur = 0;
 };
 
 constexpr std::array<Jeton, 256> Construire_Jetons()
 {
     constexpr char16_t Chiffres[] = u"0123456789ABCDEF";
-    std::array<Jeton, 256> jetons {};
+    std::array<Jeton, 256> jetons{};
     for (int octet = 0; octet < 256; ++octet) {
         Jeton &jeton = jetons[octet];
         if (octet >= 16)
@@ -105,8 +105,8 @@ void Balayer(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur
         // are common: look at the first byte before calling memchr.
         qsizetype marqueur = debut;
         if (octets[debut] != Marqueur) {
-            const void *trouve = std::memchr(octets + debut + 1, Marqueur,
-                                             static_cast<size_t>(n - Longueur_Trame));
+            const void *trouve =
+                std::memchr(octets + debut + 1, Marqueur, static_cast<size_t>(n - Longueur_Trame));
             if (!trouve)
                 break;
             marqueur = static_cast<const unsigned char *>(trouve) - octets;

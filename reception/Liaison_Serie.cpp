@@ -6,9 +6,7 @@
 #include <QSerialPort>
 #include <QStringList>
 
-Liaison_Serie::Liaison_Serie(QObject *parent)
-    : QObject(parent)
-    , m_port(new QSerialPort(this))
+Liaison_Serie::Liaison_Serie(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
 {
     // No bound on the receive buffer: every byte the device delivers is kept
     // until Lire_Tout takes it, so nothing is lost while the window is busy.
@@ -92,8 +90,7 @@ Echec Liaison_Serie::Ouverture_Refusee() const
 {
     const QString detail = m_port->errorString();
     switch (m_port->error()) {
-    case QSerialPort::DeviceNotFoundError:
-        return Echec(Cause::Peripherique_Absent, {m_peripherique});
+    case QSerialPort::DeviceNotFoundError: return Echec(Cause::Peripherique_Absent, {m_peripherique});
     case QSerialPort::PermissionError:
         if (const Echec droits = Peripheriques::Droits(m_peripherique))
             return droits;
@@ -106,8 +103,7 @@ Echec Liaison_Serie::Ouverture_Refusee() const
         if (const Echec terminal = Peripheriques::Terminal(m_peripherique))
             return terminal;
         return Echec(Cause::Parametres_Refuses, {m_peripherique, detail});
-    default:
-        return Echec(Cause::Reponse_Inattendue, {m_peripherique, detail});
+    default: return Echec(Cause::Reponse_Inattendue, {m_peripherique, detail});
     }
 }
 

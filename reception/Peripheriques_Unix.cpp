@@ -21,7 +21,8 @@ QByteArray Nom_Systeme(const QString &chemin)
 // The group that owns the device ("dialout" on Debian and Ubuntu, "uucp" on Arch).
 QString Groupe_Du_Peripherique(const QString &chemin)
 {
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(Nom_Systeme(chemin).constData(), &st) == 0 && st.st_gid != 0) {
         group g{};
         group *trouve = nullptr;
@@ -36,13 +37,15 @@ QString Groupe_Du_Peripherique(const QString &chemin)
 
 bool Est_Present(const QString &chemin)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return ::stat(Nom_Systeme(chemin).constData(), &st) == 0;
 }
 
 Echec Avant_Ouverture(const QString &chemin)
 {
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(Nom_Systeme(chemin).constData(), &st) != 0) {
         // A loop of symbolic links exists but leads nowhere: saying the device is
         // missing would send the user looking for a cable.

@@ -52,19 +52,22 @@ Lecture Lire(const QString &settings, int flux)
     if (!nombre || r.vitesse <= 0)
         return Illisible(settings, Echec(Cause::Ligne_Vitesse_Illisible, {vitesse}));
     if (parite.size() != 1 || !Variable::Table_Parite.contains(parite))
-        return Illisible(settings, Echec(Cause::Ligne_Parite_Illisible, {parite, Choix(Variable::Table_Parite)}));
+        return Illisible(settings,
+                         Echec(Cause::Ligne_Parite_Illisible, {parite, Choix(Variable::Table_Parite)}));
     r.parite = parite.front();
     if (!Variable::Table_Bit_Donnee.contains(donnees)) {
-        return Illisible(settings,
-                         Echec(Cause::Ligne_Donnees_Illisibles, {donnees, Choix(Variable::Table_Bit_Donnee)}));
+        return Illisible(
+            settings, Echec(Cause::Ligne_Donnees_Illisibles, {donnees, Choix(Variable::Table_Bit_Donnee)}));
     }
     r.bits_donnees = donnees.toInt();
     if (!Variable::Table_Bit_Arret.contains(arret))
-        return Illisible(settings, Echec(Cause::Ligne_Arret_Illisible, {arret, Choix(Variable::Table_Bit_Arret)}));
+        return Illisible(settings,
+                         Echec(Cause::Ligne_Arret_Illisible, {arret, Choix(Variable::Table_Bit_Arret)}));
     r.bits_arret = arret;
     if (flux < 0 || flux >= Variable::Table_Flux.size()) {
         return {r,
-                Echec(Cause::Flux_Inexistant, {QString::number(flux), QString::number(Variable::Table_Flux.size() - 1)}),
+                Echec(Cause::Flux_Inexistant,
+                      {QString::number(flux), QString::number(Variable::Table_Flux.size() - 1)}),
                 Cause::Aucune};
     }
     r.flux = flux;

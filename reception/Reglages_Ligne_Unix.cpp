@@ -44,7 +44,8 @@ QList<Echec> Completer_Et_Verifier(QSerialPort &port, const Reglages &r)
     if (avec_parite) {
         const bool impaire = t.c_cflag & PARODD;
         const bool fixe = t.c_cflag & Terminal_Unix::Bit_Parite_Fixe();
-        if (impaire != (r.parite == u'O' || r.parite == u'M') || fixe != (r.parite == u'M' || r.parite == u'S'))
+        if (impaire != (r.parite == u'O' || r.parite == u'M')
+            || fixe != (r.parite == u'M' || r.parite == u'S'))
             refuses << parite;
     }
     const bool deux_arrets = r.bits_arret == QStringLiteral("2");

@@ -39,7 +39,8 @@ Surveillance_Peripherique::Surveillance_Peripherique(QObject *parent)
     , m_essai(new QTimer(this))
 {
     m_essai->setSingleShot(true);
-    connect(m_veilleur, &QFileSystemWatcher::directoryChanged, this, &Surveillance_Peripherique::Dossier_Change);
+    connect(m_veilleur, &QFileSystemWatcher::directoryChanged, this,
+            &Surveillance_Peripherique::Dossier_Change);
     connect(m_essai, &QTimer::timeout, this, &Surveillance_Peripherique::Essayer);
 }
 

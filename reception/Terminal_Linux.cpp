@@ -16,7 +16,8 @@ tcflag_t Bit_Parite_Fixe()
 // change, having no wire to frame bits on: those two cannot be read back there.
 bool Est_Pseudo_Terminal(int fd)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136
            && major(st.st_rdev) <= 143;
 }

@@ -18,8 +18,8 @@ struct Champ
     const char *nom;          // the name the user knows it by (UTF-8), in messages and captions
     const QStringList *table; // the options it indexes; null for a plain number
     qint16 Parametres::*membre;
-    qint16 plus_petit; // for a plain number, the smallest and largest value the windows offer
-    qint16 plus_grand; // (0 for a field with a table, which its table bounds)
+    qint16 plus_petit;           // for a plain number, the smallest and largest value the windows offer
+    qint16 plus_grand;           // (0 for a field with a table, which its table bounds)
     const char *etiquette_avant; // the receiver's label around the value (UTF-8); null when not shown
     const char *etiquette_apres;
 

@@ -26,9 +26,9 @@ constexpr Texte_Echec Textes[] = {
      "défaut sont utilisés."},
     {Cause::Stockage_Lecture_Impossible,
      "Le fichier des paramètres %1 ne peut pas être lu (%2). Les réglages par défaut sont utilisés."},
-    {Cause::Stockage_Format_Illisible,
-     "Le fichier des paramètres %1 contient des lignes mal formées : chaque réglage qui n'a pas pu y être lu "
-     "prend sa valeur par défaut."},
+    {Cause::Stockage_Format_Illisible, "Le fichier des paramètres %1 contient des lignes mal formées : "
+                                       "chaque réglage qui n'a pas pu y être lu "
+                                       "prend sa valeur par défaut."},
 
     // Settings model
     {Cause::Reglage_Hors_Liste,
@@ -55,8 +55,7 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Peripheriques_Presents, "Périphériques série présents : %1."},
     {Cause::Aucun_Peripherique_Present, "Aucun périphérique série n'est présent sur cette machine."},
     {Cause::Peripherique_Absent, "le périphérique %1 n'existe pas."},
-    {Cause::Lien_En_Boucle,
-     "le lien %1 ne peut pas être suivi : ses liens symboliques forment une boucle."},
+    {Cause::Lien_En_Boucle, "le lien %1 ne peut pas être suivi : ses liens symboliques forment une boucle."},
     {Cause::Pas_Un_Port_Serie, "%1 n'est pas un périphérique série."},
     {Cause::Acces_Refuse,
      "accès refusé à %1. Votre compte doit faire partie du groupe %2 ; pour l'y ajouter, tapez "
@@ -95,12 +94,13 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Reglages_Non_Lus, "la lecture de ses paramètres"},
 
     // Help window
-    {Cause::Aide_Introuvable,
-     "Le fichier d'aide %1 est introuvable. Il a été cherché ici :\n\n    %2\n\n"
-     "Placez-le dans le dossier courant ou dans celui du programme."},
+    {Cause::Aide_Introuvable, "Le fichier d'aide %1 est introuvable. Il a été cherché ici :\n\n    %2\n\n"
+                              "Placez-le dans le dossier courant ou dans celui du programme."},
     {Cause::Aide_Pas_Un_Fichier, "%1 : ce n'est pas un fichier ordinaire"},
-    {Cause::Aide_Illisible_Type, "Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire."},
-    {Cause::Aide_Trop_Grosse, "Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus)."},
+    {Cause::Aide_Illisible_Type,
+     "Le fichier d'aide %1 ne peut pas être lu : ce n'est pas un fichier ordinaire."},
+    {Cause::Aide_Trop_Grosse,
+     "Le fichier d'aide %1 est trop gros pour être affiché (%2 octets, %3 au plus)."},
     {Cause::Aide_Illisible, "Le fichier d'aide %1 ne peut pas être lu : %2."},
 
     // Journal

@@ -28,46 +28,46 @@ enum class Cause {
     Duree_Hors_Limites, // %1 the box's name, %2 its text
 
     // Serial link
-    Port_Inexistant,            // %1 the port number
-    Port_Non_Ouvert,            // %1 the port number, %2 why (a sentence of the link, advice)
-    Liaison_Perdue,             // %1 the device, %2 the port number, %3 why
-    Chemin_Port_Invalide,       // %1 the settings file, %2 the stored value
-    Conseil_Association,        // %1 port number, %2 store key, %3 example device, %4 section, %5 file
-    Peripheriques_Presents,     // %1 the devices present, comma-separated
+    Port_Inexistant,        // %1 the port number
+    Port_Non_Ouvert,        // %1 the port number, %2 why (a sentence of the link, advice)
+    Liaison_Perdue,         // %1 the device, %2 the port number, %3 why
+    Chemin_Port_Invalide,   // %1 the settings file, %2 the stored value
+    Conseil_Association,    // %1 port number, %2 store key, %3 example device, %4 section, %5 file
+    Peripheriques_Presents, // %1 the devices present, comma-separated
     Aucun_Peripherique_Present,
-    Peripherique_Absent,        // %1 the device
-    Lien_En_Boucle,             // %1 the device
-    Pas_Un_Port_Serie,          // %1 the device
-    Acces_Refuse,               // %1 the device, %2 the group that owns it
-    Peripherique_Occupe,        // %1 the device, %2 the system's own words
-    Parametres_Refuses,         // %1 the device, %2 the system's own words
-    Reponse_Inattendue,         // %1 the device, %2 the system's own words
-    Reglages_Non_Tenus,         // %1 the device, %2 the settings it did not take
+    Peripherique_Absent, // %1 the device
+    Lien_En_Boucle,      // %1 the device
+    Pas_Un_Port_Serie,   // %1 the device
+    Acces_Refuse,        // %1 the device, %2 the group that owns it
+    Peripherique_Occupe, // %1 the device, %2 the system's own words
+    Parametres_Refuses,  // %1 the device, %2 the system's own words
+    Reponse_Inattendue,  // %1 the device, %2 the system's own words
+    Reglages_Non_Tenus,  // %1 the device, %2 the settings it did not take
     Peripherique_Perdu,
-    Ligne_Illisible,            // %1 the line-settings text, %2 what is wrong with it
+    Ligne_Illisible, // %1 the line-settings text, %2 what is wrong with it
     Ligne_Nombre_Valeurs,
-    Ligne_Vitesse_Illisible,    // %1 the speed as written
-    Ligne_Parite_Illisible,     // %1 the parity as written, %2 the letters allowed
-    Ligne_Donnees_Illisibles,   // %1 the data bits as written, %2 the choices
-    Ligne_Arret_Illisible,      // %1 the stop bits as written, %2 the choices
-    Flux_Inexistant,            // %1 the mode, %2 the highest mode
-    Donnees_Inapplicables,      // %1 the data bits
-    Arret_Inapplicable,         // %1 the stop bits
-    Parite_Inapplicable,        // %1 the parity letter
-    Reglage_Vitesse,            // %1 the speed asked, %2 the speed the device gives
-    Reglage_Parite,             // %1 the parity letter
-    Reglage_Donnees,            // %1 the data bits
-    Reglage_Un_Arret,           // %1 the stop bits (1)
-    Reglage_Deux_Arrets,        // %1 the stop bits (2)
-    Reglage_Flux,               // %1 the flow-control name
+    Ligne_Vitesse_Illisible,  // %1 the speed as written
+    Ligne_Parite_Illisible,   // %1 the parity as written, %2 the letters allowed
+    Ligne_Donnees_Illisibles, // %1 the data bits as written, %2 the choices
+    Ligne_Arret_Illisible,    // %1 the stop bits as written, %2 the choices
+    Flux_Inexistant,          // %1 the mode, %2 the highest mode
+    Donnees_Inapplicables,    // %1 the data bits
+    Arret_Inapplicable,       // %1 the stop bits
+    Parite_Inapplicable,      // %1 the parity letter
+    Reglage_Vitesse,          // %1 the speed asked, %2 the speed the device gives
+    Reglage_Parite,           // %1 the parity letter
+    Reglage_Donnees,          // %1 the data bits
+    Reglage_Un_Arret,         // %1 the stop bits (1)
+    Reglage_Deux_Arrets,      // %1 the stop bits (2)
+    Reglage_Flux,             // %1 the flow-control name
     Reglages_Non_Lus,
 
     // Help window
-    Aide_Introuvable,       // %1 the file's name, %2 the places searched, one a line
-    Aide_Pas_Un_Fichier,    // %1 a place searched, where something else holds the name
-    Aide_Illisible_Type,    // %1 the file, no longer a plain file
-    Aide_Trop_Grosse,       // %1 the file, %2 its size, %3 the largest size shown
-    Aide_Illisible,         // %1 the file, %2 the system's reason
+    Aide_Introuvable,    // %1 the file's name, %2 the places searched, one a line
+    Aide_Pas_Un_Fichier, // %1 a place searched, where something else holds the name
+    Aide_Illisible_Type, // %1 the file, no longer a plain file
+    Aide_Trop_Grosse,    // %1 the file, %2 its size, %3 the largest size shown
+    Aide_Illisible,      // %1 the file, %2 the system's reason
 
     // Journal
     Journal_Ouverture_Impossible, // %1 the journal file, %2 why
@@ -86,12 +86,12 @@ enum class Cause {
     Reprise_Attendue,             // %1 the device
 
     // Command line and display
-    Option_Inconnue,            // %1 the option as written
-    Valeur_Manquante,           // %1 the option, %2 what it wants
-    Valeur_Inattendue,          // %1 the option
-    Argument_Inattendu,         // %1 the argument
+    Option_Inconnue,    // %1 the option as written
+    Valeur_Manquante,   // %1 the option, %2 what it wants
+    Valeur_Inattendue,  // %1 the option
+    Argument_Inattendu, // %1 the argument
     Aucun_Affichage,
-    Affichage_Injoignable,      // %1 what was tried (the display, or the platform)
+    Affichage_Injoignable, // %1 what was tried (the display, or the platform)
 };
 
 // Every cause the sentence table holds, in the table's order.

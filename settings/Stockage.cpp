@@ -97,8 +97,8 @@ bool Relu_Sur_Le_Disque(const QString &fichier)
 
 std::unique_ptr<QSettings> Ouvrir_Stockage()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       Application, Application);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, Application,
+                                       Application);
 }
 
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle)

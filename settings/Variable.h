@@ -14,14 +14,14 @@ namespace Variable {
 
 struct Parametres
 {
-    qint16 Vitesse;         // index into Table_Vitesse
-    qint16 Parite;          // index into Table_Parite
-    qint16 Bit_Donnee;      // index into Table_Bit_Donnee
-    qint16 Bit_Arret;       // index into Table_Bit_Arret
-    qint16 Flux;            // index into Table_Flux, also the flow-control mode number
-    qint16 Port;            // serial port number, 1 to 4
-    qint16 Time_Out_Debut;  // seconds; kept, shown and stored, used nowhere else
-    qint16 Time_Out_Fin;    // seconds; likewise
+    qint16 Vitesse;        // index into Table_Vitesse
+    qint16 Parite;         // index into Table_Parite
+    qint16 Bit_Donnee;     // index into Table_Bit_Donnee
+    qint16 Bit_Arret;      // index into Table_Bit_Arret
+    qint16 Flux;           // index into Table_Flux, also the flow-control mode number
+    qint16 Port;           // serial port number, 1 to 4
+    qint16 Time_Out_Debut; // seconds; kept, shown and stored, used nowhere else
+    qint16 Time_Out_Fin;   // seconds; likewise
 
     friend bool operator==(const Parametres &, const Parametres &) = default;
 };

@@ -14,7 +14,7 @@ command -v clang-format-14 >/dev/null && clang_format=clang-format-14
 command -v "$clang_format" >/dev/null \
   || { echo "verifier_format.sh : clang-format introuvable (paquet clang-format)" >&2; exit 2; }
 
-(($#)) || set -- settings reception ui tools tests bench main.cpp
+(($#)) || set -- settings reception ui tools tests bench fuzz main.cpp
 mapfile -d '' sources < <(find "$@" -name build -prune -o -type f \
   \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 ((${#sources[@]})) || { echo "verifier_format.sh : aucun source trouvé" >&2; exit 2; }

@@ -46,8 +46,8 @@ int Index_Dans_Liste(const QComboBox *liste, const QString &texte)
 } // namespace
 
 Configuration::Configuration(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     Initialiser_Ressources();
     setObjectName(QStringLiteral("Configuration"));
@@ -129,7 +129,10 @@ bool Configuration::Lire_Formulaire()
         m_combo[i]->setCurrentIndex(positions[i]);
         lus.*Champ_Liste(i).membre = static_cast<qint16>(positions[i]);
     }
-    lus.Port = m_option[0]->isChecked() ? 1 : m_option[1]->isChecked() ? 2 : m_option[2]->isChecked() ? 3 : 4;
+    lus.Port = m_option[0]->isChecked()   ? 1
+               : m_option[1]->isChecked() ? 2
+               : m_option[2]->isChecked() ? 3
+                                          : 4;
     lus.Time_Out_Debut = debut;
     lus.Time_Out_Fin = fin;
     Variable::Parametres_Port = lus;
@@ -199,7 +202,8 @@ void Configuration::Actualiser_Bulles_Ports()
             const QString reel = QFileInfo(c.chemin).canonicalFilePath();
             const QString autre_nom =
                 !reel.isEmpty() && reel != c.chemin ? reel : Liste_Peripheriques::Lien_Stable(c.chemin);
-            const QString nom = autre_nom.isEmpty() ? c.chemin : QStringLiteral("%1 (%2)").arg(c.chemin, autre_nom);
+            const QString nom = autre_nom.isEmpty() ? c.chemin
+                                                    : QStringLiteral("%1 (%2)").arg(c.chemin, autre_nom);
             bulle = QStringLiteral("Com %1 : %2, %3.")
                         .arg(numero, nom,
                              Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent")
@@ -257,7 +261,8 @@ bool Configuration::eventFilter(QObject *objet, QEvent *evenement)
 {
     if (objet == m_a_propos_de && evenement->type() == QEvent::MouseButtonRelease) {
         const auto *souris = static_cast<QMouseEvent *>(evenement);
-        if (souris->button() == Qt::LeftButton && m_a_propos_de->rect().contains(souris->position().toPoint())) {
+        if (souris->button() == Qt::LeftButton
+            && m_a_propos_de->rect().contains(souris->position().toPoint())) {
             A_Propos_De_Click();
             return true;
         }

@@ -83,9 +83,9 @@ private:
     QGroupBox *m_frame1 = nullptr;
     QGroupBox *m_frame2 = nullptr;
     QGroupBox *m_frame3 = nullptr;
-    QList<QLabel *> m_etiquettes_listes;           // Label2, Label3, Label4, Label5, Label10
-    QList<QComboBox *> m_combo;                    // Combo1 to Combo5
-    std::array<QRadioButton *, 4> m_option{};      // Option1 to Option4: ports 1 to 4
+    QList<QLabel *> m_etiquettes_listes;      // Label2, Label3, Label4, Label5, Label10
+    QList<QComboBox *> m_combo;               // Combo1 to Combo5
+    std::array<QRadioButton *, 4> m_option{}; // Option1 to Option4: ports 1 to 4
     QLabel *m_label6 = nullptr;
     QLabel *m_label7 = nullptr;
     QLabel *m_label8 = nullptr;

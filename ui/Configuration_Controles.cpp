@@ -19,7 +19,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 
-
 namespace {
 
 using Variable::Parametres;
@@ -60,9 +59,10 @@ public:
     {
         if (controle == CC_ComboBox && (partie == SC_ComboBoxArrow || partie == SC_ComboBoxEditField)) {
             const QRect r = option->rect;
-            const QRect zone = partie == SC_ComboBoxArrow
-                                   ? QRect(r.right() + 1 - Largeur_Bouton, r.top(), Largeur_Bouton, r.height())
-                                   : QRect(r.left() + 2, r.top() + 2, r.width() - Largeur_Bouton - 4, r.height() - 4);
+            const QRect zone =
+                partie == SC_ComboBoxArrow
+                    ? QRect(r.right() + 1 - Largeur_Bouton, r.top(), Largeur_Bouton, r.height())
+                    : QRect(r.left() + 2, r.top() + 2, r.width() - Largeur_Bouton - 4, r.height() - 4);
             return visualRect(option->direction, r, zone);
         }
         return QProxyStyle::subControlRect(controle, option, partie, widget);
@@ -212,7 +212,8 @@ void Configuration::Ajuster_Polices()
     for (QRadioButton *bouton : {m_option[2], m_option[3]}) {
         QStyleOptionButton option;
         option.initFrom(bouton);
-        ajouter(bouton->text(), style()->subElementRect(QStyle::SE_RadioButtonContents, &option, bouton).width());
+        ajouter(bouton->text(),
+                style()->subElementRect(QStyle::SE_RadioButtonContents, &option, bouton).width());
     }
 
     for (QGroupBox *cadre : {m_frame1, m_frame2, m_frame3})

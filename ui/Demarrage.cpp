@@ -38,10 +38,11 @@ void Noter_Signal(int)
 } // namespace
 
 Fenetres_Principales::Fenetres_Principales()
-    : m_configuration(new Configuration),
-      m_recepteur(new frm_Analyse_Bas_Niveau)
+    : m_configuration(new Configuration)
+    , m_recepteur(new frm_Analyse_Bas_Niveau)
 {
-    connect(m_configuration, &Configuration::Reception_Demandee, this, &Fenetres_Principales::Entrer_Reception);
+    connect(m_configuration, &Configuration::Reception_Demandee, this,
+            &Fenetres_Principales::Entrer_Reception);
     connect(m_recepteur, &frm_Analyse_Bas_Niveau::Configuration_Demandee, this,
             &Fenetres_Principales::Afficher_Configuration);
     connect(m_recepteur, &frm_Analyse_Bas_Niveau::Quitter_Demande, this,
@@ -123,7 +124,8 @@ void Quitter_Sur_Signal()
 #ifdef Q_OS_UNIX
     if (g_signal_recu[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signal_recu) != 0)
         return;
-    auto *notification = new QSocketNotifier(g_signal_recu[1], QSocketNotifier::Read, QCoreApplication::instance());
+    auto *notification =
+        new QSocketNotifier(g_signal_recu[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notification, &QSocketNotifier::activated, notification, [] {
         char octet;
         [[maybe_unused]] const auto lus = ::read(g_signal_recu[1], &octet, 1);
@@ -132,7 +134,8 @@ void Quitter_Sur_Signal()
         else
             QCoreApplication::exit(0);
     });
-    struct sigaction action{};
+    struct sigaction action
+    {};
     action.sa_handler = Noter_Signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -43,8 +43,7 @@ Echec Ouverture(int port, const Echec &cause, bool reprise)
     case Cause::Lien_En_Boucle:
         pourquoi += u' ' + Conseil_Association(port, Peripheriques::Presents()).Message();
         break;
-    default:
-        break;
+    default: break;
     }
     return Echec(Cause::Port_Non_Ouvert, {QString::number(port), pourquoi});
 }

@@ -32,8 +32,7 @@ QFont Police_MS_Sans_Serif(double points, bool gras)
 
 } // namespace
 
-Frm_Aide::Frm_Aide(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+Frm_Aide::Frm_Aide(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Frm_Aide"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,7 +67,8 @@ QStringList Frm_Aide::Emplacements_Fichier_Aide()
 {
     const QString nom = QString::fromLatin1(Nom_Fichier);
     QStringList emplacements{QDir::cleanPath(QDir::current().absoluteFilePath(nom))};
-    const QString du_programme = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(nom));
+    const QString du_programme =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(nom));
     if (du_programme != emplacements.first())
         emplacements.append(du_programme);
     // Where an installation puts it: <prefix>/share/orvanne beside <prefix>/bin.
@@ -95,8 +95,9 @@ Frm_Aide::Contenu Frm_Aide::Charger_Aide()
         QStringList lignes;
         for (const QString &emplacement : Emplacements_Fichier_Aide()) {
             const QFileInfo info(emplacement);
-            lignes << (info.exists() && !info.isFile() ? Echec(Cause::Aide_Pas_Un_Fichier, {emplacement}).Message()
-                                                       : emplacement);
+            lignes << (info.exists() && !info.isFile()
+                           ? Echec(Cause::Aide_Pas_Un_Fichier, {emplacement}).Message()
+                           : emplacement);
         }
         return echec({Cause::Aide_Introuvable,
                       {QString::fromLatin1(Nom_Fichier), lignes.join(QStringLiteral("\n    "))}});

@@ -41,7 +41,8 @@ std::optional<QString> Demander_Chemin(QWidget *parent, int port, const QString 
 
 } // namespace
 
-Menu_Peripheriques *Menu_Peripheriques::Installer(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
+Menu_Peripheriques *Menu_Peripheriques::Installer(QWidget *fenetre,
+                                                  const std::array<QRadioButton *, 4> &boutons,
                                                   std::function<void()> apres_choix)
 {
     return new Menu_Peripheriques(fenetre, boutons, std::move(apres_choix));
@@ -123,8 +124,8 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
     if (!actuelle_listee) {
         // The port's device is not among those listed: the menu still says which it is.
         const bool present = Peripheriques::Est_Present(actuelle.chemin);
-        QAction *action = menu->addAction(present ? actuelle.chemin
-                                                  : QStringLiteral("%1 (absent en ce moment)").arg(actuelle.chemin));
+        QAction *action = menu->addAction(
+            present ? actuelle.chemin : QStringLiteral("%1 (absent en ce moment)").arg(actuelle.chemin));
         action->setCheckable(true);
         action->setChecked(true);
         action->setEnabled(false);
@@ -136,7 +137,8 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
         menu->addAction(QStringLiteral("Périphérique par défaut (%1)").arg(Ports_Series::Par_Defaut(port)));
     defaut->setCheckable(true);
     defaut->setChecked(!actuelle.configure);
-    connect(defaut, &QAction::triggered, this, [this, port] { Conclure(port, Ports_Series::Retirer(port)); });
+    connect(defaut, &QAction::triggered, this,
+            [this, port] { Conclure(port, Ports_Series::Retirer(port)); });
 
     menu->popup(ou);
     return menu;
@@ -155,7 +157,8 @@ void Menu_Peripheriques::Conclure(int port, const Echec &echec)
 void Menu_Peripheriques::Autre_Peripherique(int port)
 {
     const Ports_Series::Correspondance actuelle = Ports_Series::Peripherique(port);
-    const std::optional<QString> saisi = m_saisie(m_fenetre, port, actuelle.configure ? actuelle.chemin : QString());
+    const std::optional<QString> saisi =
+        m_saisie(m_fenetre, port, actuelle.configure ? actuelle.chemin : QString());
     if (!saisi)
         return;
     // Only a complete path is looked up: a relative one would be read from
@@ -168,8 +171,8 @@ void Menu_Peripheriques::Autre_Peripherique(int port)
 // As the window reports its own failures: one box at a time, not blocking.
 void Menu_Peripheriques::Signaler(const QString &message)
 {
-    auto *boite = new QMessageBox(QMessageBox::Warning, m_fenetre->windowTitle(), message, QMessageBox::Ok,
-                                  m_fenetre);
+    auto *boite =
+        new QMessageBox(QMessageBox::Warning, m_fenetre->windowTitle(), message, QMessageBox::Ok, m_fenetre);
     boite->setObjectName(QStringLiteral("Message_Configuration"));
     boite->setAttribute(Qt::WA_DeleteOnClose);
     boite->setTextFormat(Qt::PlainText);

@@ -28,7 +28,8 @@ class Menu_Peripheriques : public QObject
 public:
     // Asks the user for a device path for `port`, starting from `actuel`; nothing
     // when the user gives up.
-    using Saisie_Chemin = std::function<std::optional<QString>(QWidget *parent, int port, const QString &actuel)>;
+    using Saisie_Chemin =
+        std::function<std::optional<QString>(QWidget *parent, int port, const QString &actuel)>;
 
     // Puts the menu on the four port buttons (`boutons[0]` is port 1), owned by
     // `fenetre`. After every choice `apres_choix` runs (the window's tooltips).

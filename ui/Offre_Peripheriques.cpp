@@ -29,15 +29,16 @@ void Proposer(QMessageBox *boite, int port, QObject *contexte, std::function<voi
     Retirer(boite);
     const QList<Liste_Peripheriques::Peripherique> offerts = A_Proposer();
     for (const Liste_Peripheriques::Peripherique &p : offerts) {
-        QPushButton *bouton = boite->addButton(QStringLiteral("Utiliser %1 pour Com %2").arg(p.chemin).arg(port),
-                                               QMessageBox::ActionRole);
+        QPushButton *bouton = boite->addButton(
+            QStringLiteral("Utiliser %1 pour Com %2").arg(p.chemin).arg(port), QMessageBox::ActionRole);
         bouton->setObjectName(Nom_Bouton);
         bouton->setToolTip(Liste_Peripheriques::Texte(p));
         const QString nom = p.lien_stable.isEmpty() ? p.chemin : p.lien_stable;
         // The box closes on the click; the choice re-enters reception, which may
         // show a box of its own, so it waits until this one is done.
         QObject::connect(bouton, &QPushButton::clicked, contexte, [contexte, choisi, nom] {
-            QMetaObject::invokeMethod(contexte, [choisi, nom] { choisi(nom); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                contexte, [choisi, nom] { choisi(nom); }, Qt::QueuedConnection);
         });
     }
 }

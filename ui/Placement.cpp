@@ -75,7 +75,8 @@ void Garder_Dans_Ecran(QWidget *fenetre)
     if (fenetre->minimumSize() != fenetre->maximumSize()) {
         // The frame around the client area stays as it is; only the client area shrinks.
         const QSize bordure = cadre.size() - fenetre->size();
-        const QSize client = fenetre->size().boundedTo(zone.size() - bordure).expandedTo(fenetre->minimumSize());
+        const QSize client =
+            fenetre->size().boundedTo(zone.size() - bordure).expandedTo(fenetre->minimumSize());
         if (client != fenetre->size()) {
             fenetre->resize(client);
             cadre.setSize(client + bordure);

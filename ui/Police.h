@@ -12,9 +12,9 @@ namespace Police {
 
 struct Texte_A_Placer
 {
-    QString texte;   // as shown (an access-key ampersand is not counted)
-    int largeur;     // pixels available for it
-    QFont police;    // the font it is drawn with; its size is scaled with the others
+    QString texte; // as shown (an access-key ampersand is not counted)
+    int largeur;   // pixels available for it
+    QFont police;  // the font it is drawn with; its size is scaled with the others
 };
 
 // The font the windows start from: Arial's metrics (Liberation Sans on Linux), 8 points.

@@ -17,10 +17,10 @@
 
 Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
                            const std::array<QScrollBar *, 8> &barres)
-    : QObject(fenetre),
-      m_fenetre(fenetre),
-      m_barres(barres),
-      m_historique(new Historique_Barres(this))
+    : QObject(fenetre)
+    , m_fenetre(fenetre)
+    , m_barres(barres)
+    , m_historique(new Historique_Barres(this))
 {
     connect(&boucle, &Boucle_Reception::Trames_Vues, &zone, &Zone_Reception::Marquer_Trames);
     connect(&boucle, &Boucle_Reception::Barre, m_historique, [this](int index, int valeur) {
@@ -35,16 +35,17 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
         barre->setAccessibleDescription(m_historique->Decrire(i));
         barre->installEventFilter(this);
         barre->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(barre, &QWidget::customContextMenuRequested, this, [this, barre, touche](const QPoint &point) {
-            // Not exec(): the window may close while the menu is open.
-            auto *menu = new QMenu(m_fenetre);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
-            historique->setObjectName(QStringLiteral("Historique_Barres"));
-            historique->setShortcut(touche);
-            connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
-            menu->popup(barre->mapToGlobal(point));
-        });
+        connect(barre, &QWidget::customContextMenuRequested, this,
+                [this, barre, touche](const QPoint &point) {
+                    // Not exec(): the window may close while the menu is open.
+                    auto *menu = new QMenu(m_fenetre);
+                    menu->setAttribute(Qt::WA_DeleteOnClose);
+                    QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
+                    historique->setObjectName(QStringLiteral("Historique_Barres"));
+                    historique->setShortcut(touche);
+                    connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
+                    menu->popup(barre->mapToGlobal(point));
+                });
     }
     // The history window goes when the receiver is closed (closeEvent is left to the window
     // flow, which this watches from outside).

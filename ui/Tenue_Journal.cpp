@@ -16,14 +16,14 @@
 Tenue_Journal::Tenue_Journal(QWidget *fenetre, Boucle_Reception &boucle, Liaison_Serie &liaison,
                              Surveillance_Peripherique &surveillance, Zone_Reception &zone,
                              std::function<qint16()> port_ouvert)
-    : QObject(fenetre),
-      m_fenetre(fenetre),
-      m_liaison(liaison),
-      m_surveillance(surveillance),
-      m_zone(zone),
-      m_port_ouvert(std::move(port_ouvert)),
-      m_journal(std::make_unique<Journal_Reception>()),
-      m_ligne_en_service(QStringLiteral("réception pas encore commencée"))
+    : QObject(fenetre)
+    , m_fenetre(fenetre)
+    , m_liaison(liaison)
+    , m_surveillance(surveillance)
+    , m_zone(zone)
+    , m_port_ouvert(std::move(port_ouvert))
+    , m_journal(std::make_unique<Journal_Reception>())
+    , m_ligne_en_service(QStringLiteral("réception pas encore commencée"))
 {
     connect(&boucle, &Boucle_Reception::Bloc_Lu, this,
             [this](const QByteArray &octets) { Suivre(m_journal->Noter_Bloc(octets)); });
@@ -41,8 +41,9 @@ Tenue_Journal::Tenue_Journal(QWidget *fenetre, Boucle_Reception &boucle, Liaison
         const QString nom =
             QStringLiteral("journal-%1.txt")
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        Zone_Reception::Demander_Fichier(m_fenetre, QStringLiteral("Enregistrer la réception dans un journal"),
-                                         nom, [this](const QString &chemin) {
+        Zone_Reception::Demander_Fichier(m_fenetre,
+                                         QStringLiteral("Enregistrer la réception dans un journal"), nom,
+                                         [this](const QString &chemin) {
                                              if (const Echec echec = Demarrer(chemin))
                                                  Signaler(echec);
                                          });
@@ -73,9 +74,8 @@ void Tenue_Journal::Noter_Entree()
 {
     using Variable::Parametres_Port;
     const auto settings = Variable::Compose_Settings(Parametres_Port);
-    const QString peripherique = m_liaison.Est_Ouvert()
-                                     ? m_liaison.Peripherique()
-                                     : Ports_Series::Choisir(Parametres_Port.Port).chemin;
+    const QString peripherique = m_liaison.Est_Ouvert() ? m_liaison.Peripherique()
+                                                        : Ports_Series::Choisir(Parametres_Port.Port).chemin;
     m_ligne_en_service = QStringLiteral("périphérique %1, ligne %2, contrôle de flux %3")
                              .arg(peripherique.isEmpty() ? QStringLiteral("?") : peripherique,
                                   settings.value_or(QStringLiteral("?")),

@@ -45,7 +45,7 @@ qsizetype Texte_En_Lignes::Ajouter(QStringView ajout)
 
 void Texte_En_Lignes::Vider()
 {
-    m_texte = QString();   // gives the memory back, not just the length
+    m_texte = QString(); // gives the memory back, not just the length
     m_debuts.assign(1, 0);
 }
 
@@ -90,8 +90,7 @@ qsizetype Texte_En_Lignes::Position_A(qsizetype ligne, qreal abscisse) const
     return fin;
 }
 
-qsizetype Texte_En_Lignes::Deplacer(qsizetype position, Mouvement mouvement,
-                                    qsizetype lignes_par_page) const
+qsizetype Texte_En_Lignes::Deplacer(qsizetype position, Mouvement mouvement, qsizetype lignes_par_page) const
 {
     const qsizetype longueur = m_texte.size();
     const qsizetype ligne = Ligne_De(position);
@@ -158,7 +157,7 @@ void Texte_En_Lignes::Plier_Depuis(qsizetype debut)
     const QChar *texte = m_texte.constData();
     const qsizetype longueur = m_texte.size();
     qsizetype ligne = debut;
-    qsizetype apres_blanc = -1;   // the last place in this line where it may break
+    qsizetype apres_blanc = -1; // the last place in this line where it may break
     qreal x = 0;
     m_debuts.push_back(ligne);
     for (qsizetype i = debut; i < longueur; ++i) {
@@ -187,7 +186,7 @@ void Texte_En_Lignes::Plier_Depuis(qsizetype debut)
             }
             m_debuts.push_back(ligne);
             apres_blanc = -1;
-            if (x + chasse > m_largeur + Tolerance && i > ligne) {   // the word is too wide
+            if (x + chasse > m_largeur + Tolerance && i > ligne) { // the word is too wide
                 ligne = i;
                 x = 0;
                 m_debuts.push_back(ligne);
@@ -221,7 +220,7 @@ qsizetype Texte_En_Lignes::Rogner_Debut()
     const auto debut_mot = [this](qsizetype p) { return Est_Separateur(m_texte.at(p - 1).unicode()); };
 
     const auto apres = std::upper_bound(m_debuts.begin(), m_debuts.end(), plus_tard);
-    const auto ligne = apres - 1;   // m_debuts[0] is 0, never after plus_tard
+    const auto ligne = apres - 1; // m_debuts[0] is 0, never after plus_tard
     if (*ligne >= plus_tot && *ligne > 0 && debut_mot(*ligne)) {
         const qsizetype coupure = *ligne;
         m_debuts.erase(m_debuts.begin(), ligne);

@@ -68,10 +68,10 @@ constexpr struct
 frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
-      m_liaison(new Liaison_Serie(this)),
-      m_boucle(new Boucle_Reception(*m_liaison, this)),
-      m_surveillance(new Surveillance_Peripherique(this))
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , m_liaison(new Liaison_Serie(this))
+    , m_boucle(new Boucle_Reception(*m_liaison, this))
+    , m_surveillance(new Surveillance_Peripherique(this))
 {
     setObjectName(QStringLiteral("frm_Analyse_Bas_Niveau"));
     setWindowTitle(QStringLiteral("Kessimo"));
@@ -88,9 +88,10 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     auto *command2 = Bouton(this, "Command2", QStringLiteral("Aide"), Twips::Rectangle(0, 120, 1095, 255));
     auto *command5 = Bouton(this, "Command5", QStringLiteral("Quitter l'application"),
                             Twips::Rectangle(0, 480, 2175, 375), QStringLiteral("Quitter l'application"));
-    auto *command4 = Bouton(this, "Command4", QStringLiteral("Retour à l'écran de paramètrage"),
-                            Twips::Rectangle(2400, 480, 2535, 375),
-                            QStringLiteral("Revenir à la fenêtre précédente afin de configurer le port série"));
+    auto *command4 =
+        Bouton(this, "Command4", QStringLiteral("Retour à l'écran de paramètrage"),
+               Twips::Rectangle(2400, 480, 2535, 375),
+               QStringLiteral("Revenir à la fenêtre précédente afin de configurer le port série"));
 
     m_label2 = Etiquette(this, "Label2", Twips::Rectangle(120, 960, Bord_Colonne_Gauche - 120, 255));
     m_label3 = Etiquette(this, "Label3", Twips::Rectangle(120, 1200, Bord_Colonne_Gauche - 120, 255));

@@ -115,7 +115,7 @@ private:
     QString m_message;
     Echec m_echec_liaison;
     Echec m_echec_demarrage;
-    qint16 m_port_ouvert = 0; // the port number the link was last opened for
+    qint16 m_port_ouvert = 0;   // the port number the link was last opened for
     QString m_settings_ouverts; // and its line settings, to reopen it as it was
     qint16 m_flux_ouvert = 0;
     bool m_deja_montre = false;

@@ -111,7 +111,8 @@ void Tst_Decodeur::Decoder_Trames_data()
     const QByteArray vide;
     QTest::newRow("lone frame sets its bar") << Octets("FF 00 03 40") << vide << Appels{{3, 64}};
     QTest::newRow("0xFF as the value byte") << Octets("FF 00 00 FF") << vide << Appels{{0, 255}};
-    QTest::newRow("bar 6, the last one a frame reaches") << Octets("FF 00 06 80") << vide << Appels{{6, 128}};
+    QTest::newRow("bar 6, the last one a frame reaches")
+        << Octets("FF 00 06 80") << vide << Appels{{6, 128}};
     QTest::newRow("second byte not zero") << Octets("FF 01 03 40") << vide << Appels{};
     QTest::newRow("second byte 0x80") << Octets("FF 80 03 40") << vide << Appels{};
     QTest::newRow("bar 7 is out of reach") << Octets("FF 00 07 10") << vide << Appels{};
@@ -124,24 +125,20 @@ void Tst_Decodeur::Decoder_Trames_data()
         << Octets("41 42 43 FF 00 01 10 FF 00 05 20") << vide << Appels{{5, 32}};
     QTest::newRow("of three frames only the last acts")
         << Octets("FF 00 01 01 FF 00 02 02 FF 00 03 03") << vide << Appels{{3, 3}};
-    QTest::newRow("frame followed by one byte")
-        << Octets("FF 00 02 80 41") << Octets("41") << Appels{};
+    QTest::newRow("frame followed by one byte") << Octets("FF 00 02 80 41") << Octets("41") << Appels{};
     QTest::newRow("byte before the frame") << Octets("41 FF 00 02 80") << vide << Appels{};
-    QTest::newRow("marker with two bytes after it")
-        << Octets("FF 00 02") << Octets("FF 00 02") << Appels{};
+    QTest::newRow("marker with two bytes after it") << Octets("FF 00 02") << Octets("FF 00 02") << Appels{};
     QTest::newRow("marker one byte too late to count")
         << Octets("41 42 FF 00 02") << Octets("41 42 FF 00 02") << Appels{};
     QTest::newRow("second marker read as the first frame's value")
         << Octets("FF 00 03 FF 00 02 10") << Octets("00 02 10") << Appels{};
     QTest::newRow("frame followed by a frame's first half")
         << Octets("FF 00 01 10 FF 00") << Octets("FF 00") << Appels{};
-    QTest::newRow("no marker at all")
-        << Octets("00 01 02 03 40") << Octets("00 01 02 03 40") << Appels{};
+    QTest::newRow("no marker at all") << Octets("00 01 02 03 40") << Octets("00 01 02 03 40") << Appels{};
     QTest::newRow("empty chunk") << vide << vide << Appels{};
     QTest::newRow("eight 0xFF bytes") << Repete('\xFF', 8) << vide << Appels{};
     QTest::newRow("nine 0xFF bytes leave one") << Repete('\xFF', 9) << Octets("FF") << Appels{};
-    QTest::newRow("100001 0xFF bytes leave one")
-        << Repete('\xFF', 100001) << Octets("FF") << Appels{};
+    QTest::newRow("100001 0xFF bytes leave one") << Repete('\xFF', 100001) << Octets("FF") << Appels{};
     QTest::newRow("frames after 40000 bytes, beyond 16-bit counts")
         << Repete('\x41', 40000) + Octets("FF 00 02 80 FF 00 03 40") << vide << Appels{{3, 64}};
     QTest::newRow("40000 bytes left after a frame")
@@ -195,12 +192,9 @@ void Tst_Decodeur::Decoder_Trames_Contre_Reference()
     // junk, so that cuts often fall on frame boundaries and frames get to act.
     auto morceau_de_trames = [&alea]() -> QByteArray {
         switch (alea.bounded(4)) {
-        case 0:
-            return Octets("FF");
-        case 1:
-            return QByteArray(1, char(alea.bounded(256)));
-        default:
-            return Octets("FF 00") + char(alea.bounded(9)) + char(alea.bounded(256));
+        case 0: return Octets("FF");
+        case 1: return QByteArray(1, char(alea.bounded(256)));
+        default: return Octets("FF 00") + char(alea.bounded(9)) + char(alea.bounded(256));
         }
     };
     const QList<QByteArray> alphabets = {
@@ -268,10 +262,9 @@ void Tst_Decodeur::Decoder_Trames_Contre_Reference()
             if (Tampon != attendu || recus != appels_attendus) {
                 const QString message =
                     QStringLiteral("chunk %1: left %2, expected %3; calls %4, expected %5")
-                        .arg(QString::fromLatin1(chunk.toHex(' ')),
-                             QString::fromLatin1(Tampon.toHex(' ')),
-                             QString::fromLatin1(attendu.toHex(' ')),
-                             Decrire(recus), Decrire(appels_attendus));
+                        .arg(QString::fromLatin1(chunk.toHex(' ')), QString::fromLatin1(Tampon.toHex(' ')),
+                             QString::fromLatin1(attendu.toHex(' ')), Decrire(recus),
+                             Decrire(appels_attendus));
                 QFAIL(qPrintable(message));
             }
             ++chunks;

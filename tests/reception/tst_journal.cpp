@@ -109,13 +109,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chemin"); // relative to a fresh temporary folder
         QTest::addColumn<QString>("raison");
         QTest::newRow("disk full") << "/dev/full"
-                                      << "disque plein";
+                                   << "disque plein";
         QTest::newRow("missing folder") << "absent/journal.txt"
                                         << "le dossier n'existe pas";
         QTest::newRow("a folder under that name") << "."
-                                                << "c'est un dossier";
+                                                  << "c'est un dossier";
         QTest::newRow("folder without write permission") << "protege/journal.txt"
-                                                       << "accès refusé";
+                                                         << "accès refusé";
     }
     void refus_au_depart()
     {

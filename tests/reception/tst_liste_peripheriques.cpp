@@ -31,20 +31,22 @@ private:
     QString Lien(const char *nom) const { return m_dossier.filePath(QLatin1String(nom)); }
 
     QTemporaryDir m_dossier;
-    Pty m_adaptateur;  // has a stable link
-    Pty m_second;      // reached by a relative link, and by two links
-    Pty m_sans_lien;   // has none
+    Pty m_adaptateur; // has a stable link
+    Pty m_second;     // reached by a relative link, and by two links
+    Pty m_sans_lien;  // has none
 };
 
 void Tst_Liste_Peripheriques::initTestCase()
 {
     QVERIFY(m_dossier.isValid());
     QVERIFY(m_adaptateur.Est_Ouvert() && m_second.Est_Ouvert() && m_sans_lien.Est_Ouvert());
-    QVERIFY(QFile::link(m_adaptateur.Chemin_Esclave(), Lien("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")));
+    QVERIFY(
+        QFile::link(m_adaptateur.Chemin_Esclave(), Lien("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")));
     // udev writes its links relative to the folder (../../ttyUSB0).
     const QString relatif = QDir(m_dossier.path()).relativeFilePath(m_second.Chemin_Esclave());
     QVERIFY(::symlink(QFile::encodeName(relatif).constData(),
-                      QFile::encodeName(Lien("usb-Prolific_PL2303-if00-port0")).constData()) == 0);
+                      QFile::encodeName(Lien("usb-Prolific_PL2303-if00-port0")).constData())
+            == 0);
     QVERIFY(QFile::link(m_second.Chemin_Esclave(), Lien("usb-zz_meme_adaptateur")));
     // Neither of these leads to a device.
     QVERIFY(QFile::link(m_dossier.filePath("parti"), Lien("usb-debranche-if00-port0")));
@@ -59,15 +61,34 @@ void Tst_Liste_Peripheriques::texte_data()
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("texte");
 
-    QTest::newRow("everything known") << "FT232R USB UART" << "FTDI" << "A50285BI"
-                                    << "/dev/ttyUSB0 — FT232R USB UART (FTDI), n° A50285BI";
-    QTest::newRow("no serial number") << "FT232R USB UART" << "FTDI" << ""
-                                          << "/dev/ttyUSB0 — FT232R USB UART (FTDI)";
-    QTest::newRow("the maker alone") << "" << "Prolific" << "" << "/dev/ttyUSB0 — Prolific";
-    QTest::newRow("the number alone") << "" << "" << "0001" << "/dev/ttyUSB0 — n° 0001";
-    QTest::newRow("maker and number") << "" << "Arduino" << "7543" << "/dev/ttyUSB0 — Arduino, n° 7543";
-    QTest::newRow("nothing known") << "" << "" << "" << "/dev/ttyUSB0";
-    QTest::newRow("blanks only") << "  " << " " << "  " << "/dev/ttyUSB0";
+    QTest::newRow("everything known") << "FT232R USB UART"
+                                      << "FTDI"
+                                      << "A50285BI"
+                                      << "/dev/ttyUSB0 — FT232R USB UART (FTDI), n° A50285BI";
+    QTest::newRow("no serial number") << "FT232R USB UART"
+                                      << "FTDI"
+                                      << ""
+                                      << "/dev/ttyUSB0 — FT232R USB UART (FTDI)";
+    QTest::newRow("the maker alone") << ""
+                                     << "Prolific"
+                                     << ""
+                                     << "/dev/ttyUSB0 — Prolific";
+    QTest::newRow("the number alone") << ""
+                                      << ""
+                                      << "0001"
+                                      << "/dev/ttyUSB0 — n° 0001";
+    QTest::newRow("maker and number") << ""
+                                      << "Arduino"
+                                      << "7543"
+                                      << "/dev/ttyUSB0 — Arduino, n° 7543";
+    QTest::newRow("nothing known") << ""
+                                   << ""
+                                   << ""
+                                   << "/dev/ttyUSB0";
+    QTest::newRow("blanks only") << "  "
+                                 << " "
+                                 << "  "
+                                 << "/dev/ttyUSB0";
 }
 
 void Tst_Liste_Peripheriques::texte()
@@ -139,9 +160,10 @@ void Tst_Liste_Peripheriques::nom_a_garder_data()
     QTest::newRow("a device that has a stable link") << m_adaptateur.Chemin_Esclave() << ftdi;
     QTest::newRow("the stable link itself") << ftdi << ftdi;
     QTest::newRow("a device without a link") << m_sans_lien.Chemin_Esclave() << m_sans_lien.Chemin_Esclave();
-    QTest::newRow("a missing device") << "/dev/ttyUSB9" << "/dev/ttyUSB9";
-    QTest::newRow("a link that leads nowhere") << Lien("usb-debranche-if00-port0")
-                                                     << Lien("usb-debranche-if00-port0");
+    QTest::newRow("a missing device") << "/dev/ttyUSB9"
+                                      << "/dev/ttyUSB9";
+    QTest::newRow("a link that leads nowhere")
+        << Lien("usb-debranche-if00-port0") << Lien("usb-debranche-if00-port0");
 }
 
 void Tst_Liste_Peripheriques::nom_a_garder()
@@ -155,7 +177,8 @@ void Tst_Liste_Peripheriques::dossier_choisi_par_defaut()
 {
     QCOMPARE(Liste_Peripheriques::Dossier_Liens_Stables(), QStringLiteral("/dev/serial/by-id"));
     Liste_Peripheriques::Changer_Dossier_Liens_Stables(m_dossier.path());
-    QCOMPARE(Liste_Peripheriques::Nom_A_Garder(m_second.Chemin_Esclave()), Lien("usb-Prolific_PL2303-if00-port0"));
+    QCOMPARE(Liste_Peripheriques::Nom_A_Garder(m_second.Chemin_Esclave()),
+             Lien("usb-Prolific_PL2303-if00-port0"));
     Liste_Peripheriques::Changer_Dossier_Liens_Stables({});
     QCOMPARE(Liste_Peripheriques::Dossier_Liens_Stables(), QStringLiteral("/dev/serial/by-id"));
 }

@@ -205,27 +205,29 @@ void Tst_Reglages_Ligne::reglage_change_par_le_peripherique_data()
 
     const tcflag_t rien = 0;
     QTest::newRow("nothing changed") << "9600,O,8,2" << 1 << rien << rien << speed_t(B0) << Echec();
-    QTest::newRow("2 stops brought down to 1") << "9600,O,8,2" << 0 << tcflag_t(CSTOPB) << rien << speed_t(B0)
-                                          << Echec(Cause::Reglage_Deux_Arrets, {"2"});
-    QTest::newRow("odd parity turned even") << "9600,O,8,1" << 0 << tcflag_t(PARODD) << rien
-                                                  << speed_t(B0) << Echec(Cause::Reglage_Parite, {"O"});
-    QTest::newRow("mark parity without CMSPAR") << "9600,M,8,1" << 0 << tcflag_t(CMSPAR) << rien << speed_t(B0)
-                                               << Echec(Cause::Reglage_Parite, {"M"});
+    QTest::newRow("2 stops brought down to 1") << "9600,O,8,2" << 0 << tcflag_t(CSTOPB) << rien
+                                               << speed_t(B0) << Echec(Cause::Reglage_Deux_Arrets, {"2"});
+    QTest::newRow("odd parity turned even") << "9600,O,8,1" << 0 << tcflag_t(PARODD) << rien << speed_t(B0)
+                                            << Echec(Cause::Reglage_Parite, {"O"});
+    QTest::newRow("mark parity without CMSPAR") << "9600,M,8,1" << 0 << tcflag_t(CMSPAR) << rien
+                                                << speed_t(B0) << Echec(Cause::Reglage_Parite, {"M"});
     QTest::newRow("XON/XOFF lost") << "9600,N,8,1" << 1 << rien << tcflag_t(IXOFF) << speed_t(B0)
-                                    << Echec(Cause::Reglage_Flux, {"comXOnXOff"});
+                                   << Echec(Cause::Reglage_Flux, {"comXOnXOff"});
     QTest::newRow("RTS/CTS lost") << "9600,N,8,1" << 3 << tcflag_t(CRTSCTS) << rien << speed_t(B0)
-                                   << Echec(Cause::Reglage_Flux, {"comRTSXOnXOff"});
+                                  << Echec(Cause::Reglage_Flux, {"comRTSXOnXOff"});
     QTest::newRow("speed brought down to 4800") << "9600,N,8,1" << 0 << rien << rien << speed_t(B4800)
-                                            << Echec(Cause::Reglage_Vitesse, {"9600", "4800"});
+                                                << Echec(Cause::Reglage_Vitesse, {"9600", "4800"});
     // A driver rounds a rate it cannot make exactly: 2 % is what a receiver tolerates.
-    QTest::newRow("9792 baud rounded to 9600, 2 % less") << "9792,N,8,1" << 0 << rien << rien
-                                                             << speed_t(B9600) << Echec();
-    QTest::newRow("9412 baud rounded to 9600, 2 % more") << "9412,N,8,1" << 0 << rien << rien
-                                                            << speed_t(B9600) << Echec();
+    QTest::newRow("9792 baud rounded to 9600, 2 % less")
+        << "9792,N,8,1" << 0 << rien << rien << speed_t(B9600) << Echec();
+    QTest::newRow("9412 baud rounded to 9600, 2 % more")
+        << "9412,N,8,1" << 0 << rien << rien << speed_t(B9600) << Echec();
     QTest::newRow("9888 baud rounded to 9600, 3 % less")
-        << "9888,N,8,1" << 0 << rien << rien << speed_t(B9600) << Echec(Cause::Reglage_Vitesse, {"9888", "9600"});
+        << "9888,N,8,1" << 0 << rien << rien << speed_t(B9600)
+        << Echec(Cause::Reglage_Vitesse, {"9888", "9600"});
     QTest::newRow("9312 baud rounded to 9600, 3 % more")
-        << "9312,N,8,1" << 0 << rien << rien << speed_t(B9600) << Echec(Cause::Reglage_Vitesse, {"9312", "9600"});
+        << "9312,N,8,1" << 0 << rien << rien << speed_t(B9600)
+        << Echec(Cause::Reglage_Vitesse, {"9312", "9600"});
 }
 
 void Tst_Reglages_Ligne::reglage_change_par_le_peripherique()

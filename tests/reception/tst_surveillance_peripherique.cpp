@@ -61,7 +61,8 @@ void Tst_Surveillance_Peripherique::cleanup()
     m_dossier.reset();
 }
 
-void Tst_Surveillance_Peripherique::Changer_Dossier(const std::function<void()> &changement, const QString &dossier)
+void Tst_Surveillance_Peripherique::Changer_Dossier(const std::function<void()> &changement,
+                                                    const QString &dossier)
 {
     QFileSystemWatcher temoin({dossier});
     QSignalSpy change(&temoin, &QFileSystemWatcher::directoryChanged);
@@ -70,7 +71,8 @@ void Tst_Surveillance_Peripherique::Changer_Dossier(const std::function<void()> 
     QCoreApplication::processEvents();
 }
 
-Surveillance_Peripherique::Reouverture Tst_Surveillance_Peripherique::Ouvrir_Par_La_Liaison(const QString &chemin)
+Surveillance_Peripherique::Reouverture
+Tst_Surveillance_Peripherique::Ouvrir_Par_La_Liaison(const QString &chemin)
 {
     return [this, chemin]() -> std::optional<Echec> {
         ++m_essais;

@@ -69,15 +69,18 @@ void Tst_Echec::valeurs_remplies_en_une_passe()
 {
     // A typed text or a path may hold "%2" or "%1": it is shown as it is.
     const Echec echec(Cause::Liste_Hors_Choix, {QStringLiteral("Vitesse"), QStringLiteral("%1 %2 %%3")});
-    QCOMPARE(echec.Message(), Echec(Cause::Liste_Hors_Choix, {QStringLiteral("Vitesse"), QStringLiteral("X")})
-                                  .Message()
-                                  .replace(QStringLiteral("X"), QStringLiteral("%1 %2 %%3")));
+    QCOMPARE(echec.Message(),
+             Echec(Cause::Liste_Hors_Choix, {QStringLiteral("Vitesse"), QStringLiteral("X")})
+                 .Message()
+                 .replace(QStringLiteral("X"), QStringLiteral("%1 %2 %%3")));
     QVERIFY(echec.Message().contains(QStringLiteral("%1 %2 %%3")));
     QVERIFY(echec.Message().contains(QStringLiteral("Vitesse")));
 
     // Equal failures compare equal; a different value makes another failure.
-    QCOMPARE(echec, Echec(Cause::Liste_Hors_Choix, {QStringLiteral("Vitesse"), QStringLiteral("%1 %2 %%3")}));
-    QVERIFY(!(echec == Echec(Cause::Liste_Hors_Choix, {QStringLiteral("Parité"), QStringLiteral("%1 %2 %%3")})));
+    QCOMPARE(echec,
+             Echec(Cause::Liste_Hors_Choix, {QStringLiteral("Vitesse"), QStringLiteral("%1 %2 %%3")}));
+    QVERIFY(
+        !(echec == Echec(Cause::Liste_Hors_Choix, {QStringLiteral("Parité"), QStringLiteral("%1 %2 %%3")})));
 }
 
 QTEST_APPLESS_MAIN(Tst_Echec)

@@ -85,9 +85,12 @@ void Tst_Ports_Series::choix_du_peripherique_data()
 
     QTest::newRow("port 1 by default") << 1 << QString() << "/dev/ttyS0" << Cause::Aucune;
     QTest::newRow("port 4 by default") << 4 << QString() << "/dev/ttyS3" << Cause::Aucune;
-    QTest::newRow("full path stored") << 2 << "/dev/ttyUSB0" << "/dev/ttyUSB0" << Cause::Aucune;
-    QTest::newRow("relative name") << 2 << "ttyUSB0" << "ttyUSB0" << Cause::Chemin_Port_Invalide;
-    QTest::newRow("empty value") << 2 << "" << "" << Cause::Chemin_Port_Invalide;
+    QTest::newRow("full path stored") << 2 << "/dev/ttyUSB0"
+                                      << "/dev/ttyUSB0" << Cause::Aucune;
+    QTest::newRow("relative name") << 2 << "ttyUSB0"
+                                   << "ttyUSB0" << Cause::Chemin_Port_Invalide;
+    QTest::newRow("empty value") << 2 << ""
+                                 << "" << Cause::Chemin_Port_Invalide;
     QTest::newRow("port 0") << 0 << QString() << "" << Cause::Port_Inexistant;
     QTest::newRow("port 5") << 5 << QString() << "" << Cause::Port_Inexistant;
     QTest::newRow("port -1") << -1 << QString() << "" << Cause::Port_Inexistant;
@@ -120,10 +123,12 @@ void Tst_Ports_Series::associer_data()
 
     QTest::newRow("full path") << 2 << "/dev/ttyUSB0" << Cause::Aucune << "/dev/ttyUSB0";
     QTest::newRow("stable link") << 1 << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
-                                 << Cause::Aucune << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+                                 << Cause::Aucune
+                                 << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
     QTest::newRow("blanks around") << 3 << "  /dev/ttyACM0 " << Cause::Aucune << "/dev/ttyACM0";
     QTest::newRow("relative name refused") << 2 << "ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
-    QTest::newRow("relative path refused") << 2 << "../dev/ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
+    QTest::newRow("relative path refused")
+        << 2 << "../dev/ttyUSB0" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS1";
     QTest::newRow("nothing typed") << 4 << "" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
     QTest::newRow("blanks only") << 4 << "   " << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
     QTest::newRow("port 5") << 5 << "/dev/ttyUSB0" << Cause::Port_Inexistant << "";
@@ -137,7 +142,8 @@ void Tst_Ports_Series::associer()
     QFETCH(QString, chemin);
 
     // An old spelling of the key goes with the new value, so it cannot be read instead.
-    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/cOM%1").arg(port), QStringLiteral("/dev/ancien"));
+    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Ports/cOM%1").arg(port),
+                                          QStringLiteral("/dev/ancien"));
     if (cause != Cause::Aucune)
         Stockage_Temporaire::Oublier_Port(port);
 

@@ -74,11 +74,14 @@ void Tst_Stockage::Ecrire_Fichier(const QByteArray &contenu)
 qint16 Tst_Stockage::Valeur_Lue(const QString &cle)
 {
     const Parametres &p = Variable::Parametres_Port;
-    const QHash<QString, qint16> lus{
-        {"vitesse", p.Vitesse},       {"parite", p.Parite},
-        {"bit_donnee", p.Bit_Donnee}, {"bit_arret", p.Bit_Arret},
-        {"flux", p.Flux},             {"port", p.Port},
-        {"time_out_debut", p.Time_Out_Debut}, {"time_out_fin", p.Time_Out_Fin}};
+    const QHash<QString, qint16> lus{{"vitesse", p.Vitesse},
+                                     {"parite", p.Parite},
+                                     {"bit_donnee", p.Bit_Donnee},
+                                     {"bit_arret", p.Bit_Arret},
+                                     {"flux", p.Flux},
+                                     {"port", p.Port},
+                                     {"time_out_debut", p.Time_Out_Debut},
+                                     {"time_out_fin", p.Time_Out_Fin}};
     return lus.value(cle.toLower(), -7);
 }
 
@@ -181,8 +184,8 @@ void Tst_Stockage::une_seule_orthographe_apres_enregistrement()
     store->beginGroup("Settings");
     QStringList cles = store->childKeys();
     cles.sort();
-    QCOMPARE(cles, QStringList({"Bit_Arret", "Bit_Donnee", "Flux", "Parite", "Port",
-                                "Time_Out_Debut", "Time_Out_Fin", "Vitesse"}));
+    QCOMPARE(cles, QStringList({"Bit_Arret", "Bit_Donnee", "Flux", "Parite", "Port", "Time_Out_Debut",
+                                "Time_Out_Fin", "Vitesse"}));
     QCOMPARE(store->value("Bit_Donnee").toString(), "4");
     store->endGroup();
     QCOMPARE(store->childGroups(), QStringList({"Settings"}));
@@ -194,16 +197,26 @@ void Tst_Stockage::valeurs_hors_limites_data()
     QTest::addColumn<QString>("texte");
     QTest::addColumn<qint16>("attendu");
 
-    QTest::newRow("speed past its table loads the default") << "Vitesse" << "14" << qint16(5);
-    QTest::newRow("negative parity loads the default") << "Parite" << "-1" << qint16(2);
-    QTest::newRow("data bits past the table") << "Bit_donnee" << "5" << qint16(4);
-    QTest::newRow("stop bits past the table") << "Bit_Arret" << "3" << qint16(0);
-    QTest::newRow("flow past the table") << "Flux" << "4" << qint16(0);
-    QTest::newRow("flow 3 is in the table") << "Flux" << "3" << qint16(3);
-    QTest::newRow("port 7 loads as it is") << "Port" << "7" << qint16(7);
-    QTest::newRow("port past 16 bits loads the default") << "Port" << "40000" << qint16(1);
-    QTest::newRow("time-out past 16 bits loads 5") << "Time_Out_Debut" << "40000" << qint16(5);
-    QTest::newRow("time-out below 16 bits loads 5") << "Time_Out_Fin" << "-32769" << qint16(5);
+    QTest::newRow("speed past its table loads the default") << "Vitesse"
+                                                            << "14" << qint16(5);
+    QTest::newRow("negative parity loads the default") << "Parite"
+                                                       << "-1" << qint16(2);
+    QTest::newRow("data bits past the table") << "Bit_donnee"
+                                              << "5" << qint16(4);
+    QTest::newRow("stop bits past the table") << "Bit_Arret"
+                                              << "3" << qint16(0);
+    QTest::newRow("flow past the table") << "Flux"
+                                         << "4" << qint16(0);
+    QTest::newRow("flow 3 is in the table") << "Flux"
+                                            << "3" << qint16(3);
+    QTest::newRow("port 7 loads as it is") << "Port"
+                                           << "7" << qint16(7);
+    QTest::newRow("port past 16 bits loads the default") << "Port"
+                                                         << "40000" << qint16(1);
+    QTest::newRow("time-out past 16 bits loads 5") << "Time_Out_Debut"
+                                                   << "40000" << qint16(5);
+    QTest::newRow("time-out below 16 bits loads 5") << "Time_Out_Fin"
+                                                    << "-32769" << qint16(5);
     QTest::newRow("speed past the largest double loads the default")
         << "Vitesse" << QString(u'1' + QString(309, u'0')) << qint16(5);
 }
@@ -227,10 +240,12 @@ void Tst_Stockage::fichier_ecrit_a_la_main_data()
 
     QTest::newRow("decimal comma, unquoted, reads the number before it")
         << QByteArray("[Settings]\nVitesse=12,5\n") << "Vitesse" << qint16(12);
-    QTest::newRow("several commas") << QByteArray("[Settings]\nTime_Out_Fin=3,5,7\n") << "Time_Out_Fin" << qint16(3);
+    QTest::newRow("several commas") << QByteArray("[Settings]\nTime_Out_Fin=3,5,7\n") << "Time_Out_Fin"
+                                    << qint16(3);
     QTest::newRow("a comma before any digit reads 0")
         << QByteArray("[Settings]\nTime_Out_Fin=a,5\n") << "Time_Out_Fin" << qint16(0);
-    QTest::newRow("section in lower case") << QByteArray("[settings]\nVitesse=6\n") << "Vitesse" << qint16(6);
+    QTest::newRow("section in lower case")
+        << QByteArray("[settings]\nVitesse=6\n") << "Vitesse" << qint16(6);
     QTest::newRow("section and key in other cases")
         << QByteArray("[SETTINGS]\nbit_DONNEE=2\n") << "Bit_Donnee" << qint16(2);
     QTest::newRow("the section spelt as the program spells it wins")
@@ -239,7 +254,8 @@ void Tst_Stockage::fichier_ecrit_a_la_main_data()
         << QByteArray("[Settings]\nPort=2\n[settings]\nVitesse=6\n") << "Vitesse" << qint16(6);
     QTest::newRow("parity letter instead of its position loads the default")
         << QByteArray("[Settings]\nParite=Z\n") << "Parite" << qint16(2);
-    QTest::newRow("empty speed loads the default") << QByteArray("[Settings]\nVitesse=\n") << "Vitesse" << qint16(5);
+    QTest::newRow("empty speed loads the default")
+        << QByteArray("[Settings]\nVitesse=\n") << "Vitesse" << qint16(5);
 }
 
 // Texts the program never writes itself, as a hand edit leaves them in the file.

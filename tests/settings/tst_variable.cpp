@@ -27,8 +27,7 @@ void Tst_Variable::tables_ont_leurs_entrees_dans_l_ordre()
     QCOMPARE(Variable::Table_Parite, QStringList({"E", "M", "N", "O", "S"}));
     QCOMPARE(Variable::Table_Bit_Donnee, QStringList({"4", "5", "6", "7", "8"}));
     QCOMPARE(Variable::Table_Bit_Arret, QStringList({"1", "1.5", "2"}));
-    QCOMPARE(Variable::Table_Flux,
-             QStringList({"comNone", "comXOnXOff", "comRTS", "comRTSXOnXOff"}));
+    QCOMPARE(Variable::Table_Flux, QStringList({"comNone", "comXOnXOff", "comRTS", "comRTSXOnXOff"}));
 }
 
 void Tst_Variable::compose_settings_data()
@@ -41,10 +40,9 @@ void Tst_Variable::compose_settings_data()
 
     const Parametres d = Variable::Parametres_Premier_Lancement;
     const Parametres m = Variable::Parametres_Marzine;
-    QTest::newRow("first-run defaults") << d.Vitesse << d.Parite << d.Bit_Donnee << d.Bit_Arret
-                                        << "4800,N,8,1";
-    QTest::newRow("Marzine preset") << m.Vitesse << m.Parite << m.Bit_Donnee << m.Bit_Arret
-                                    << "2400,N,8,1";
+    QTest::newRow("first-run defaults")
+        << d.Vitesse << d.Parite << d.Bit_Donnee << d.Bit_Arret << "4800,N,8,1";
+    QTest::newRow("Marzine preset") << m.Vitesse << m.Parite << m.Bit_Donnee << m.Bit_Arret << "2400,N,8,1";
     QTest::newRow("last speed, even, 7 bits, 1.5 stop keeps its point")
         << qint16(13) << qint16(0) << qint16(3) << qint16(1) << "256000,E,7,1.5";
     QTest::newRow("first entry of every table")
@@ -79,11 +77,16 @@ void Tst_Variable::indice_hors_table_data()
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("dernier");
 
-    QTest::newRow("speed one past the end") << 0 << qint16(14) << "Vitesse" << "13";
-    QTest::newRow("parity -1 (a list with no selection)") << 1 << qint16(-1) << "Parité" << "4";
-    QTest::newRow("data bits far out") << 2 << qint16(32767) << "Bits de données" << "4";
-    QTest::newRow("stop bits one past the end") << 3 << qint16(3) << "Bits d'arrêt" << "2";
-    QTest::newRow("flow one past the end") << 4 << qint16(4) << "Flux" << "3";
+    QTest::newRow("speed one past the end") << 0 << qint16(14) << "Vitesse"
+                                            << "13";
+    QTest::newRow("parity -1 (a list with no selection)") << 1 << qint16(-1) << "Parité"
+                                                          << "4";
+    QTest::newRow("data bits far out") << 2 << qint16(32767) << "Bits de données"
+                                       << "4";
+    QTest::newRow("stop bits one past the end") << 3 << qint16(3) << "Bits d'arrêt"
+                                                << "2";
+    QTest::newRow("flow one past the end") << 4 << qint16(4) << "Flux"
+                                           << "3";
 }
 
 void Tst_Variable::indice_hors_table()
@@ -97,7 +100,8 @@ void Tst_Variable::indice_hors_table()
     qint16 *champs[] = {&p.Vitesse, &p.Parite, &p.Bit_Donnee, &p.Bit_Arret, &p.Flux};
     *champs[champ] = valeur;
 
-    QCOMPARE(Variable::Verifier_Indices(p), Echec(Cause::Reglage_Hors_Liste, {nom, QString::number(valeur), dernier}));
+    QCOMPARE(Variable::Verifier_Indices(p),
+             Echec(Cause::Reglage_Hors_Liste, {nom, QString::number(valeur), dernier}));
     if (champ < 4)
         QCOMPARE(Variable::Compose_Settings(p), std::nullopt);
     else
@@ -120,9 +124,9 @@ void Tst_Variable::preset_marzine_ne_change_que_la_vitesse()
 
 void Tst_Variable::chaque_reglage_a_une_ligne_et_une_seule()
 {
-    qint16 Parametres::*const membres[] = {&Parametres::Vitesse,  &Parametres::Parite,         &Parametres::Bit_Donnee,
-                                           &Parametres::Bit_Arret, &Parametres::Flux,          &Parametres::Port,
-                                           &Parametres::Time_Out_Debut, &Parametres::Time_Out_Fin};
+    qint16 Parametres::*const membres[] = {
+        &Parametres::Vitesse, &Parametres::Parite, &Parametres::Bit_Donnee,     &Parametres::Bit_Arret,
+        &Parametres::Flux,    &Parametres::Port,   &Parametres::Time_Out_Debut, &Parametres::Time_Out_Fin};
     QCOMPARE(std::size(Variable::Champs), std::size(membres));
     for (const auto membre : membres) {
         const auto lignes = std::count_if(std::begin(Variable::Champs), std::end(Variable::Champs),

@@ -99,7 +99,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("journal"); // to replay, or empty
         QTest::newRow("sequence without an interval")
             << QStringList{"--sequence", "FF 00 03 40", "--intervalle", "0"} << QByteArray();
-        QTest::newRow("log of a single block") << QStringList{} << QByteArray("bloc 15:04:05.223 103 FF 00 03 40\n");
+        QTest::newRow("log of a single block")
+            << QStringList{} << QByteArray("bloc 15:04:05.223 103 FF 00 03 40\n");
     }
     void derniere_salve_lue()
     {

@@ -88,8 +88,9 @@ private Q_SLOTS:
             << QStringList{"--sequence", "FF 00 03 40", "--anomalie", "ff", "--anomalie-une-sur", "1"}
             << QStringList{"FF 00 03 FF"} << QStringList{"3<-255"};
         QTest::newRow("anomalies on every other frame: the other frames act")
-            << QStringList{"--sequence", "FF 00 01 10 FF 00 02 20 FF 00 03 30 FF 00 04 40",
-                           "--anomalie", "coupee,index7", "--anomalie-une-sur", "2"}
+            << QStringList{"--sequence",         "FF 00 01 10 FF 00 02 20 FF 00 03 30 FF 00 04 40",
+                           "--anomalie",         "coupee,index7",
+                           "--anomalie-une-sur", "2"}
             << QStringList{"FF 00 01 10", "FF 00", "02 20", "FF 00 03 30", "FF 00 07 40"}
             << QStringList{"1<-16", "3<-48"};
         QTest::newRow("control bytes sent as they are")
@@ -119,7 +120,8 @@ private Q_SLOTS:
     {
         Robot_Lance robot;
         QVERIFY(robot.Demarrer({}));
-        const int descripteur = ::open(QFile::encodeName(robot.peripherique).constData(), O_RDONLY | O_NOCTTY);
+        const int descripteur =
+            ::open(QFile::encodeName(robot.peripherique).constData(), O_RDONLY | O_NOCTTY);
         QVERIFY(descripteur >= 0);
         termios reglages{};
         QCOMPARE(tcgetattr(descripteur, &reglages), 0);
@@ -203,11 +205,11 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"--vite"} << 2 << "option inconnue : « --vite »";
         QTest::newRow("unreadable sequence") << QStringList{"--sequence", "FF 0G"} << 2 << "« 0G »";
         QTest::newRow("missing file") << QStringList{"--fichier", "/nexiste/pas.txt"} << 2
-                                        << "impossible de lire « /nexiste/pas.txt »";
-        QTest::newRow("missing serial port") << QStringList{"--peripherique", "/dev/nexiste-pas"} << 1
-                                           << "ce chemin n'existe pas";
-        QTest::newRow("serial port that is not one") << QStringList{"--peripherique", "/dev/null"} << 1
-                                                        << "n'est pas un port série";
+                                      << "impossible de lire « /nexiste/pas.txt »";
+        QTest::newRow("missing serial port")
+            << QStringList{"--peripherique", "/dev/nexiste-pas"} << 1 << "ce chemin n'existe pas";
+        QTest::newRow("serial port that is not one")
+            << QStringList{"--peripherique", "/dev/null"} << 1 << "n'est pas un port série";
     }
     void refus()
     {
@@ -263,7 +265,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(robot.Terminer());
             QCOMPARE(robot.processus.exitCode(), 1);
-            QVERIFY(QString::fromUtf8(robot.processus.readAllStandardError()).contains(QStringLiteral("laissé intact")));
+            QVERIFY(QString::fromUtf8(robot.processus.readAllStandardError())
+                        .contains(QStringLiteral("laissé intact")));
             QCOMPARE(QFileInfo(lien).symLinkTarget(), avant);
             QFile garde(lien);
             QVERIFY(garde.open(QIODevice::ReadOnly));
@@ -289,7 +292,8 @@ private Q_SLOTS:
         QVERIFY(dossier.isValid());
         const QString lien = dossier.filePath(QStringLiteral("robot"));
         Robot_Lance robot;
-        QVERIFY(robot.Demarrer({QStringLiteral("--lien"), lien, QStringLiteral("--intervalle"), Intervalle}));
+        QVERIFY(
+            robot.Demarrer({QStringLiteral("--lien"), lien, QStringLiteral("--intervalle"), Intervalle}));
         QCOMPARE(QFileInfo(lien).symLinkTarget(), robot.peripherique);
         std::optional<Lecteur> ouvert;
         if (lecteur) {
@@ -324,13 +328,15 @@ private Q_SLOTS:
         robot.processus.terminate();
         QVERIFY(robot.Terminer());
         QCOMPARE(robot.processus.exitCode(), 0);
-        QVERIFY2(robot.sortie.contains(QStringLiteral("perdues faute de lecteur")), qPrintable(robot.sortie));
+        QVERIFY2(robot.sortie.contains(QStringLiteral("perdues faute de lecteur")),
+                 qPrintable(robot.sortie));
     }
 
     void duree_limitee()
     {
         Robot_Lance robot;
-        QVERIFY(robot.Demarrer({QStringLiteral("--sans-attente"), QStringLiteral("--duree"), QStringLiteral("0,3")}));
+        QVERIFY(robot.Demarrer(
+            {QStringLiteral("--sans-attente"), QStringLiteral("--duree"), QStringLiteral("0,3")}));
         QVERIFY(robot.Terminer());
         QCOMPARE(robot.processus.exitStatus(), QProcess::NormalExit);
         QCOMPARE(robot.processus.exitCode(), 0);

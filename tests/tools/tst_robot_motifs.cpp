@@ -64,7 +64,8 @@ private Q_SLOTS:
         QTest::newRow("reception area copied, without leading zeros")
             << "FF 0 3 40 FF 0 A C8 " << Octets("FF000340FF000AC8");
         QTest::newRow("comments and several lines")
-            << "# barre 3\nFF 00 03 40 # à mi-course\r\n\nFF 00 05 C8\n" << Octets("FF000340FF0005C8");
+            << "# barre 3\nFF 00 03 40 # à mi-course\r\n\nFF 00 05 C8\n"
+            << Octets("FF000340FF0005C8");
         QTest::newRow("NUL byte and high bytes") << "00 80 FE FF" << Octets("0080FEFF");
     }
     void lecture_hexa()
@@ -80,12 +81,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("dans_le_message");
-        QTest::newRow("digit that is not hexadecimal") << "FF 0G" << "« 0G »";
-        QTest::newRow("group of three digits") << "FFF 00" << "« FFF »";
-        QTest::newRow("0x prefix alone") << "0x" << "« 0x »";
-        QTest::newRow("nothing at all") << "" << "aucun octet";
-        QTest::newRow("only a comment") << "# FF 00 03 40" << "aucun octet";
-        QTest::newRow("error on the second line") << "FF 00 03 40\nFF 00 ZZ 40" << "ligne 2";
+        QTest::newRow("digit that is not hexadecimal") << "FF 0G"
+                                                       << "« 0G »";
+        QTest::newRow("group of three digits") << "FFF 00"
+                                               << "« FFF »";
+        QTest::newRow("0x prefix alone") << "0x"
+                                         << "« 0x »";
+        QTest::newRow("nothing at all") << ""
+                                        << "aucun octet";
+        QTest::newRow("only a comment") << "# FF 00 03 40"
+                                        << "aucun octet";
+        QTest::newRow("error on the second line") << "FF 00 03 40\nFF 00 ZZ 40"
+                                                  << "ligne 2";
     }
     void lecture_hexa_refusee()
     {
@@ -137,14 +144,12 @@ private Q_SLOTS:
 
     void options_acceptees()
     {
-        Options o = Analyser({QStringLiteral("--intervalle=300"), QStringLiteral("--duree"),
-                              QStringLiteral("2,5"), QStringLiteral("--anomalie"),
-                              QStringLiteral("coupée,ff"), QStringLiteral("--anomalie=index7"),
-                              QStringLiteral("--anomalie-une-sur"), QStringLiteral("1"),
-                              QStringLiteral("--sequence"), QStringLiteral("FF 00 03 40"),
-                              QStringLiteral("--en-boucle"), QStringLiteral("--lien"),
-                              QStringLiteral("/tmp/robot"), QStringLiteral("--vitesse"),
-                              QStringLiteral("2400")});
+        Options o = Analyser(
+            {QStringLiteral("--intervalle=300"), QStringLiteral("--duree"), QStringLiteral("2,5"),
+             QStringLiteral("--anomalie"), QStringLiteral("coupée,ff"), QStringLiteral("--anomalie=index7"),
+             QStringLiteral("--anomalie-une-sur"), QStringLiteral("1"), QStringLiteral("--sequence"),
+             QStringLiteral("FF 00 03 40"), QStringLiteral("--en-boucle"), QStringLiteral("--lien"),
+             QStringLiteral("/tmp/robot"), QStringLiteral("--vitesse"), QStringLiteral("2400")});
         QCOMPARE(o.intervalle_ms, 300);
         QCOMPARE(o.duree_ms, 2500);
         QCOMPARE(o.anomalies, (QList<Anomalie>{Anomalie::Coupee, Anomalie::Valeur_FF, Anomalie::Index_7}));
@@ -169,7 +174,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dans_le_message");
         QTest::newRow("unknown option") << QStringList{"--vite"} << "option inconnue : « --vite »";
         QTest::newRow("argument without an option") << QStringList{"/dev/pts/3"} << "argument inattendu";
-        QTest::newRow("value missing at the end of the line") << QStringList{"--intervalle"} << "attend une valeur";
+        QTest::newRow("value missing at the end of the line")
+            << QStringList{"--intervalle"} << "attend une valeur";
         QTest::newRow("empty value") << QStringList{"--lien="} << "non vide";
         QTest::newRow("value given to a switch") << QStringList{"--aleatoire=1"} << "ne prend pas de valeur";
         QTest::newRow("interval that is not a number") << QStringList{"--intervalle", "vite"} << "« vite »";
@@ -178,16 +184,18 @@ private Q_SLOTS:
         QTest::newRow("zero count") << QStringList{"--nombre", "0"} << "--nombre";
         QTest::newRow("zero duration") << QStringList{"--duree", "0"} << "--duree";
         QTest::newRow("unreadable duration") << QStringList{"--duree", "10s"} << "« 10s »";
-        QTest::newRow("speed without a constant") << QStringList{"--vitesse", "14400"} << "non prise en charge";
+        QTest::newRow("speed without a constant")
+            << QStringList{"--vitesse", "14400"} << "non prise en charge";
         QTest::newRow("two patterns") << QStringList{"--aleatoire", "--sequence", "FF 00 03 40"}
-                                     << "un seul motif à la fois : --aleatoire et --sequence";
+                                      << "un seul motif à la fois : --aleatoire et --sequence";
         QTest::newRow("unreadable sequence") << QStringList{"--sequence", "FF 00 3G"} << "« 3G »";
         QTest::newRow("unknown anomaly") << QStringList{"--anomalie", "coupee,lente"} << "« lente »";
         QTest::newRow("link with a real port")
             << QStringList{"--peripherique", "/dev/ttyUSB0", "--lien", "/tmp/r"} << "--lien";
         QTest::newRow("seed without randomness") << QStringList{"--graine", "4"} << "--aleatoire";
         QTest::newRow("loop without a sequence") << QStringList{"--en-boucle"} << "--en-boucle";
-        QTest::newRow("frequency without an anomaly") << QStringList{"--anomalie-une-sur", "2"} << "--anomalie";
+        QTest::newRow("frequency without an anomaly")
+            << QStringList{"--anomalie-une-sur", "2"} << "--anomalie";
     }
     void options_refusees()
     {
@@ -202,11 +210,31 @@ private Q_SLOTS:
     {
         const QString texte = Texte_Utilisation();
         QVERIFY(texte.startsWith(QStringLiteral("Utilisation : orvanne-robot")));
-        for (const char *option :
-             {"--lien", "--sans-attente", "--peripherique", "--vitesse", "--balayage", "--aleatoire",
-              "--graine", "--sequence", "--fichier ", "--fichier-brut", "--en-boucle", "--intervalle",
-              "--trames-par-salve", "--nombre", "--duree", "--anomalie ", "--anomalie-une-sur",
-              "--verbeux", "--aide", "coupee", "parasites", "ff ", "index7", "--rejouer", "--accelerer"})
+        for (const char *option : {"--lien",
+                                   "--sans-attente",
+                                   "--peripherique",
+                                   "--vitesse",
+                                   "--balayage",
+                                   "--aleatoire",
+                                   "--graine",
+                                   "--sequence",
+                                   "--fichier ",
+                                   "--fichier-brut",
+                                   "--en-boucle",
+                                   "--intervalle",
+                                   "--trames-par-salve",
+                                   "--nombre",
+                                   "--duree",
+                                   "--anomalie ",
+                                   "--anomalie-une-sur",
+                                   "--verbeux",
+                                   "--aide",
+                                   "coupee",
+                                   "parasites",
+                                   "ff ",
+                                   "index7",
+                                   "--rejouer",
+                                   "--accelerer"})
             QVERIFY2(texte.contains(QLatin1String(option)), option);
         for (const QString &ligne : texte.split(QLatin1Char('\n')))
             QVERIFY2(ligne.size() <= 80, qPrintable(ligne));
@@ -235,7 +263,8 @@ private Q_SLOTS:
         }
         // The wave repeats every 16 rounds, however long the run.
         for (qint64 numero = 1'000'000'000; numero < 1'000'000'100; ++numero)
-            QCOMPARE(Trame_Balayage(numero).toHex(), Trame_Balayage(numero % (16 * Barres_Adressables)).toHex());
+            QCOMPARE(Trame_Balayage(numero).toHex(),
+                     Trame_Balayage(numero % (16 * Barres_Adressables)).toHex());
     }
 
     void hasard_reproductible()
@@ -276,8 +305,8 @@ private Q_SLOTS:
             << QStringList{"--sequence", trois, "--anomalie", "coupee", "--anomalie-une-sur", "2"}
             << QStringList{"FF000110", "FF00", "0220", "FF000330"};
         QTest::newRow("split frame in the middle of a burst of several frames")
-            << QStringList{"--sequence", trois, "--trames-par-salve", "3", "--anomalie", "coupee",
-                           "--anomalie-une-sur", "2"}
+            << QStringList{"--sequence", trois,    "--trames-par-salve", "3",
+                           "--anomalie", "coupee", "--anomalie-une-sur", "2"}
             << QStringList{"FF000110FF00", "0220", "FF000330"};
         QTest::newRow("last frame split: its end goes before stopping")
             << QStringList{"--nombre", "2", "--anomalie", "coupee", "--anomalie-une-sur", "2"}
@@ -299,8 +328,9 @@ private Q_SLOTS:
     void trames_comptees_avec_la_coupure()
     {
         // The tail of a split frame starts no frame: --nombre counts frames, not bursts.
-        Options o = Analyser({QStringLiteral("--nombre"), QStringLiteral("4"), QStringLiteral("--anomalie"),
-                              QStringLiteral("coupee"), QStringLiteral("--anomalie-une-sur"), QStringLiteral("1")});
+        Options o =
+            Analyser({QStringLiteral("--nombre"), QStringLiteral("4"), QStringLiteral("--anomalie"),
+                      QStringLiteral("coupee"), QStringLiteral("--anomalie-une-sur"), QStringLiteral("1")});
         Generateur generateur(o);
         int trames = 0;
         int salves = 0;
@@ -327,7 +357,8 @@ private Q_SLOTS:
         QCOMPARE(lecture.erreur, QString());
         QCOMPARE(lecture.blocs.size(), 4);
         const QList<qint64> ms{103, 360, 613, 86'400'000};
-        const QList<QByteArray> octets{Octets("FF000340"), Octets("FF00"), Octets("0340"), Octets("0080 0A0D")};
+        const QList<QByteArray> octets{Octets("FF000340"), Octets("FF00"), Octets("0340"),
+                                       Octets("0080 0A0D")};
         for (qsizetype i = 0; i < lecture.blocs.size(); ++i) {
             QCOMPARE(lecture.blocs[i].ms, ms[i]);
             QCOMPARE(lecture.blocs[i].octets.toHex(' '), octets[i].toHex(' '));
@@ -339,19 +370,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("message");
         const QString debut = QStringLiteral("# journal\nbloc 15:04:05.223 103 FF 00 03 40\n");
-        QTest::newRow("unknown word at the start of a line")
-            << debut + "trame 15:04:05.300 180 FF" << "ligne 3 : « trame » n'est ni « bloc »";
+        QTest::newRow("unknown word at the start of a line") << debut + "trame 15:04:05.300 180 FF"
+                                                             << "ligne 3 : « trame » n'est ni « bloc »";
         QTest::newRow("reception area copied instead of a log")
             << QStringLiteral("FF 0 3 40 FF 0 5 C8 ") << "ligne 1 : « FF » n'est ni « bloc »";
-        QTest::newRow("time without milliseconds") << debut + "bloc 15:04:05 180 FF" << "ligne 3 : heure « 15:04:05 »";
-        QTest::newRow("missing milliseconds") << debut + "bloc 15:04:05.300" << "ligne 3 : «  » n'est pas un nombre";
-        QTest::newRow("negative milliseconds") << debut + "bloc 15:04:05.300 -5 FF" << "ligne 3 : « -5 »";
-        QTest::newRow("block without a byte") << debut + "bloc 15:04:05.300 180" << "ligne 3 : bloc sans octet";
-        QTest::newRow("byte of a single digit") << debut + "bloc 15:04:05.300 180 FF 0 03" << "ligne 3 : « 0 » n'est pas un octet";
-        QTest::newRow("byte of three digits") << debut + "bloc 15:04:05.300 180 FF0" << "« FF0 »";
-        QTest::newRow("digit that is not hexadecimal") << debut + "bloc 15:04:05.300 180 FG" << "« FG »";
-        QTest::newRow("bar line without an equals sign") << debut + "barre 3 64" << "ligne 3 : ligne de barre mal formée";
-        QTest::newRow("bar line out of range") << debut + "barre 3 = 256" << "ligne 3 : ligne de barre";
+        QTest::newRow("time without milliseconds") << debut + "bloc 15:04:05 180 FF"
+                                                   << "ligne 3 : heure « 15:04:05 »";
+        QTest::newRow("missing milliseconds") << debut + "bloc 15:04:05.300"
+                                              << "ligne 3 : «  » n'est pas un nombre";
+        QTest::newRow("negative milliseconds") << debut + "bloc 15:04:05.300 -5 FF"
+                                               << "ligne 3 : « -5 »";
+        QTest::newRow("block without a byte") << debut + "bloc 15:04:05.300 180"
+                                              << "ligne 3 : bloc sans octet";
+        QTest::newRow("byte of a single digit") << debut + "bloc 15:04:05.300 180 FF 0 03"
+                                                << "ligne 3 : « 0 » n'est pas un octet";
+        QTest::newRow("byte of three digits") << debut + "bloc 15:04:05.300 180 FF0"
+                                              << "« FF0 »";
+        QTest::newRow("digit that is not hexadecimal") << debut + "bloc 15:04:05.300 180 FG"
+                                                       << "« FG »";
+        QTest::newRow("bar line without an equals sign") << debut + "barre 3 64"
+                                                         << "ligne 3 : ligne de barre mal formée";
+        QTest::newRow("bar line out of range") << debut + "barre 3 = 256"
+                                               << "ligne 3 : ligne de barre";
         QTest::newRow("only comments") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
     }
     void lecture_journal_refusee()
@@ -399,19 +439,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("erreur"); // empty: accepted
         QTest::addColumn<double>("acceleration");
         QTest::newRow("replay alone") << QStringList{"--rejouer", "j.txt"} << "" << 1.0;
-        QTest::newRow("sped up, decimal comma") << QStringList{"--rejouer=j.txt", "--accelerer", "2,5"} << "" << 2.5;
+        QTest::newRow("sped up, decimal comma")
+            << QStringList{"--rejouer=j.txt", "--accelerer", "2,5"} << "" << 2.5;
         QTest::newRow("slowed down, on a real port")
-            << QStringList{"--rejouer", "j.txt", "--accelerer=0.5", "--peripherique", "/dev/ttyUSB0"} << "" << 0.5;
-        QTest::newRow("speed-up without replay") << QStringList{"--accelerer", "2"} << "--accelerer ne sert qu'avec --rejouer" << 1.0;
-        QTest::newRow("zero speed-up") << QStringList{"--rejouer", "j.txt", "--accelerer", "0"} << "« 0 »" << 1.0;
-        QTest::newRow("unreadable speed-up") << QStringList{"--rejouer", "j.txt", "--accelerer", "vite"} << "« vite »" << 1.0;
+            << QStringList{"--rejouer", "j.txt", "--accelerer=0.5", "--peripherique", "/dev/ttyUSB0"} << ""
+            << 0.5;
+        QTest::newRow("speed-up without replay")
+            << QStringList{"--accelerer", "2"} << "--accelerer ne sert qu'avec --rejouer" << 1.0;
+        QTest::newRow("zero speed-up")
+            << QStringList{"--rejouer", "j.txt", "--accelerer", "0"} << "« 0 »" << 1.0;
+        QTest::newRow("unreadable speed-up")
+            << QStringList{"--rejouer", "j.txt", "--accelerer", "vite"} << "« vite »" << 1.0;
         QTest::newRow("replay and sequence")
-            << QStringList{"--rejouer", "j.txt", "--sequence", "FF 00 03 40"} << "un seul motif à la fois" << 1.0;
-        QTest::newRow("replay and interval")
-            << QStringList{"--rejouer", "j.txt", "--intervalle", "300"} << "--intervalle ne sert pas avec --rejouer" << 1.0;
-        QTest::newRow("replay and anomalies")
-            << QStringList{"--anomalie", "coupee", "--rejouer", "j.txt"} << "--anomalie ne sert pas avec --rejouer" << 1.0;
-        QTest::newRow("replay in a loop") << QStringList{"--rejouer", "j.txt", "--en-boucle"} << "--en-boucle" << 1.0;
+            << QStringList{"--rejouer", "j.txt", "--sequence", "FF 00 03 40"} << "un seul motif à la fois"
+            << 1.0;
+        QTest::newRow("replay and interval") << QStringList{"--rejouer", "j.txt", "--intervalle", "300"}
+                                             << "--intervalle ne sert pas avec --rejouer" << 1.0;
+        QTest::newRow("replay and anomalies") << QStringList{"--anomalie", "coupee", "--rejouer", "j.txt"}
+                                              << "--anomalie ne sert pas avec --rejouer" << 1.0;
+        QTest::newRow("replay in a loop")
+            << QStringList{"--rejouer", "j.txt", "--en-boucle"} << "--en-boucle" << 1.0;
     }
     void options_du_rejeu()
     {

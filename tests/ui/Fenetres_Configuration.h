@@ -17,9 +17,7 @@ struct Fenetres
     Configuration &configuration;
     frm_Analyse_Bas_Niveau &recepteur;
 
-    Fenetres()
-        : configuration(*demarrage.Fenetre_Configuration()),
-          recepteur(*demarrage.Fenetre_Recepteur())
+    Fenetres() : configuration(*demarrage.Fenetre_Configuration()), recepteur(*demarrage.Fenetre_Recepteur())
     {
         demarrage.Presenter_Configuration();
     }
@@ -35,7 +33,8 @@ struct Fenetres
     // The refusal or failure shown by the window, if one is on screen.
     QMessageBox *Message()
     {
-        const auto boites = configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration"));
+        const auto boites =
+            configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration"));
         for (QMessageBox *b : boites) {
             if (b->isVisible())
                 return b;

@@ -136,16 +136,17 @@ void Tst_Aide::decodage_data()
 
     const QString accents = QStringLiteral("é è à ç œ ’ €");
     QTest::newRow("UTF-8") << accents.toUtf8() << accents;
-    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + accents.toUtf8() << accents;
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + accents.toUtf8() << accents;
     QTest::newRow("Windows-1252") << QByteArray("\xE9 \xE8 \xE0 \xE7 \x9C \x92 \x80") << accents;
     QTest::newRow("Windows-1252 ending on a byte that starts a UTF-8 sequence")
         << QByteArray("caf\xE9") << QStringLiteral("café");
-    QTest::newRow("Windows-1252 upper half is Latin-1") << QByteArray("\xA0\xB0\xC9\xFF")
-                                                        << QStringLiteral("\u00A0°Éÿ");
+    QTest::newRow("Windows-1252 upper half is Latin-1")
+        << QByteArray("\xA0\xB0\xC9\xFF") << QStringLiteral("\u00A0°Éÿ");
     QTest::newRow("Windows-1252 quotes, dashes, ellipsis and Œ")
         << QByteArray("\x93x\x94 \x96 \x97 \x85 \x8C") << QStringLiteral("“x” – — … Œ");
-    QTest::newRow("Windows-1252 undefined codes keep their value") << QByteArray("\x81\x8D\x8F\x90\x9D")
-                                                                   << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+    QTest::newRow("Windows-1252 undefined codes keep their value")
+        << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
     QTest::newRow("plain ASCII") << QByteArray("Com1=/dev/ttyUSB0") << QStringLiteral("Com1=/dev/ttyUSB0");
 }
 
@@ -191,7 +192,8 @@ void Tst_Aide::fichier_introuvable()
     QCOMPARE(contenu.echec.cause, Cause::Aide_Introuvable);
     QCOMPARE(contenu.echec.valeurs.value(0), Nom);
     QCOMPARE(texte, contenu.echec.Message());
-    QVERIFY(!contenu.echec.valeurs.value(1).contains(Echec(Cause::Aide_Pas_Un_Fichier, {QString()}).Message()));
+    QVERIFY(
+        !contenu.echec.valeurs.value(1).contains(Echec(Cause::Aide_Pas_Un_Fichier, {QString()}).Message()));
     QVERIFY(texte.contains(QDir::current().absoluteFilePath(Nom)));
     QVERIFY(texte.contains(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
 }
@@ -376,7 +378,7 @@ void Tst_Aide::ouverte_par_le_recepteur()
 void Tst_Aide::ouverte_dans_l_ecran_data()
 {
     QTest::addColumn<QPoint>("place"); // (-1, -1): where the platform puts it
-    QTest::addColumn<QSize>("taille");  // empty: its own size
+    QTest::addColumn<QSize>("taille"); // empty: its own size
     QTest::addColumn<bool>("reste_en_place");
 
     QTest::newRow("where the platform puts it") << QPoint(-1, -1) << QSize() << false;
@@ -401,12 +403,11 @@ void Tst_Aide::ouverte_dans_l_ecran()
     aide->show();
     QVERIFY(QTest::qWaitForWindowExposed(aide));
     const QRect ecran = aide->screen()->availableGeometry();
-    QVERIFY2(ecran.contains(aide->frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4")
-                            .arg(aide->frameGeometry().x())
-                            .arg(aide->frameGeometry().y())
-                            .arg(aide->frameGeometry().width())
-                            .arg(aide->frameGeometry().height())));
+    QVERIFY2(ecran.contains(aide->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(aide->frameGeometry().x())
+                                                                   .arg(aide->frameGeometry().y())
+                                                                   .arg(aide->frameGeometry().width())
+                                                                   .arg(aide->frameGeometry().height())));
     if (reste_en_place)
         QCOMPARE(aide->pos(), place);
     if (taille.isEmpty())
@@ -426,8 +427,9 @@ void Tst_Aide::aide_du_projet()
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString texte = utf8.decode(contenu);
     QVERIFY(!utf8.hasError());
-    for (const char *sujet : {"FF  00  indice  valeur", "100 ms", "[Ports]", "Com1=/dev/ttyUSB0", "/dev/ttyS0",
-                              "sudo usermod -aG dialout $USER", "~/.config/Orvanne/Orvanne.conf"})
+    for (const char *sujet :
+         {"FF  00  indice  valeur", "100 ms", "[Ports]", "Com1=/dev/ttyUSB0", "/dev/ttyS0",
+          "sudo usermod -aG dialout $USER", "~/.config/Orvanne/Orvanne.conf"})
         QVERIFY2(texte.contains(QString::fromUtf8(sujet)), sujet);
     QVERIFY(Ecrire(Nom, contenu));
 

@@ -2,10 +2,10 @@
 // robot's line on every port, and the settings store is the real one, in a private
 // folder. How the window looks is tested in tst_configuration_fenetre.
 
+#include "Echec.h"
 #include "Fenetres_Configuration.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
-#include "Echec.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
@@ -99,8 +99,9 @@ void Tst_Configuration::listes_remplies_dans_l_ordre_des_tables()
 {
     Fenetres f;
     f.configuration.Remplir_Listes(); // a second filling must not double the entries
-    const QStringList *tables[] = {&Variable::Table_Vitesse, &Variable::Table_Parite, &Variable::Table_Bit_Donnee,
-                                   &Variable::Table_Bit_Arret, &Variable::Table_Flux};
+    const QStringList *tables[] = {&Variable::Table_Vitesse, &Variable::Table_Parite,
+                                   &Variable::Table_Bit_Donnee, &Variable::Table_Bit_Arret,
+                                   &Variable::Table_Flux};
     for (int i = 0; i < 5; ++i) {
         auto *liste = f.Controle<QComboBox>(qPrintable(QStringLiteral("Combo%1").arg(i + 1)));
         QStringList entrees;
@@ -119,24 +120,35 @@ void Tst_Configuration::affichage_data()
     QTest::addColumn<QString>("fin");
 
     QTest::newRow("first-run defaults") << Variable::Parametres_Premier_Lancement
-                                        << QStringList{"4800", "N", "8", "1", "comNone"} << "Option1" << "5" << "5";
-    QTest::newRow("last entries, port 3") << Variable::Parametres{13, 4, 4, 2, 3, 3, 0, 32767}
-                                          << QStringList{"256000", "S", "8", "2", "comRTSXOnXOff"} << "Option3"
-                                          << "0" << "32767";
-    QTest::newRow("negative time-outs keep their sign") << Variable::Parametres{0, 0, 0, 0, 0, 2, -3, -32768}
-                                                        << QStringList{"110", "E", "4", "1", "comNone"}
-                                                        << "Option2" << "-3" << "-32768";
+                                        << QStringList{"4800", "N", "8", "1", "comNone"} << "Option1"
+                                        << "5"
+                                        << "5";
+    QTest::newRow("last entries, port 3")
+        << Variable::Parametres{13, 4, 4, 2, 3, 3, 0, 32767}
+        << QStringList{"256000", "S", "8", "2", "comRTSXOnXOff"} << "Option3"
+        << "0"
+        << "32767";
+    QTest::newRow("negative time-outs keep their sign")
+        << Variable::Parametres{0, 0, 0, 0, 0, 2, -3, -32768} << QStringList{"110", "E", "4", "1", "comNone"}
+        << "Option2"
+        << "-3"
+        << "-32768";
     QTest::newRow("port 7 shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, 7, 5, 5}
-                                            << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4" << "5"
+                                            << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4"
+                                            << "5"
                                             << "5";
     QTest::newRow("port 0 shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, 0, 5, 5}
-                                            << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4" << "5"
+                                            << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4"
+                                            << "5"
                                             << "5";
-    QTest::newRow("negative port shows as port 4") << Variable::Parametres{5, 2, 4, 0, 0, -1, 5, 5}
-                                                   << QStringList{"4800", "N", "8", "1", "comNone"} << "Option4"
-                                                   << "5" << "5";
+    QTest::newRow("negative port shows as port 4")
+        << Variable::Parametres{5, 2, 4, 0, 0, -1, 5, 5} << QStringList{"4800", "N", "8", "1", "comNone"}
+        << "Option4"
+        << "5"
+        << "5";
     QTest::newRow("index beyond its list leaves the box empty")
-        << Variable::Parametres{14, 2, 4, 0, -1, 1, 5, 5} << QStringList{"", "N", "8", "1", ""} << "Option1" << "5"
+        << Variable::Parametres{14, 2, 4, 0, -1, 1, 5, 5} << QStringList{"", "N", "8", "1", ""} << "Option1"
+        << "5"
         << "5";
 }
 
@@ -152,7 +164,8 @@ void Tst_Configuration::affichage()
     Variable::Parametres_Port = parametres;
     f.configuration.Affiche_Parametres();
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(f.Controle<QComboBox>(qPrintable(QStringLiteral("Combo%1").arg(i + 1)))->currentText(), listes[i]);
+        QCOMPARE(f.Controle<QComboBox>(qPrintable(QStringLiteral("Combo%1").arg(i + 1)))->currentText(),
+                 listes[i]);
     for (const char *nom : {"Option1", "Option2", "Option3", "Option4"})
         QCOMPARE(f.Controle<QRadioButton>(nom)->isChecked(), option == QLatin1String(nom));
     QCOMPARE(f.Controle<QLineEdit>("Text1")->text(), debut);
@@ -195,10 +208,14 @@ void Tst_Configuration::texte_tape_choisit_l_entree_data()
     QTest::addColumn<QString>("texte");
     QTest::addColumn<int>("index");
 
-    QTest::newRow("9600 typed in the speed list") << "Combo1" << "9600" << 6;
-    QTest::newRow("lower-case parity letter") << "Combo2" << "o" << 3;
-    QTest::newRow("stop bits with blanks around") << "Combo4" << " 1.5 " << 1;
-    QTest::newRow("flow-control name in another case") << "Combo5" << "comrts" << 2;
+    QTest::newRow("9600 typed in the speed list") << "Combo1"
+                                                  << "9600" << 6;
+    QTest::newRow("lower-case parity letter") << "Combo2"
+                                              << "o" << 3;
+    QTest::newRow("stop bits with blanks around") << "Combo4"
+                                                  << " 1.5 " << 1;
+    QTest::newRow("flow-control name in another case") << "Combo5"
+                                                       << "comrts" << 2;
 }
 
 void Tst_Configuration::texte_tape_choisit_l_entree()
@@ -229,22 +246,38 @@ void Tst_Configuration::valeur_refusee_data()
     QTest::addColumn<QString>("bouton");
     QTest::addColumn<Cause>("cause");
 
-    QTest::newRow("speed not in the list, on leaving")
-        << "Combo1" << "9601" << "Vitesse" << "Quitter" << Cause::Liste_Hors_Choix;
-    QTest::newRow("speed not in the list, on saving")
-        << "Combo1" << "9601" << "Vitesse" << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
-    QTest::newRow("parity box emptied") << "Combo2" << "" << "Parité" << "Quitter" << Cause::Liste_Sans_Choix;
-    QTest::newRow("flow control misspelt")
-        << "Combo5" << "comNon" << "Flux" << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
-    QTest::newRow("start time-out above 16 bits")
-        << "Text1" << "32768" << "Durée du time out début" << "Quitter" << Cause::Duree_Hors_Limites;
-    QTest::newRow("end time-out below 16 bits")
-        << "Text2" << "-40000" << "Durée du time out fin" << "Sauver_Parametres" << Cause::Duree_Hors_Limites;
+    QTest::newRow("speed not in the list, on leaving") << "Combo1"
+                                                       << "9601"
+                                                       << "Vitesse"
+                                                       << "Quitter" << Cause::Liste_Hors_Choix;
+    QTest::newRow("speed not in the list, on saving") << "Combo1"
+                                                      << "9601"
+                                                      << "Vitesse"
+                                                      << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
+    QTest::newRow("parity box emptied") << "Combo2"
+                                        << ""
+                                        << "Parité"
+                                        << "Quitter" << Cause::Liste_Sans_Choix;
+    QTest::newRow("flow control misspelt") << "Combo5"
+                                           << "comNon"
+                                           << "Flux"
+                                           << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
+    QTest::newRow("start time-out above 16 bits") << "Text1"
+                                                  << "32768"
+                                                  << "Durée du time out début"
+                                                  << "Quitter" << Cause::Duree_Hors_Limites;
+    QTest::newRow("end time-out below 16 bits") << "Text2"
+                                                << "-40000"
+                                                << "Durée du time out fin"
+                                                << "Sauver_Parametres" << Cause::Duree_Hors_Limites;
     QTest::newRow("time-out too large for any number is refused, not taken as 0")
-        << "Text1" << QString(u'9' + QString(320, u'9')) << "Durée du time out début" << "Quitter"
-        << Cause::Duree_Hors_Limites;
+        << "Text1" << QString(u'9' + QString(320, u'9')) << "Durée du time out début"
+        << "Quitter" << Cause::Duree_Hors_Limites;
     QTest::newRow("typed text that looks like a placeholder stays as typed")
-        << "Combo1" << "%1%2" << "Vitesse" << "Quitter" << Cause::Liste_Hors_Choix;
+        << "Combo1"
+        << "%1%2"
+        << "Vitesse"
+        << "Quitter" << Cause::Liste_Hors_Choix;
 }
 
 // Nothing is applied or saved: the settings, the store and the port stay as they were.
@@ -278,14 +311,16 @@ void Tst_Configuration::valeur_refusee()
     QCOMPARE(message->windowModality(), Qt::WindowModal);
     QVERIFY(f.configuration.isVisible());
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
-    QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), QStringLiteral("Settings"), QStringLiteral("Port")));
+    QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), QStringLiteral("Settings"),
+                                   QStringLiteral("Port")));
     QCOMPARE(m_robots[0]->Vitesse_Esclave(), vitesse_avant);
     QVERIFY(f.recepteur.Liaison().Est_Ouvert());
     QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
 
     // A second refusal replaces the first message rather than piling up.
     f.Cliquer(qPrintable(bouton));
-    QTRY_COMPARE(f.configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration")).size(), 1);
+    QTRY_COMPARE(f.configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration")).size(),
+                 1);
     f.Message()->close();
 }
 
@@ -302,7 +337,8 @@ void Tst_Configuration::message_centre_sur_la_fenetre()
     QVERIFY(message);
     QCOMPARE(message->parentWidget(), &f.configuration);
     QCOMPARE(message->windowHandle()->transientParent(), f.configuration.windowHandle());
-    QVERIFY((message->frameGeometry().center() - f.configuration.frameGeometry().center()).manhattanLength() <= 2);
+    QVERIFY((message->frameGeometry().center() - f.configuration.frameGeometry().center()).manhattanLength()
+            <= 2);
     message->close();
 
     f.configuration.move(ecran.right() - f.configuration.width() / 3, ecran.top());
@@ -405,7 +441,8 @@ void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
     QVERIFY2(bulle("Option3").contains(QStringLiteral("/dev/ttyS2")), qPrintable(bulle("Option3")));
     QVERIFY(bulle("Option3").contains(QStringLiteral("Par défaut")));
     // A path that looks like markup is shown as written.
-    QVERIFY2(bulle("Option4").contains(QStringLiteral("/dev/&lt;b&gt;tty&lt;/b&gt;")), qPrintable(bulle("Option4")));
+    QVERIFY2(bulle("Option4").contains(QStringLiteral("/dev/&lt;b&gt;tty&lt;/b&gt;")),
+             qPrintable(bulle("Option4")));
 
     // The device appears while the window is hidden: the next show says so.
     f.configuration.hide();

@@ -83,7 +83,8 @@ void Tst_Configuration_Fenetre::controles_data()
     ligne("Text1", "Frame3", Rectangle(3360, 360, 855, 285), "");
     ligne("Label9", "Frame3", Rectangle(360, 720, 2895, 255), "Durée du time out fin en seconde :");
     ligne("Text2", "Frame3", Rectangle(3360, 720, 855, 285), "");
-    ligne("Sauver_Parametres", "Configuration", Rectangle(360, 5400, 2415, 255), "&Sauvegarder les paramètres",
+    ligne("Sauver_Parametres", "Configuration", Rectangle(360, 5400, 2415, 255),
+          "&Sauvegarder les paramètres",
           "Enregistre la configuration du port série dans la base de registres");
     ligne("Parametres_Defaut", "Configuration", Rectangle(3000, 5400, 2415, 255), "&Paramètres Marzine",
           "Restaure la configuration par défaut du port série");
@@ -171,7 +172,8 @@ void Tst_Configuration_Fenetre::textes_tiennent_dans_leur_place()
         verifier(b, texte, zone);
         // The Marzine button runs past the window's edge: its centred caption must
         // still end inside the window.
-        const int fin_texte = b->x() + zone.center().x() + QFontMetrics(b->font()).horizontalAdvance(texte) / 2;
+        const int fin_texte =
+            b->x() + zone.center().x() + QFontMetrics(b->font()).horizontalAdvance(texte) / 2;
         if (fin_texte > f.configuration.width())
             coupes << b->objectName() + QStringLiteral(" dépasse le bord de la fenêtre");
     }
@@ -187,8 +189,7 @@ void Tst_Configuration_Fenetre::textes_tiennent_dans_leur_place()
         option.text = g->title();
         option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
         option.textAlignment = g->alignment();
-        const QRect titre = style->subControlRect(QStyle::CC_GroupBox, &option,
-                                                  QStyle::SC_GroupBoxLabel, g);
+        const QRect titre = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
         if (!g->rect().contains(titre))
             coupes << g->objectName() + QStringLiteral(" : titre hors du cadre");
     }
@@ -204,10 +205,20 @@ void Tst_Configuration_Fenetre::textes_tiennent_dans_leur_place()
 void Tst_Configuration_Fenetre::ordre_de_tabulation()
 {
     Fenetres f;
-    const QStringList attendu{"Combo1",  "Combo2",  "Combo3",           "Combo4",
-                              "Combo5",  "Text1",   "Text2",            "Option1",
-                              "Option2", "Sauver_Parametres", "Parametres_Defaut", "Quitter",
-                              "Option3", "Option4"};
+    const QStringList attendu{"Combo1",
+                              "Combo2",
+                              "Combo3",
+                              "Combo4",
+                              "Combo5",
+                              "Text1",
+                              "Text2",
+                              "Option1",
+                              "Option2",
+                              "Sauver_Parametres",
+                              "Parametres_Defaut",
+                              "Quitter",
+                              "Option3",
+                              "Option4"};
     QStringList vu;
     QWidget *w = f.Controle("Combo1");
     do {

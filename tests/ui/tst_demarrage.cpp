@@ -98,10 +98,11 @@ void Tst_Demarrage::demarrage_data()
     QTest::addColumn<qint64>("bauds");
     QTest::addColumn<QString>("flux");
 
-    QTest::newRow("empty store: 4800,N,8,1 on port 1") << QStringList() << "Vitesse : 4800 Bauds" << qint64(4800)
-                                                        << "Contrôle de flux : comNone";
-    QTest::newRow("stored 9600 with RTS/CTS") << QStringList({"Vitesse=6", "Flux=2"}) << "Vitesse : 9600 Bauds"
-                                              << qint64(9600) << "Contrôle de flux : comRTS";
+    QTest::newRow("empty store: 4800,N,8,1 on port 1")
+        << QStringList() << "Vitesse : 4800 Bauds" << qint64(4800) << "Contrôle de flux : comNone";
+    QTest::newRow("stored 9600 with RTS/CTS")
+        << QStringList({"Vitesse=6", "Flux=2"}) << "Vitesse : 9600 Bauds" << qint64(9600)
+        << "Contrôle de flux : comRTS";
     QTest::newRow("out-of-range values load their defaults")
         << QStringList({"Vitesse=99", "Parite=-4", "Flux=40000", "Bit_donnee=9"}) << "Vitesse : 4800 Bauds"
         << qint64(4800) << "Contrôle de flux : comNone";

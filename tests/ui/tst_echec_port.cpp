@@ -41,9 +41,9 @@ void Tst_Echec_Port::ouverture_data()
 
     const QString fichier = Ports_Series::Fichier_Stockage();
     const QStringList presents = Peripheriques::Presents();
-    const QString liste = presents.isEmpty()
-                              ? QStringLiteral("Aucun périphérique série n'est présent sur cette machine.")
-                              : QStringLiteral("Périphériques série présents : %1.").arg(presents.join(", "));
+    const QString liste =
+        presents.isEmpty() ? QStringLiteral("Aucun périphérique série n'est présent sur cette machine.")
+                           : QStringLiteral("Périphériques série présents : %1.").arg(presents.join(", "));
     const QString exemple = presents.isEmpty() ? QStringLiteral("/dev/ttyUSB0") : presents.first();
     auto conseil = [&](int port) {
         return QStringLiteral("Pour associer le port Com %1 à un autre périphérique, ajoutez Com%1=%2 "
@@ -53,25 +53,26 @@ void Tst_Echec_Port::ouverture_data()
     auto lecture = [](const char *settings, int flux) {
         return Reglages_Ligne::Lire(QString::fromUtf8(settings), flux).defaut;
     };
-    const QString ilsEcrivent =
-        QStringLiteral(" Ils s'écrivent vitesse,parité,bits de données,bits d'arrêt, par exemple 4800,N,8,1.");
+    const QString ilsEcrivent = QStringLiteral(
+        " Ils s'écrivent vitesse,parité,bits de données,bits d'arrêt, par exemple 4800,N,8,1.");
 
     QTest::newRow("missing device")
         << 3 << Echec(Cause::Peripherique_Absent, {"/dev/orvanne-absent"})
-        << "Le port Com 3 n'a pas été ouvert : le périphérique /dev/orvanne-absent n'existe pas. " + liste + " "
-               + conseil(3);
+        << "Le port Com 3 n'a pas été ouvert : le périphérique /dev/orvanne-absent n'existe pas. " + liste
+               + " " + conseil(3);
     QTest::newRow("not a serial port")
         << 2 << Echec(Cause::Pas_Un_Port_Serie, {"/dev/null"})
         << "Le port Com 2 n'a pas été ouvert : /dev/null n'est pas un périphérique série. " + conseil(2);
-    QTest::newRow("links in a loop")
-        << 4 << Echec(Cause::Lien_En_Boucle, {"/tmp/a"})
-        << "Le port Com 4 n'a pas été ouvert : le lien /tmp/a ne peut pas être suivi : ses liens symboliques "
-           "forment une boucle. "
-               + conseil(4);
+    QTest::newRow("links in a loop") << 4 << Echec(Cause::Lien_En_Boucle, {"/tmp/a"})
+                                     << "Le port Com 4 n'a pas été ouvert : le lien /tmp/a ne peut pas être "
+                                        "suivi : ses liens symboliques "
+                                        "forment une boucle. "
+                                            + conseil(4);
     QTest::newRow("access denied")
         << 1 << Echec(Cause::Acces_Refuse, {"/dev/ttyS0", "dialout"})
         << "Le port Com 1 n'a pas été ouvert : accès refusé à /dev/ttyS0. Votre compte doit faire partie du "
-           "groupe dialout ; pour l'y ajouter, tapez dans un terminal : sudo usermod -aG dialout $USER, puis "
+           "groupe dialout ; pour l'y ajouter, tapez dans un terminal : sudo usermod -aG dialout $USER, "
+           "puis "
            "fermez la session et rouvrez-la.";
     QTest::newRow("already in use")
         << 1 << Echec(Cause::Peripherique_Occupe, {"/dev/ttyS0", "Permission denied"})
@@ -83,7 +84,8 @@ void Tst_Echec_Port::ouverture_data()
            "(Invalid argument)";
     QTest::newRow("unexpected answer")
         << 1 << Echec(Cause::Reponse_Inattendue, {"/dev/ttyS0", "Unknown error"})
-        << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 ne répond pas comme un port série. "
+        << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 ne répond pas comme un port "
+           "série. "
            "(Unknown error)";
     QTest::newRow("settings not kept")
         << 1
@@ -92,11 +94,11 @@ void Tst_Echec_Port::ouverture_data()
                                     + Echec(Cause::Reglage_Vitesse, {"9600", "4800"}).Message()})
         << "Le port Com 1 n'a pas été ouvert : le périphérique /dev/ttyS0 n'accepte pas la parité M, ni la "
            "vitesse de 9600 bauds (il donnerait 4800 bauds).";
-    QTest::newRow("three values")
-        << 1 << lecture("4800,N,8", 0)
-        << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,8 » sont illisibles (il faut "
-           "quatre valeurs séparées par des virgules)."
-               + ilsEcrivent;
+    QTest::newRow("three values") << 1 << lecture("4800,N,8", 0)
+                                  << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,8 "
+                                     "» sont illisibles (il faut "
+                                     "quatre valeurs séparées par des virgules)."
+                                         + ilsEcrivent;
     QTest::newRow("unreadable speed")
         << 1 << lecture("rapide,N,8,1", 0)
         << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « rapide,N,8,1 » sont illisibles (la "
@@ -117,25 +119,25 @@ void Tst_Echec_Port::ouverture_data()
         << "Le port Com 1 n'a pas été ouvert : les paramètres de ligne « 4800,N,8,3 » sont illisibles (le "
            "nombre de bits d'arrêt « 3 » n'est pas l'un de 1, 1.5, 2)."
                + ilsEcrivent;
-    QTest::newRow("unknown flow mode")
-        << 1 << lecture("4800,N,8,1", 4)
-        << "Le port Com 1 n'a pas été ouvert : le mode de contrôle de flux 4 n'existe pas (0 à 3 seulement).";
+    QTest::newRow("unknown flow mode") << 1 << lecture("4800,N,8,1", 4)
+                                       << "Le port Com 1 n'a pas été ouvert : le mode de contrôle de flux 4 "
+                                          "n'existe pas (0 à 3 seulement).";
     QTest::newRow("4 data bits")
         << 1 << lecture("4800,N,4,1", 0)
         << "Le port Com 1 n'a pas été ouvert : ce système ne sait pas régler 4 bits de données (seulement 5 "
            "à 8). Choisissez une autre valeur à l'écran de paramètrage.";
-    QTest::newRow("1.5 stop bits")
-        << 1 << lecture("4800,N,8,1.5", 0)
-        << "Le port Com 1 n'a pas été ouvert : ce système ne sait pas régler 1.5 bit d'arrêt (seulement 1 ou "
-           "2). Choisissez une autre valeur à l'écran de paramètrage.";
+    QTest::newRow("1.5 stop bits") << 1 << lecture("4800,N,8,1.5", 0)
+                                   << "Le port Com 1 n'a pas été ouvert : ce système ne sait pas régler 1.5 "
+                                      "bit d'arrêt (seulement 1 ou "
+                                      "2). Choisissez une autre valeur à l'écran de paramètrage.";
     QTest::newRow("port 5") << 5 << Ports_Series::Choisir(5).echec
                             << "Le port Com 5 n'existe pas : les ports vont de 1 à 4.";
     Stockage_Temporaire::Associer_Port(2, QStringLiteral("ttyUSB0"));
-    QTest::newRow("relative stored path")
-        << 2 << Ports_Series::Choisir(2).echec
-        << "Le port Com 2 n'a pas été ouvert : " + fichier
-               + " l'associe à « ttyUSB0 », qui n'est pas un chemin de périphérique (il faut un chemin complet, "
-                 "par exemple /dev/ttyUSB0).";
+    QTest::newRow("relative stored path") << 2 << Ports_Series::Choisir(2).echec
+                                          << "Le port Com 2 n'a pas été ouvert : " + fichier
+                                                 + " l'associe à « ttyUSB0 », qui n'est pas un chemin de "
+                                                   "périphérique (il faut un chemin complet, "
+                                                   "par exemple /dev/ttyUSB0).";
     Stockage_Temporaire::Oublier_Port(2);
 }
 
@@ -151,10 +153,11 @@ void Tst_Echec_Port::ouverture()
 
 void Tst_Echec_Port::perte()
 {
-    QCOMPARE(Echec_Port::Perte(2, "/dev/pts/9", Echec(Cause::Peripherique_Perdu)).Message(),
-             "La liaison avec /dev/pts/9 (port Com 2) est perdue : le périphérique a été débranché ou ne "
-             "répond plus. Rebranchez-le, puis revenez à l'écran de paramètrage et quittez-le pour rouvrir le "
-             "port.");
+    QCOMPARE(
+        Echec_Port::Perte(2, "/dev/pts/9", Echec(Cause::Peripherique_Perdu)).Message(),
+        "La liaison avec /dev/pts/9 (port Com 2) est perdue : le périphérique a été débranché ou ne "
+        "répond plus. Rebranchez-le, puis revenez à l'écran de paramètrage et quittez-le pour rouvrir le "
+        "port.");
     QCOMPARE(Echec_Port::Ouverture(1, Echec()), Echec());
 }
 
@@ -162,14 +165,16 @@ void Tst_Echec_Port::perte()
 void Tst_Echec_Port::reprise_annoncee()
 {
     const QString lien = QStringLiteral("/dev/serial/by-id/usb-FTDI-if00-port0");
-    QCOMPARE(Echec_Port::Perte(1, lien, Echec(Cause::Peripherique_Perdu), true).Message(),
-             "La liaison avec /dev/serial/by-id/usb-FTDI-if00-port0 (port Com 1) est perdue : le périphérique a "
-             "été débranché ou ne répond plus. Rebranchez-le : la réception reprendra d'elle-même dès son "
-             "retour, sans effacer la zone de réception.");
+    QCOMPARE(
+        Echec_Port::Perte(1, lien, Echec(Cause::Peripherique_Perdu), true).Message(),
+        "La liaison avec /dev/serial/by-id/usb-FTDI-if00-port0 (port Com 1) est perdue : le périphérique a "
+        "été débranché ou ne répond plus. Rebranchez-le : la réception reprendra d'elle-même dès son "
+        "retour, sans effacer la zone de réception.");
     const Echec manquant(Cause::Peripherique_Absent, {"/dev/ttyUSB4"});
     const QString absent = Echec_Port::Ouverture(3, manquant, true).Message();
-    QVERIFY2(absent.startsWith("Le port Com 3 n'a pas été ouvert : le périphérique /dev/ttyUSB4 n'existe pas. "),
-             qPrintable(absent));
+    QVERIFY2(
+        absent.startsWith("Le port Com 3 n'a pas été ouvert : le périphérique /dev/ttyUSB4 n'existe pas. "),
+        qPrintable(absent));
     QVERIFY2(absent.endsWith(" Dès que /dev/ttyUSB4 sera branché, la réception commencera d'elle-même."),
              qPrintable(absent));
     // Only a missing device is waited for.

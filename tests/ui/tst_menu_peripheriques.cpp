@@ -19,7 +19,8 @@ namespace {
 // context-menu request the way a real right click gives it.
 void Clic_Droit(QWidget *w)
 {
-    QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, {}, w->mapTo(w->window(), w->rect().center()));
+    QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, {},
+                      w->mapTo(w->window(), w->rect().center()));
 }
 
 // The ways a user asks for a context menu.
@@ -86,7 +87,8 @@ void Tst_Menu_Peripheriques::cleanup()
 
 QMenu *Tst_Menu_Peripheriques::Menu(int port) const
 {
-    const auto menus = m_f->configuration.findChildren<QMenu *>(QStringLiteral("Menu_Peripheriques_Com%1").arg(port));
+    const auto menus =
+        m_f->configuration.findChildren<QMenu *>(QStringLiteral("Menu_Peripheriques_Com%1").arg(port));
     for (QMenu *menu : menus) {
         if (menu->isVisible())
             return menu;
@@ -127,7 +129,8 @@ void Tst_Menu_Peripheriques::ouvrir_le_menu()
     case Par_Touche_Menu: QTest::keyClick(option, Qt::Key_Menu); break;
     case Par_Maj_F10: QTest::keyClick(option, Qt::Key_F10, Qt::ShiftModifier); break;
     case Par_Demande_Du_Systeme: {
-        QContextMenuEvent demande(QContextMenuEvent::Keyboard, QPoint(1, 1), option->mapToGlobal(QPoint(1, 1)));
+        QContextMenuEvent demande(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                  option->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(option, &demande);
     }
     }
@@ -141,7 +144,8 @@ void Tst_Menu_Peripheriques::ouvrir_le_menu()
     QVERIFY(Action(menu, Texte_Du_Robot()));
     QVERIFY(actions[presents]->isSeparator());
     QCOMPARE(actions[presents + 1]->text(), QStringLiteral("Autre périphérique…"));
-    QCOMPARE(actions[presents + 2]->text(), QStringLiteral("Périphérique par défaut (/dev/ttyS%1)").arg(port - 1));
+    QCOMPARE(actions[presents + 2]->text(),
+             QStringLiteral("Périphérique par défaut (/dev/ttyS%1)").arg(port - 1));
     QVERIFY(actions[presents + 2]->isChecked());
     QVERIFY(!Action(menu, Texte_Du_Robot())->isChecked());
     // Opening the menu chooses nothing.
@@ -160,8 +164,9 @@ void Tst_Menu_Peripheriques::choisir_un_peripherique_garde_son_lien()
     QCOMPARE(Ports_Series::Peripherique(3).chemin, m_lien);
     QVERIFY(option3->isChecked());
     const QString bulle = option3->toolTip();
-    QVERIFY2(bulle.contains(QStringLiteral("Com 3 : %1 (%2), présent.").arg(m_lien, m_robot->Chemin_Esclave())),
-             qPrintable(bulle));
+    QVERIFY2(
+        bulle.contains(QStringLiteral("Com 3 : %1 (%2), présent.").arg(m_lien, m_robot->Chemin_Esclave())),
+        qPrintable(bulle));
     QVERIFY2(bulle.endsWith(QStringLiteral("\nClic droit : choisir le périphérique")), qPrintable(bulle));
     QVERIFY(!m_f->Message());
     Menu(3)->close();
@@ -184,7 +189,8 @@ void Tst_Menu_Peripheriques::autre_peripherique_data()
     QTest::addColumn<QString>("garde"); // null: the port keeps its built-in device
     QTest::addColumn<bool>("refuse");
 
-    QTest::newRow("full path") << " /dev/ttyACM7 " << "/dev/ttyACM7" << false;
+    QTest::newRow("full path") << " /dev/ttyACM7 "
+                               << "/dev/ttyACM7" << false;
     QTest::newRow("a device that has a stable link") << m_robot->Chemin_Esclave() << m_lien << false;
     QTest::newRow("relative name refused") << "ttyUSB0" << QString() << true;
     QTest::newRow("nothing typed") << "" << QString() << true;
@@ -202,7 +208,10 @@ void Tst_Menu_Peripheriques::autre_peripherique()
     QVERIFY(menu_ports);
     menu_ports->Changer_Saisie([&](QWidget *parent, int port, const QString &) -> std::optional<QString> {
         ++demandes;
-        [&] { QCOMPARE(port, 4); QCOMPARE(parent, &m_f->configuration); }();
+        [&] {
+            QCOMPARE(port, 4);
+            QCOMPARE(parent, &m_f->configuration);
+        }();
         if (saisi.isNull())
             return std::nullopt;
         return saisi;
@@ -232,8 +241,7 @@ void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association_data()
     const QString absent = m_par_id.filePath("usb-debranche-if00-port0");
     QTest::newRow("a missing device") << absent << absent + " (absent en ce moment)";
     // A pseudo-terminal with no stable link: there, but listed by nobody.
-    QTest::newRow("a device nothing lists")
-        << m_sans_lien.Chemin_Esclave() << m_sans_lien.Chemin_Esclave();
+    QTest::newRow("a device nothing lists") << m_sans_lien.Chemin_Esclave() << m_sans_lien.Chemin_Esclave();
 }
 
 void Tst_Menu_Peripheriques::peripherique_par_defaut_retire_l_association()
@@ -278,7 +286,8 @@ void Tst_Menu_Peripheriques::enregistrement_impossible_signale()
 
     QMessageBox *message = m_f->Message();
     QVERIFY(message);
-    QVERIFY2(message->text().startsWith(QStringLiteral("Le périphérique du port Com 2 n'a pas été enregistré : ")),
+    QVERIFY2(message->text().startsWith(
+                 QStringLiteral("Le périphérique du port Com 2 n'a pas été enregistré : ")),
              qPrintable(message->text()));
     QVERIFY(!message->isModal() || message->windowModality() == Qt::WindowModal);
     // Nothing pretends the choice was made.

@@ -31,11 +31,14 @@ void Tst_Placement::dans_la_zone_data()
 
     QTest::newRow("already inside: stays put") << QRect(100, 100, 300, 200) << QRect(100, 100, 300, 200);
     QTest::newRow("touching every edge: stays put") << Zone << Zone;
-    QTest::newRow("beyond the right edge: moved left") << QRect(600, 100, 300, 200) << QRect(500, 100, 300, 200);
-    QTest::newRow("beyond the bottom edge: moved up") << QRect(100, 500, 300, 200) << QRect(100, 400, 300, 200);
+    QTest::newRow("beyond the right edge: moved left")
+        << QRect(600, 100, 300, 200) << QRect(500, 100, 300, 200);
+    QTest::newRow("beyond the bottom edge: moved up")
+        << QRect(100, 500, 300, 200) << QRect(100, 400, 300, 200);
     QTest::newRow("left of the screen: moved right") << QRect(-50, 100, 300, 200) << QRect(0, 100, 300, 200);
     QTest::newRow("under the top panel: moved down") << QRect(100, 0, 300, 200) << QRect(100, 32, 300, 200);
-    QTest::newRow("out by a corner: moved both ways") << QRect(700, 550, 300, 200) << QRect(500, 400, 300, 200);
+    QTest::newRow("out by a corner: moved both ways")
+        << QRect(700, 550, 300, 200) << QRect(500, 400, 300, 200);
     QTest::newRow("wider than the area: its left edge on the area's")
         << QRect(300, 100, 1000, 200) << QRect(0, 100, 1000, 200);
     QTest::newRow("larger than the area: its title bar stays in reach")
@@ -56,10 +59,10 @@ void Tst_Placement::centre_sur_data()
     QTest::addColumn<QRect>("sur"); // the window (or area) to centre on
     QTest::addColumn<QRect>("attendu");
 
-    QTest::newRow("a box on a window in the middle") << QSize(200, 100) << QRect(200, 200, 400, 232)
-                                                     << QRect(300, 266, 200, 100);
-    QTest::newRow("a window on the area's own centre") << QSize(342, 532) << Zone
-                                                       << QRect(229, 50, 342, 532);
+    QTest::newRow("a box on a window in the middle")
+        << QSize(200, 100) << QRect(200, 200, 400, 232) << QRect(300, 266, 200, 100);
+    QTest::newRow("a window on the area's own centre")
+        << QSize(342, 532) << Zone << QRect(229, 50, 342, 532);
     QTest::newRow("a box on a window against the right edge: kept inside")
         << QSize(300, 100) << QRect(620, 200, 180, 200) << QRect(500, 250, 300, 100);
     QTest::newRow("a box on a window half under the top panel: kept below it")

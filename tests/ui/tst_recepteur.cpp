@@ -127,21 +127,32 @@ void Tst_Recepteur::controles_data()
     QTest::addColumn<QString>("bulle");
     QTest::addColumn<QRect>("place"); // in twips
 
-    QTest::newRow("title") << "Label1" << " Robot receiver" << "" << QRect(1320, 0, 2655, 615);
-    QTest::newRow("help button") << "Command2" << "Aide" << "" << QRect(0, 120, 1095, 255);
-    QTest::newRow("quit button") << "Command5" << "Quitter l'application" << "Quitter l'application"
-                                 << QRect(0, 480, 2175, 375);
+    QTest::newRow("title") << "Label1"
+                           << " Robot receiver"
+                           << "" << QRect(1320, 0, 2655, 615);
+    QTest::newRow("help button") << "Command2"
+                                 << "Aide"
+                                 << "" << QRect(0, 120, 1095, 255);
+    QTest::newRow("quit button") << "Command5"
+                                 << "Quitter l'application"
+                                 << "Quitter l'application" << QRect(0, 480, 2175, 375);
     QTest::newRow("back to settings")
-        << "Command4" << "Retour à l'écran de paramètrage"
+        << "Command4"
+        << "Retour à l'écran de paramètrage"
         << "Revenir à la fenêtre précédente afin de configurer le port série" << QRect(2400, 480, 2535, 375);
-    QTest::newRow("clear button") << "Command1" << "Effacement de la zone de réception"
-                                  << "Effacement complet de la zone de réception" << QRect(120, 1920, 4455, 255);
-    QTest::newRow("reception frame") << "Frame1" << "Zone de réception (Code ASCII)" << ""
-                                     << QRect(120, 2280, 4815, 2655);
-    QTest::newRow("reception area, inside its frame") << "Text2" << "" << "" << QRect(360, 240, 4215, 2295);
+    QTest::newRow("clear button") << "Command1"
+                                  << "Effacement de la zone de réception"
+                                  << "Effacement complet de la zone de réception"
+                                  << QRect(120, 1920, 4455, 255);
+    QTest::newRow("reception frame") << "Frame1"
+                                     << "Zone de réception (Code ASCII)"
+                                     << "" << QRect(120, 2280, 4815, 2655);
+    QTest::newRow("reception area, inside its frame") << "Text2"
+                                                      << ""
+                                                      << "" << QRect(360, 240, 4215, 2295);
     for (int i = 0; i < 8; ++i)
-        QTest::addRow("bar %d", i) << QStringLiteral("HScroll1_%1").arg(i) << "" << ""
-                                   << QRect(240, 5040 + 360 * i, 4575, 255);
+        QTest::addRow("bar %d", i) << QStringLiteral("HScroll1_%1").arg(i) << ""
+                                   << "" << QRect(240, 5040 + 360 * i, 4575, 255);
 }
 
 void Tst_Recepteur::controles()
@@ -212,7 +223,6 @@ void Tst_Recepteur::etiquettes_aux_valeurs_par_defaut()
     QVERIFY(!(t.c_cflag & CRTSCTS));
     QVERIFY(!(t.c_iflag & (IXON | IXOFF)));
     QVERIFY(m_fenetre->Boucle().Timer1_Actif());
-
 }
 
 void Tst_Recepteur::centree_a_la_premiere_apparition()
@@ -262,8 +272,8 @@ void Tst_Recepteur::salves_data()
     QTest::newRow("two frames in one burst: only the second acts")
         << QByteArray::fromHex("FF000280FF000340") << "FF 0 2 80 FF 0 3 40 " << seconde;
     QTest::newRow("index 7 never moves bar 7") << QByteArray::fromHex("FF000710") << "FF 0 7 10 " << repos;
-    QTest::newRow("a stray byte before the frame") << QByteArray::fromHex("41FF000280") << "41 FF 0 2 80 "
-                                                   << repos;
+    QTest::newRow("a stray byte before the frame")
+        << QByteArray::fromHex("41FF000280") << "41 FF 0 2 80 " << repos;
     QTest::newRow("NUL and high bytes dumped as they are")
         << QByteArray::fromHex("00807F0AFE") << "0 80 7F A FE " << repos;
 }
@@ -346,7 +356,8 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     const QString absent = m_stockage->Dossier() + "/pas-de-peripherique";
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
     // The device is watched for: the message says reception will begin by itself.
-    QCOMPARE(m_fenetre->Message_Liaison(), Echec_Port::Ouverture(2, m_fenetre->Echec_Liaison(), true).Message());
+    QCOMPARE(m_fenetre->Message_Liaison(),
+             Echec_Port::Ouverture(2, m_fenetre->Echec_Liaison(), true).Message());
     auto *boite = m_fenetre->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY(boite);
     QTRY_VERIFY(boite->isVisible());
@@ -385,8 +396,9 @@ void Tst_Recepteur::debranchement()
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
     // Named by the port it was opened as, even once the settings have moved on.
-    QCOMPARE(m_fenetre->Message_Liaison(),
-             Echec_Port::Perte(1, m_robot->Chemin_Esclave(), Echec(Cause::Peripherique_Perdu), true).Message());
+    QCOMPARE(
+        m_fenetre->Message_Liaison(),
+        Echec_Port::Perte(1, m_robot->Chemin_Esclave(), Echec(Cause::Peripherique_Perdu), true).Message());
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");

@@ -126,7 +126,8 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
 {
     const QString lien = m_par_id.filePath("usb-Orvanne_Robot_0001-if00-port0");
     Robot_Lance premier;
-    QVERIFY(premier.Demarrer({"--lien", lien, "--sequence", "FF 00 03 40", "--en-boucle", "--intervalle", "150"}));
+    QVERIFY(premier.Demarrer(
+        {"--lien", lien, "--sequence", "FF 00 03 40", "--en-boucle", "--intervalle", "150"}));
     // The mapping keeps the stable name, not the number the system gave the device.
     QCOMPARE(Ports_Series::Associer(1, Liste_Peripheriques::Nom_A_Garder(premier.peripherique)), Echec());
     QCOMPARE(Ports_Series::Peripherique(1).chemin, lien);
@@ -152,7 +153,8 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
 
     // Plugged back: a new device number, the same stable name.
     Robot_Lance second;
-    QVERIFY(second.Demarrer({"--lien", lien, "--sequence", "FF 00 05 77", "--en-boucle", "--intervalle", "150"}));
+    QVERIFY(second.Demarrer(
+        {"--lien", lien, "--sequence", "FF 00 05 77", "--en-boucle", "--intervalle", "150"}));
     QTRY_VERIFY(m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Liaison().Peripherique(), lien);
     QTRY_COMPARE(Barre(5)->value(), 0x77);
@@ -176,9 +178,11 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         if (perte < 0 && lignes[i].startsWith("# ") && lignes[i].contains(" liaison perdue ; "))
             perte = i;
-        else if (perte >= 0 && reprise < 0 && lignes[i].startsWith("# ") && lignes[i].contains(" liaison rétablie ; "))
+        else if (perte >= 0 && reprise < 0 && lignes[i].startsWith("# ")
+                 && lignes[i].contains(" liaison rétablie ; "))
             reprise = i;
-        else if (reprise >= 0 && bloc_apres < 0 && lignes[i].startsWith("bloc ") && lignes[i].endsWith(" FF 00 05 77"))
+        else if (reprise >= 0 && bloc_apres < 0 && lignes[i].startsWith("bloc ")
+                 && lignes[i].endsWith(" FF 00 05 77"))
             bloc_apres = i;
     }
     QVERIFY2(perte > 0 && reprise > perte && bloc_apres > reprise, qPrintable(lignes.join(u'\n')));
@@ -191,7 +195,8 @@ void Tst_Reconnexion::chemin_jamais_revenu()
     Entrer();
     QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {lien}));
-    QCOMPARE(m_fenetre->Message_Liaison(), Echec_Port::Ouverture(1, m_fenetre->Echec_Liaison(), true).Message());
+    QCOMPARE(m_fenetre->Message_Liaison(),
+             Echec_Port::Ouverture(1, m_fenetre->Echec_Liaison(), true).Message());
     QVERIFY(m_fenetre->Surveillance().Active());
     QCOMPARE(m_fenetre->Surveillance().Dossiers_Surveilles(), QStringList{m_par_id.path()});
 
@@ -236,12 +241,8 @@ void Tst_Reconnexion::fin_de_la_surveillance()
         QVERIFY(m_fenetre->Liaison().Est_Ouvert());
         QVERIFY(!m_fenetre->Surveillance().Active());
         break;
-    case 1:
-        QCOMPARE(Ports_Series::Associer(1, m_par_id.filePath("usb-nouveau-if00-port0")), Echec());
-        break;
-    default:
-        m_fenetre->close();
-        QVERIFY(!m_fenetre->Surveillance().Active());
+    case 1: QCOMPARE(Ports_Series::Associer(1, m_par_id.filePath("usb-nouveau-if00-port0")), Echec()); break;
+    default: m_fenetre->close(); QVERIFY(!m_fenetre->Surveillance().Active());
     }
 
     Pty ancien;

@@ -109,7 +109,7 @@ void Tst_Texte_En_Lignes::Chasses_Propres()
     modele.Ajouter(u"W W W \u03A9\u03A9");
     QCOMPARE(Lignes(modele), (QStringList{"W W ", "W ", "\u03A9", "\u03A9"}));
 
-    modele.Definir_Largeur(100);   // a new width redoes every line
+    modele.Definir_Largeur(100); // a new width redoes every line
     QCOMPARE(Lignes(modele), QStringList{"W W W \u03A9\u03A9"});
 
     // Moved down after its blank, the word still does not fit: it is split.
@@ -187,7 +187,7 @@ void Tst_Texte_En_Lignes::Rognage_data()
 {
     QTest::addColumn<QStringList>("morceaux");
     QTest::addColumn<qreal>("largeur");
-    QTest::addColumn<bool>("debut_de_mot");   // whether the kept text must start a token
+    QTest::addColumn<bool>("debut_de_mot"); // whether the kept text must start a token
 
     QStringList petits;
     const QString vidage = Vidage(400, 7);
@@ -236,15 +236,15 @@ void Tst_Texte_En_Lignes::Positions()
 
     QCOMPARE(modele.Ligne_De(0), 0);
     QCOMPARE(modele.Ligne_De(6), 0);
-    QCOMPARE(modele.Ligne_De(7), 1);     // the first character of the next line
-    QCOMPARE(modele.Ligne_De(13), 2);    // the very end
+    QCOMPARE(modele.Ligne_De(7), 1);  // the first character of the next line
+    QCOMPARE(modele.Ligne_De(13), 2); // the very end
     QCOMPARE(modele.Abscisse(8), 1.0);
     QCOMPARE(modele.Abscisse(13), 2.0);
 
     QCOMPARE(modele.Position_A(1, -3), 7);
     QCOMPARE(modele.Position_A(1, 0.4), 7);
     QCOMPARE(modele.Position_A(1, 0.6), 8);
-    QCOMPARE(modele.Position_A(1, 100), 10);   // before the line break, not after it
+    QCOMPARE(modele.Position_A(1, 100), 10); // before the line break, not after it
     QCOMPARE(modele.Position_A(2, 100), 13);
 }
 

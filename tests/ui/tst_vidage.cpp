@@ -100,13 +100,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("raison");
         QTest::addColumn<bool>("place_limitee"); // to less than the dump needs
         QTest::newRow("disk full") << "/dev/full"
-                                      << "disque plein" << false;
+                                   << "disque plein" << false;
         QTest::newRow("no space left to replace a file") << "ancien.txt"
-                                                                 << "fichier trop grand" << true;
+                                                         << "fichier trop grand" << true;
         QTest::newRow("missing folder") << "absent/vidage.txt"
                                         << "le dossier n'existe pas" << false;
         QTest::newRow("folder without write permission") << "protege/vidage.txt"
-                                                       << "accès refusé" << false;
+                                                         << "accès refusé" << false;
     }
     void echecs()
     {

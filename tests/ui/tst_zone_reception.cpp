@@ -191,9 +191,9 @@ void Tst_Zone_Reception::Effacer_Puis_Ajouter()
 void Tst_Zone_Reception::Borne_data()
 {
     QTest::addColumn<QStringList>("morceaux");
-    QTest::addColumn<bool>("debut_de_jeton");   // whether the kept text must start a token
+    QTest::addColumn<bool>("debut_de_jeton"); // whether the kept text must start a token
 
-    const QString vidage = Vidage(1'100'000, 3);   // over three million characters
+    const QString vidage = Vidage(1'100'000, 3); // over three million characters
     QTest::newRow("dump in 7,700-character chunks") << Morceaux(vidage, 7700) << true;
     QTest::newRow("one append of three million characters") << QStringList{vidage} << true;
     QTest::newRow("a token longer than the cap, in pieces")
@@ -240,7 +240,7 @@ void Tst_Zone_Reception::Suivi_De_La_Fin()
     }
     QVERIFY(barre->maximum() > 10);
 
-    barre->setValue(barre->maximum() - 5);   // the user scrolls up to read
+    barre->setValue(barre->maximum() - 5); // the user scrolls up to read
     const int lu = barre->value();
     const QString ligne_lue = zone.Ligne(lu);
     const int ancien_maximum = barre->maximum();
@@ -249,7 +249,7 @@ void Tst_Zone_Reception::Suivi_De_La_Fin()
     QCOMPARE(barre->value(), lu);
     QCOMPARE(zone.Ligne(lu), ligne_lue);
 
-    barre->setValue(barre->maximum());   // and back to the end: following again
+    barre->setValue(barre->maximum()); // and back to the end: following again
     zone.appendText(Vidage(100, 41));
     QCOMPARE(barre->value(), barre->maximum());
 }
@@ -259,14 +259,14 @@ void Tst_Zone_Reception::Lecture_Conservee_Au_Rognage()
 {
     Banc banc;
     Zone_Reception &zone = *banc.zone;
-    zone.appendText(Vidage(660'000, 4));   // just under the cap
+    zone.appendText(Vidage(660'000, 4)); // just under the cap
     QScrollBar *barre = zone.verticalScrollBar();
     barre->setValue(barre->maximum() - 3);
     const QStringList lues{zone.Ligne(barre->value()), zone.Ligne(barre->value() + 1)};
 
     const qsizetype avant = zone.toPlainText().size();
     zone.appendText(Vidage(30'000, 5));
-    QVERIFY(zone.toPlainText().size() < avant);   // it was trimmed
+    QVERIFY(zone.toPlainText().size() < avant); // it was trimmed
     QCOMPARE((QStringList{zone.Ligne(barre->value()), zone.Ligne(barre->value() + 1)}), lues);
     QVERIFY(barre->value() < barre->maximum());
 }
@@ -303,8 +303,7 @@ void Tst_Zone_Reception::Clavier_data()
         << une << QList<QKeyCombination>{Ctrl | Qt::Key_Home, Maj | Qt::Key_Right, Maj | Qt::Key_Right}
         << "FF";
     QTest::newRow("Shift+Left from the end")
-        << une << QList<QKeyCombination>{Ctrl | Qt::Key_End, Maj | Qt::Key_Left, Maj | Qt::Key_Left}
-        << "0 ";
+        << une << QList<QKeyCombination>{Ctrl | Qt::Key_End, Maj | Qt::Key_Left, Maj | Qt::Key_Left} << "0 ";
     QTest::newRow("Shift+End from the start of the line")
         << une << QList<QKeyCombination>{Qt::Key_Home, Maj | Qt::Key_End} << une;
     QTest::newRow("Shift+Home from the end")
@@ -335,7 +334,8 @@ void Tst_Zone_Reception::Clavier()
 
     QGuiApplication::clipboard()->setText("avant");
     QTest::keyClick(&zone, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), selection.isEmpty() ? QStringLiteral("avant") : selection);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             selection.isEmpty() ? QStringLiteral("avant") : selection);
     QCOMPARE(zone.toPlainText(), texte);
 }
 
@@ -371,7 +371,7 @@ void Tst_Zone_Reception::Souris()
     QVERIFY(QTest::qWaitForWindowExposed(&banc.fenetre));
     QWidget *vue = zone.viewport();
 
-    QTest::mouseDClick(vue, Qt::LeftButton, {}, Point(zone, 0, 5));   // on the "3"
+    QTest::mouseDClick(vue, Qt::LeftButton, {}, Point(zone, 0, 5)); // on the "3"
     QCOMPARE(zone.selectedText(), QStringLiteral("3"));
 
     // Press on the "0", drag to the "7" on the next line.
@@ -398,7 +398,7 @@ void Tst_Zone_Reception::Menu_Contextuel()
 
     std::unique_ptr<QMenu> menu(zone.Creer_Menu_Contextuel());
     QVERIFY(Action(menu.get(), "Copier"));
-    QVERIFY(!Action(menu.get(), "Copier")->isEnabled());   // nothing selected yet
+    QVERIFY(!Action(menu.get(), "Copier")->isEnabled()); // nothing selected yet
     QVERIFY(Action(menu.get(), "Tout sélectionner"));
     Action(menu.get(), "Tout sélectionner")->trigger();
     QCOMPARE(zone.selectedText(), QStringLiteral("FF 0 3 40 "));
@@ -428,7 +428,7 @@ void Tst_Zone_Reception::Repliage()
 
     const QFontMetricsF metriques = Metriques(zone);
     const qreal utile = Largeur_Utile(zone);
-    QVERIFY(utile > largeur - 40);   // laid out at the width asked for
+    QVERIFY(utile > largeur - 40); // laid out at the width asked for
     const QStringList lignes = Lignes(zone);
     QCOMPARE(lignes.join(QString()), texte);
     for (int l = 0; l < lignes.size(); ++l) {

@@ -25,13 +25,12 @@ struct Vitesse
 };
 
 constexpr Vitesse Table_Vitesses[] = {
-    {50, B50},         {75, B75},         {110, B110},         {134, B134},
-    {150, B150},       {200, B200},       {300, B300},         {600, B600},
-    {1200, B1200},     {1800, B1800},     {2400, B2400},       {4800, B4800},
-    {9600, B9600},     {19200, B19200},   {38400, B38400},     {57600, B57600},
-    {115200, B115200}, {230400, B230400}, {460800, B460800},   {500000, B500000},
-    {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000},
+    {50, B50},           {75, B75},         {110, B110},         {134, B134},         {150, B150},
+    {200, B200},         {300, B300},       {600, B600},         {1200, B1200},       {1800, B1800},
+    {2400, B2400},       {4800, B4800},     {9600, B9600},       {19200, B19200},     {38400, B38400},
+    {57600, B57600},     {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600}, {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+    {2000000, B2000000},
 };
 
 std::optional<speed_t> Constante_Vitesse(int bauds)
@@ -50,19 +49,14 @@ QString Guillemets(const QString &texte)
 QString Raison(int numero)
 {
     switch (numero) {
-    case ENOENT:
-        return QStringLiteral("ce chemin n'existe pas");
+    case ENOENT: return QStringLiteral("ce chemin n'existe pas");
     case EACCES:
-    case EPERM:
-        return QStringLiteral("accès refusé (l'utilisateur est-il dans le groupe dialout ?)");
-    case EBUSY:
-        return QStringLiteral("occupé par un autre programme");
+    case EPERM: return QStringLiteral("accès refusé (l'utilisateur est-il dans le groupe dialout ?)");
+    case EBUSY: return QStringLiteral("occupé par un autre programme");
     case EIO:
     case ENXIO:
-    case ENODEV:
-        return QStringLiteral("le périphérique ne répond pas (débranché ?)");
-    default:
-        return QString::fromLocal8Bit(std::strerror(numero));
+    case ENODEV: return QStringLiteral("le périphérique ne répond pas (débranché ?)");
+    default: return QString::fromLocal8Bit(std::strerror(numero));
     }
 }
 
@@ -148,8 +142,7 @@ std::unique_ptr<Ligne> Ligne::Creer_Pseudo_Terminal(int vitesse, QString &erreur
     return std::unique_ptr<Ligne>(new Ligne(maitre, QFile::decodeName(nom), true));
 }
 
-std::unique_ptr<Ligne> Ligne::Ouvrir_Peripherique(const QString &chemin, int vitesse,
-                                                  QString &erreur)
+std::unique_ptr<Ligne> Ligne::Ouvrir_Peripherique(const QString &chemin, int vitesse, QString &erreur)
 {
     const std::optional<speed_t> constante = Constante_Vitesse(vitesse);
     if (!constante) {
@@ -255,7 +248,8 @@ std::unique_ptr<Lien_Symbolique> Lien_Symbolique::Creer(const QString &chemin, c
 {
     const QByteArray lien = QFile::encodeName(chemin);
     const QByteArray vers = QFile::encodeName(cible);
-    struct stat etat{};
+    struct stat etat
+    {};
     if (lstat(lien.constData(), &etat) == 0) {
         if (!S_ISLNK(etat.st_mode)) {
             erreur = QStringLiteral("%1 existe déjà et n'est pas un lien symbolique : "
@@ -282,7 +276,8 @@ std::unique_ptr<Lien_Symbolique> Lien_Symbolique::Creer(const QString &chemin, c
             return {};
         }
     } else if (errno != ENOENT || symlink(vers.constData(), lien.constData()) != 0) {
-        erreur = QStringLiteral("impossible de créer le lien %1 : %2").arg(Guillemets(chemin), Raison(errno));
+        erreur =
+            QStringLiteral("impossible de créer le lien %1 : %2").arg(Guillemets(chemin), Raison(errno));
         return {};
     }
     return std::unique_ptr<Lien_Symbolique>(new Lien_Symbolique(chemin, cible));

@@ -23,8 +23,7 @@ public:
     static std::unique_ptr<Ligne> Creer_Pseudo_Terminal(int vitesse, QString &erreur);
 
     // A serial device (e.g. /dev/ttyUSB0), set raw at `vitesse`, 8N1, no flow control.
-    static std::unique_ptr<Ligne> Ouvrir_Peripherique(const QString &chemin, int vitesse,
-                                                       QString &erreur);
+    static std::unique_ptr<Ligne> Ouvrir_Peripherique(const QString &chemin, int vitesse, QString &erreur);
 
     ~Ligne();
     Ligne(const Ligne &) = delete;

@@ -38,14 +38,12 @@ Generateur::Generateur(const Options &options)
 std::optional<QByteArray> Generateur::Piece_Suivante()
 {
     switch (m_options.motif) {
-    case Motif::Balayage:
-        return Trame_Balayage(m_commencees);
+    case Motif::Balayage: return Trame_Balayage(m_commencees);
     case Motif::Aleatoire: {
         const int index = int(m_hasard.bounded(Barres_Adressables));
         return Trame(index, int(m_hasard.bounded(256)));
     }
-    case Motif::Rejeu:
-        return std::nullopt; // block by block, in Suivante
+    case Motif::Rejeu: return std::nullopt; // block by block, in Suivante
     case Motif::Octets:
         if (m_options.octets.isEmpty())
             return std::nullopt;
@@ -104,9 +102,7 @@ std::optional<Salve> Generateur::Suivante()
                 return salve;
             }
             break;
-        case Anomalie::Parasites:
-            salve.octets += Octet_Parasite;
-            break;
+        case Anomalie::Parasites: salve.octets += Octet_Parasite; break;
         case Anomalie::Valeur_FF:
             if (piece->size() > 3)
                 (*piece)[3] = char(0xFF);

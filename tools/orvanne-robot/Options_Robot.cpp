@@ -22,7 +22,7 @@ constexpr double Acceleration_Max = 1'000'000;
 // They shape the bursts of the built-in patterns; a replay sends the journal's own.
 const QStringList Sans_Effet_Sur_Rejeu = {
     QStringLiteral("--intervalle"), QStringLiteral("--trames-par-salve"), QStringLiteral("--nombre"),
-    QStringLiteral("--anomalie"), QStringLiteral("--anomalie-une-sur"),
+    QStringLiteral("--anomalie"),   QStringLiteral("--anomalie-une-sur"),
 };
 
 QString Guillemets(const QString &texte)
@@ -42,10 +42,8 @@ std::optional<qint64> Entier(const QString &texte, qint64 minimum, qint64 maximu
 std::optional<Anomalie> Nom_Anomalie(const QString &nom)
 {
     static const std::map<QString, Anomalie> noms = {
-        {QStringLiteral("coupee"), Anomalie::Coupee},
-        {QStringLiteral("coupée"), Anomalie::Coupee},
-        {QStringLiteral("parasites"), Anomalie::Parasites},
-        {QStringLiteral("ff"), Anomalie::Valeur_FF},
+        {QStringLiteral("coupee"), Anomalie::Coupee},       {QStringLiteral("coupée"), Anomalie::Coupee},
+        {QStringLiteral("parasites"), Anomalie::Parasites}, {QStringLiteral("ff"), Anomalie::Valeur_FF},
         {QStringLiteral("index7"), Anomalie::Index_7},
     };
     const auto trouve = noms.find(nom.trimmed().toLower());
@@ -195,12 +193,14 @@ Lecture_Octets Lire_Fichier_Octets(const QString &chemin, bool brut)
 {
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("impossible de lire %1 : %2")
-                        .arg(Guillemets(chemin), fichier.errorString())};
+        return {{},
+                QStringLiteral("impossible de lire %1 : %2").arg(Guillemets(chemin), fichier.errorString())};
     const QByteArray contenu = fichier.read(Taille_Fichier_Max + 1);
     if (contenu.size() > Taille_Fichier_Max)
-        return {{}, QStringLiteral("%1 dépasse %2 Mio").arg(Guillemets(chemin)).arg(
-                        Taille_Fichier_Max / (1024 * 1024))};
+        return {{},
+                QStringLiteral("%1 dépasse %2 Mio")
+                    .arg(Guillemets(chemin))
+                    .arg(Taille_Fichier_Max / (1024 * 1024))};
     if (brut) {
         if (contenu.isEmpty())
             return {{}, QStringLiteral("%1 est vide").arg(Guillemets(chemin))};
@@ -216,11 +216,11 @@ Analyse Analyser_Arguments(const QStringList &arguments)
 {
     Analyse analyse;
     Options &o = analyse.options;
-    QString motif_choisi;        // the option that chose the pattern, for the conflict message
+    QString motif_choisi; // the option that chose the pattern, for the conflict message
     bool graine_donnee = false;
     bool une_sur_donne = false;
     bool acceleration_donnee = false;
-    QStringList rythme_donne;    // options that have no say over a replay's pace
+    QStringList rythme_donne; // options that have no say over a replay's pace
 
     // Asking for help wins over any other mistake on the line.
     for (const QString &argument : arguments) {
@@ -237,19 +237,21 @@ Analyse Analyser_Arguments(const QStringList &arguments)
 
     auto choisir_motif = [&](const QString &option, Motif motif) {
         if (!motif_choisi.isEmpty() && motif_choisi != option) {
-            analyse.erreur = QStringLiteral("un seul motif à la fois : %1 et %2")
-                                 .arg(motif_choisi, option);
+            analyse.erreur = QStringLiteral("un seul motif à la fois : %1 et %2").arg(motif_choisi, option);
             return;
         }
         motif_choisi = option;
         o.motif = motif;
     };
-    auto entier = [&](const QString &option, const QString &texte, qint64 min, qint64 max)
-        -> std::optional<qint64> {
+    auto entier = [&](const QString &option, const QString &texte, qint64 min,
+                      qint64 max) -> std::optional<qint64> {
         const auto valeur = Entier(texte, min, max);
         if (!valeur)
             analyse.erreur = QStringLiteral("%1 attend un nombre entier de %2 à %3, pas %4")
-                                 .arg(option).arg(min).arg(max).arg(Guillemets(texte));
+                                 .arg(option)
+                                 .arg(min)
+                                 .arg(max)
+                                 .arg(Guillemets(texte));
         return valeur;
     };
 
@@ -257,7 +259,8 @@ Analyse Analyser_Arguments(const QStringList &arguments)
     const std::map<QString, std::function<void(const QString &, const QString &)>> avec_valeur = {
         {QStringLiteral("--peripherique"), [&](const QString &, const QString &v) { o.peripherique = v; }},
         {QStringLiteral("--lien"), [&](const QString &, const QString &v) { o.lien = v; }},
-        {QStringLiteral("--vitesse"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--vitesse"),
+         [&](const QString &opt, const QString &v) {
              bool ok = false;
              const int vitesse = v.toInt(&ok);
              if (!ok || !Vitesses_Possibles().contains(vitesse)) {
@@ -269,65 +272,80 @@ Analyse Analyser_Arguments(const QStringList &arguments)
              }
              o.vitesse = vitesse;
          }},
-        {QStringLiteral("--sequence"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--sequence"),
+         [&](const QString &opt, const QString &v) {
              choisir_motif(opt, Motif::Octets);
              Lecture_Octets lecture = Lire_Octets_Hexa(v);
              if (!lecture.erreur.isEmpty() && analyse.erreur.isEmpty())
                  analyse.erreur = opt + QStringLiteral(" : ") + lecture.erreur;
              o.octets = lecture.octets;
          }},
-        {QStringLiteral("--fichier"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--fichier"),
+         [&](const QString &opt, const QString &v) {
              choisir_motif(opt, Motif::Octets);
              o.fichier = v;
          }},
-        {QStringLiteral("--fichier-brut"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--fichier-brut"),
+         [&](const QString &opt, const QString &v) {
              choisir_motif(opt, Motif::Octets);
              o.fichier = v;
              o.fichier_brut = true;
          }},
-        {QStringLiteral("--rejouer"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--rejouer"),
+         [&](const QString &opt, const QString &v) {
              choisir_motif(opt, Motif::Rejeu);
              o.journal = v;
          }},
-        {QStringLiteral("--accelerer"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--accelerer"),
+         [&](const QString &opt, const QString &v) {
              bool ok = false;
              const double n = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
              if (!ok || !(n > 0) || n > Acceleration_Max)
                  analyse.erreur = QStringLiteral("%1 attend un nombre plus grand que 0 et au plus %2, "
                                                  "pas %3")
-                                      .arg(opt).arg(Acceleration_Max, 0, 'f', 0).arg(Guillemets(v));
+                                      .arg(opt)
+                                      .arg(Acceleration_Max, 0, 'f', 0)
+                                      .arg(Guillemets(v));
              else
                  o.acceleration = n;
              acceleration_donnee = true;
          }},
-        {QStringLiteral("--graine"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--graine"),
+         [&](const QString &opt, const QString &v) {
              if (const auto g = entier(opt, v, 0, 0xFFFFFFFF))
                  o.graine = quint32(*g);
              graine_donnee = true;
          }},
-        {QStringLiteral("--intervalle"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--intervalle"),
+         [&](const QString &opt, const QString &v) {
              if (const auto n = entier(opt, v, 0, Intervalle_Max_Ms))
                  o.intervalle_ms = int(*n);
          }},
-        {QStringLiteral("--trames-par-salve"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--trames-par-salve"),
+         [&](const QString &opt, const QString &v) {
              if (const auto n = entier(opt, v, 1, Trames_Par_Salve_Max))
                  o.trames_par_salve = int(*n);
          }},
-        {QStringLiteral("--nombre"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--nombre"),
+         [&](const QString &opt, const QString &v) {
              if (const auto n = entier(opt, v, 1, Nombre_Max))
                  o.nombre = *n;
          }},
-        {QStringLiteral("--duree"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--duree"),
+         [&](const QString &opt, const QString &v) {
              bool ok = false;
              const double secondes = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
              if (!ok || !(secondes > 0) || secondes > Duree_Max_S)
                  analyse.erreur = QStringLiteral("%1 attend une durée en secondes, plus de 0 et "
                                                  "au plus %2, pas %3")
-                                      .arg(opt).arg(Duree_Max_S, 0, 'f', 0).arg(Guillemets(v));
+                                      .arg(opt)
+                                      .arg(Duree_Max_S, 0, 'f', 0)
+                                      .arg(Guillemets(v));
              else
                  o.duree_ms = std::max<qint64>(1, qint64(secondes * 1000 + 0.5));
          }},
-        {QStringLiteral("--anomalie"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--anomalie"),
+         [&](const QString &opt, const QString &v) {
              for (const QString &nom : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                  const auto anomalie = Nom_Anomalie(nom);
                  if (!anomalie) {
@@ -341,7 +359,8 @@ Analyse Analyser_Arguments(const QStringList &arguments)
              if (o.anomalies.isEmpty())
                  analyse.erreur = opt + QStringLiteral(" attend au moins une anomalie");
          }},
-        {QStringLiteral("--anomalie-une-sur"), [&](const QString &opt, const QString &v) {
+        {QStringLiteral("--anomalie-une-sur"),
+         [&](const QString &opt, const QString &v) {
              if (const auto n = entier(opt, v, 1, 1'000'000))
                  o.anomalie_une_sur = int(*n);
              une_sur_donne = true;
@@ -351,7 +370,8 @@ Analyse Analyser_Arguments(const QStringList &arguments)
     for (qsizetype i = 0; i < arguments.size() && analyse.erreur.isEmpty(); ++i) {
         QString option = arguments.at(i);
         std::optional<QString> valeur;
-        if (const qsizetype egal = option.indexOf(QLatin1Char('=')); option.startsWith(QLatin1String("--")) && egal > 0) {
+        if (const qsizetype egal = option.indexOf(QLatin1Char('='));
+            option.startsWith(QLatin1String("--")) && egal > 0) {
             valeur = option.mid(egal + 1);
             option.truncate(egal);
         }

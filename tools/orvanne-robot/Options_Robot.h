@@ -31,34 +31,34 @@ enum class Anomalie {
 
 struct Options
 {
-    QString peripherique;           // empty: create a pseudo-terminal
-    int vitesse = 4800;             // bits per second, 8N1
-    QString lien;                   // symbolic link to the pseudo-terminal, or empty
-    bool attendre_lecteur = true;   // pseudo-terminal: send nothing until it is opened
+    QString peripherique;         // empty: create a pseudo-terminal
+    int vitesse = 4800;           // bits per second, 8N1
+    QString lien;                 // symbolic link to the pseudo-terminal, or empty
+    bool attendre_lecteur = true; // pseudo-terminal: send nothing until it is opened
     Motif motif = Motif::Balayage;
-    QByteArray octets;              // Motif::Octets: the bytes to send
-    QString fichier;                // Motif::Octets read from this file, still to be loaded
-    bool fichier_brut = false;      // the file holds the bytes themselves, not hexadecimal
-    bool en_boucle = false;         // Motif::Octets: start again at the end
-    std::optional<quint32> graine;  // Motif::Aleatoire: reproducible draws
-    int intervalle_ms = 250;        // silence between two bursts
+    QByteArray octets;             // Motif::Octets: the bytes to send
+    QString fichier;               // Motif::Octets read from this file, still to be loaded
+    bool fichier_brut = false;     // the file holds the bytes themselves, not hexadecimal
+    bool en_boucle = false;        // Motif::Octets: start again at the end
+    std::optional<quint32> graine; // Motif::Aleatoire: reproducible draws
+    int intervalle_ms = 250;       // silence between two bursts
     int trames_par_salve = 1;
-    qint64 nombre = 0;              // stop after this many frames; 0: no limit
-    qint64 duree_ms = 0;            // stop after this long; 0: no limit
-    QList<Anomalie> anomalies;      // taken in turn by the frames that carry one
-    int anomalie_une_sur = 3;       // one frame in this many carries an anomaly
-    bool verbeux = false;           // print every burst
-    QString journal;                // Motif::Rejeu: the journal, still to be loaded
-    double acceleration = 1;        // Motif::Rejeu: the recorded gaps divided by this
-    QList<Bloc_Journal> blocs;      // Motif::Rejeu: the journal's blocks, once loaded
+    qint64 nombre = 0;         // stop after this many frames; 0: no limit
+    qint64 duree_ms = 0;       // stop after this long; 0: no limit
+    QList<Anomalie> anomalies; // taken in turn by the frames that carry one
+    int anomalie_une_sur = 3;  // one frame in this many carries an anomaly
+    bool verbeux = false;      // print every burst
+    QString journal;           // Motif::Rejeu: the journal, still to be loaded
+    double acceleration = 1;   // Motif::Rejeu: the recorded gaps divided by this
+    QList<Bloc_Journal> blocs; // Motif::Rejeu: the journal's blocks, once loaded
 };
 
 struct Analyse
 {
     Options options;
-    bool aide = false; // --aide: print the usage text and stop
+    bool aide = false;    // --aide: print the usage text and stop
     bool version = false; // --version: print the name, version and licence and stop
-    QString erreur;    // French, empty when the arguments are usable
+    QString erreur;       // French, empty when the arguments are usable
 };
 
 // Reads the arguments (without the program name). Values follow their option,

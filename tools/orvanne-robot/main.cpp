@@ -235,10 +235,10 @@ int main(int argc, char **argv)
         // silence starts once it has. A replayed gap was measured between the reads
         // at the receiver, which lag the sending by the same time each: it runs from
         // the start of the sending.
-        const auto emission = ligne->Est_Pseudo_Terminal()
-                                  ? milliseconds(0)
-                                  : milliseconds((salve->octets.size() * 10'000 + options.vitesse - 1)
-                                                 / options.vitesse);
+        const auto emission =
+            ligne->Est_Pseudo_Terminal()
+                ? milliseconds(0)
+                : milliseconds((salve->octets.size() * 10'000 + options.vitesse - 1) / options.vitesse);
         prochaine = salve->silence_ms ? envoi + milliseconds(*salve->silence_ms)
                                       : envoi + emission + intervalle;
     }
