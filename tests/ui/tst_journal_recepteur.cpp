@@ -8,6 +8,7 @@
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
+#include "Recepteur_Sur_Pty.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
@@ -55,15 +56,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_dossier.isValid());
         m_chemin = m_dossier.filePath(QStringLiteral("journal-%1.txt").arg(++m_numero));
-        m_robot = std::make_unique<Pty>();
-        QVERIFY(m_robot->Est_Ouvert());
-        Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
-        Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-        m_fenetre = std::make_unique<frm_Analyse_Bas_Niveau>();
-        m_fenetre->Initialisation_Affichage_Page();
-        m_fenetre->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_fenetre.get()));
-        QVERIFY2(m_fenetre->Liaison().Est_Ouvert(), qPrintable(m_fenetre->Message_Liaison()));
+        QVERIFY(Ouvrir_Recepteur_Sur_Pty(m_robot, m_fenetre));
     }
 
     void cleanup()

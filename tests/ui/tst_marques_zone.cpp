@@ -3,6 +3,7 @@
 // re-wrapped, when the oldest text is trimmed, when the area is cleared or frozen, and
 // they are drawn where their bytes are.
 
+#include "Banc_Zone.h"
 #include "Couleurs_Barres.h"
 #include "Decodeur.h"
 #include "Zone_Reception.h"
@@ -72,18 +73,6 @@ QList<int> Lignes_Teintees(const QImage &image, const QColor &teinte)
     }
     return lignes;
 }
-
-struct Banc
-{
-    explicit Banc(QSize taille = QSize(281, 153))
-    {
-        fenetre.resize(1000, 700);
-        zone->setGeometry(QRect(QPoint(10, 10), taille));
-        fenetre.show();
-    }
-    QWidget fenetre;
-    Zone_Reception *zone = new Zone_Reception(&fenetre);
-};
 
 } // namespace
 

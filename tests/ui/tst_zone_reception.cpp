@@ -1,6 +1,7 @@
 // The reception area as its user and the receiver window see it: exact text, the bound on
 // what it holds, following the end, selection and copy, read-only, wrapping at any size.
 
+#include "Banc_Zone.h"
 #include "Zone_Reception.h"
 
 #include <QClipboard>
@@ -93,21 +94,9 @@ QPoint Point(const Zone_Reception &zone, int ligne, int colonne)
 }
 
 // The receiver window's size for it: 4215 x 2295 twips.
-constexpr QSize Taille_Reelle(281, 153);
 
 // The area inside a shown window, as in the receiver, so that a size given to it applies at
 // once (a hidden window defers its resize events until it is shown).
-struct Banc
-{
-    explicit Banc(QSize taille = Taille_Reelle)
-    {
-        fenetre.resize(1000, 700);
-        zone->setGeometry(QRect(QPoint(10, 10), taille));
-        fenetre.show();
-    }
-    QWidget fenetre;
-    Zone_Reception *zone = new Zone_Reception(&fenetre);
-};
 
 } // namespace
 
