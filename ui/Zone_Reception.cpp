@@ -1,5 +1,6 @@
 #include "Zone_Reception.h"
 
+#include "Peintre_Zone.h"
 #include "Zone_Reception_Prive.h"
 
 #include <QBasicTimer>
@@ -263,10 +264,12 @@ void Zone_Reception::paintEvent(QPaintEvent *)
     const int hauteur = viewport()->height();
     const int premiere = verticalScrollBar()->value();
 
+    const Peintre_Zone::Contexte contexte{texte, d->marques, d->decalage, couleurs, d->hauteur_ligne,
+                                          d->ascendante, Marge, selection_debut, selection_fin};
     int y = Marge;
     for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
          ++ligne, y += d->hauteur_ligne) {
-        Dessiner_Ligne(peintre, ligne, y, selection_debut, selection_fin);
+        Peintre_Zone::Dessiner_Ligne(peintre, contexte, ligne, y);
     }
 
     if (hasFocus()) {

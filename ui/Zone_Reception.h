@@ -14,6 +14,7 @@
 
 #include "Decodeur.h"
 #include "Echec.h"
+#include "Fichier_Vidage.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -60,7 +61,7 @@ public:
     static void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
                                  const std::function<void(const QString &)> &suite);
     // Tests answer in the dialog's place: the path, or empty for "Annuler". Empty: the dialog.
-    using Choix_Fichier = std::function<QString(const QString &titre, const QString &nom_propose)>;
+    using Choix_Fichier = Fichier_Vidage::Choix_Fichier;
     static void Definir_Choix_Fichier(Choix_Fichier choix);
     // Writes what the area holds as UTF-8, after one line saying so when older text was
     // dropped; the file is replaced only once complete. The area is left as it was.
@@ -138,8 +139,6 @@ private:
     void Enregistrer_Vidage_Sous();
     void Ajouter_Au_Texte(const QString &texte);
     void Mettre_En_Attente(const QString &texte);
-    void Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y, qsizetype selection_debut,
-                        qsizetype selection_fin) const;
     void Dessiner_Figement(QPainter &peintre) const;
     void Ajouter_Actions_Figement(QMenu *menu);
 

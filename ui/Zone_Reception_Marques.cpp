@@ -1,6 +1,6 @@
 // The reception area's frames marked over the dump, their tooltips, and the frozen display.
 
-#include "Couleurs_Barres.h"
+#include "Peintre_Zone.h"
 #include "Zone_Reception_Prive.h"
 
 #include <QHelpEvent>
@@ -70,101 +70,6 @@ bool Zone_Reception::viewportEvent(QEvent *e)
     return true;
 }
 
-void Zone_Reception::Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y, qsizetype selection_debut,
-                                    qsizetype selection_fin) const
-{
-    const Texte_En_Lignes &texte = d->texte;
-    const QPalette &couleurs = palette();
-    const qsizetype debut = texte.Debut_Ligne(ligne);
-    const qsizetype fin = texte.Fin_Visible(ligne);
-    auto [marque, apres] = d->marques.Entre(debut + d->decalage, fin + d->decalage);
-    const QColor normal = couleurs.color(QPalette::Text);
-    const QColor discret = couleurs.color(QPalette::PlaceholderText);
-    const QColor choisi_texte = couleurs.color(QPalette::HighlightedText);
-
-    // Text goes out in as few runs as possible: a run ends only where the colour or the
-    // boldness changes, and a run of blanks joins whatever surrounds it. A stream of frames
-    // is one mark after another, so this keeps a line to a few calls.
-    qsizetype run_debut = debut;
-    qreal run_x = Marge;
-    QColor run_couleur = normal;
-    bool run_gras = false;
-    bool run_blancs = true;
-    const auto vider_run = [&](qsizetype a) {
-        if (a > run_debut && !run_blancs) {
-            const QString morceau = texte.Texte().mid(run_debut, a - run_debut);
-            const QPointF ligne_de_base(run_x, y + d->ascendante);
-            peintre.setPen(run_couleur);
-            peintre.drawText(ligne_de_base, morceau);
-            // Bold drawn by a second pass one pixel on, so that the characters keep the
-            // places the plain font gave them when the lines were broken.
-            if (run_gras)
-                peintre.drawText(ligne_de_base + QPointF(1, 0), morceau);
-        }
-    };
-
-    qreal x = Marge;
-    for (qsizetype p = debut; p < fin;) {
-        const bool choisi = p >= selection_debut && p < selection_fin;
-        qsizetype q = fin;
-        if (p < selection_debut)
-            q = std::min(q, selection_debut);
-        else if (p < selection_fin)
-            q = std::min(q, selection_fin);
-        while (marque != apres && marque->fin - d->decalage <= p)
-            ++marque;
-        const Marques_Trames::Marque *sur = nullptr;
-        if (marque != apres) {
-            if (marque->debut - d->decalage > p) {
-                q = std::min<qsizetype>(q, marque->debut - d->decalage);
-            } else {
-                sur = &*marque;
-                q = std::min<qsizetype>(q, marque->fin - d->decalage);
-            }
-        }
-
-        const qreal largeur = texte.Largeur_Entre(p, q);
-        QColor couleur = normal;
-        bool gras = false;
-        if (choisi) {
-            peintre.fillRect(QRectF(x, y, largeur, d->hauteur_ligne), couleurs.highlight());
-            couleur = choisi_texte;
-        } else if (sur && sur->sort == Decodeur::Sort_Trame::Appliquee) {
-            couleur = Couleurs_Barres::Couleur(sur->index);
-            QColor fond = couleur;
-            fond.setAlpha(45);
-            peintre.fillRect(QRectF(x, y, largeur, d->hauteur_ligne), fond);
-            gras = true;
-        } else if (sur) {
-            couleur = discret;
-            QColor trait = Couleurs_Barres::Couleur(sur->index);
-            trait.setAlpha(150);
-            peintre.fillRect(QRectF(x, y + d->ascendante + 2, largeur, 1), trait);
-        }
-
-        const bool blancs = std::all_of(texte.Texte().constBegin() + p, texte.Texte().constBegin() + q,
-                                        [](QChar c) { return c == u' '; });
-        if (!blancs && !run_blancs && (couleur != run_couleur || gras != run_gras)) {
-            vider_run(p);
-            run_debut = p;
-            run_x = x;
-            run_blancs = true;
-        }
-        if (!blancs && run_blancs) {
-            if (p > run_debut && (couleur != run_couleur || gras != run_gras)) {
-                run_debut = p; // the blanks before need no drawing
-                run_x = x;
-            }
-            run_couleur = couleur;
-            run_gras = gras;
-            run_blancs = false;
-        }
-        x += largeur;
-        p = q;
-    }
-    vider_run(fin);
-}
-
 void Zone_Reception::Figer(bool fige)
 {
     if (fige == d->fige)
@@ -215,16 +120,9 @@ void Zone_Reception::Mettre_En_Attente(const QString &texte)
 
 void Zone_Reception::Dessiner_Figement(QPainter &peintre) const
 {
-    if (!d->fige)
-        return;
-    const QString texte = tr("Affichage figé (clic droit : Reprendre)");
-    const QFontMetrics metriques(font());
-    const QRect place = metriques.boundingRect(texte).adjusted(-4, -2, 4, 2);
-    const QRect coin(viewport()->width() - place.width() - 2, viewport()->height() - place.height() - 2,
-                     place.width(), place.height());
-    peintre.fillRect(coin, palette().color(QPalette::ToolTipBase));
-    peintre.setPen(palette().color(QPalette::ToolTipText));
-    peintre.drawText(coin, Qt::AlignCenter, texte);
+    if (d->fige)
+        Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(), palette(),
+                                        viewport()->rect());
 }
 
 void Zone_Reception::Ajouter_Actions_Figement(QMenu *menu)
