@@ -1,6 +1,8 @@
 #include "Zone_Reception.h"
 
+#include "Menu_Zone_Reception.h"
 #include "Peintre_Zone.h"
+#include "Touches_Zone.h"
 #include "Zone_Reception_Prive.h"
 
 #include <QBasicTimer>
@@ -18,42 +20,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
 using Mouvement = Texte_En_Lignes::Mouvement;
-
-// The platform's movement keys; with their selecting form, they extend the selection.
-bool Traduire_Touche(const QKeyEvent *e, Mouvement &mouvement, bool &etendre)
-{
-    static const struct
-    {
-        QKeySequence::StandardKey deplacer, selectionner;
-        Mouvement mouvement;
-    } Touches[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Mouvement::Caractere_Suivant},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Mouvement::Caractere_Precedent},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Mouvement::Mot_Suivant},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Mouvement::Mot_Precedent},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Mouvement::Ligne_Suivante},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Mouvement::Ligne_Precedente},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Mouvement::Page_Suivante},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Mouvement::Page_Precedente},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Mouvement::Debut_Ligne},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Mouvement::Fin_Ligne},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Mouvement::Debut_Texte},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Mouvement::Fin_Texte},
-    };
-    for (const auto &touche : Touches) {
-        if (e->matches(touche.deplacer) || e->matches(touche.selectionner)) {
-            mouvement = touche.mouvement;
-            etendre = e->matches(touche.selectionner);
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 Zone_Reception::Zone_Reception(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -79,10 +46,10 @@ Zone_Reception::~Zone_Reception()
 
 QString Zone_Reception::toPlainText() const
 {
-    if (d->en_attente.isEmpty())
+    if (d->attente.Vide())
         return d->texte.Texte();
-    return d->attente_debut == d->decalage + d->texte.Longueur() ? d->texte.Texte() + d->en_attente
-                                                                 : d->en_attente;
+    return d->attente.Debut() == d->decalage + d->texte.Longueur() ? d->texte.Texte() + d->attente.Texte()
+                                                                   : d->attente.Texte();
 }
 
 void Zone_Reception::setPlainText(const QString &texte)
@@ -124,9 +91,9 @@ void Zone_Reception::clear()
     const qsizetype retire = d->texte.Longueur();
     d->texte.Vider();
     d->marques.Vider();
-    d->decalage = d->flux_fin = d->dernier_bloc_debut = d->attente_debut = 0;
+    d->decalage = d->flux_fin = d->dernier_bloc_debut = 0;
     d->dernier_bloc.clear();
-    d->en_attente = QString();
+    d->attente.Vider();
     m_debut_perdu = false;
     d->ancre = d->curseur = 0;
     d->glisse = false;
@@ -162,18 +129,7 @@ void Zone_Reception::copy() const
 
 QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
 {
-    auto *menu = new QMenu(parent);
-    QAction *copier = menu->addAction(tr("Copier"));
-    copier->setShortcut(QKeySequence::Copy);
-    copier->setEnabled(d->ancre != d->curseur);
-    connect(copier, &QAction::triggered, this, &Zone_Reception::copy);
-    QAction *tout = menu->addAction(tr("Tout sélectionner"));
-    tout->setShortcut(QKeySequence::SelectAll);
-    tout->setEnabled(d->texte.Longueur() > 0);
-    connect(tout, &QAction::triggered, this, &Zone_Reception::selectAll);
-    Ajouter_Actions_Enregistrement(menu);
-    Ajouter_Actions_Figement(menu);
-    return menu;
+    return Menu_Zone_Reception::Creer(this, parent, m_journal_actif);
 }
 
 int Zone_Reception::Nombre_Lignes() const
@@ -245,7 +201,7 @@ bool Zone_Reception::event(QEvent *e)
         Mouvement mouvement;
         bool etendre;
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
-            || touche->matches(QKeySequence::Save) || Traduire_Touche(touche, mouvement, etendre)) {
+            || touche->matches(QKeySequence::Save) || Touches_Zone::Traduire(touche, mouvement, etendre)) {
             e->accept();
             return true;
         }
@@ -325,7 +281,7 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
     }
     Mouvement mouvement;
     bool etendre;
-    if (!Traduire_Touche(e, mouvement, etendre)) {
+    if (!Touches_Zone::Traduire(e, mouvement, etendre)) {
         e->ignore();   // read-only: typing does nothing here, the window may use the key
         return;
     }

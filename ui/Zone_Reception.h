@@ -135,12 +135,10 @@ private:
     void Placer_Curseur(qsizetype position, bool etendre);
     void Rendre_Visible(qsizetype position);
     void Publier_Selection_Souris() const;
-    void Ajouter_Actions_Enregistrement(QMenu *menu);
     void Enregistrer_Vidage_Sous();
     void Ajouter_Au_Texte(const QString &texte);
     void Mettre_En_Attente(const QString &texte);
     void Dessiner_Figement(QPainter &peintre) const;
-    void Ajouter_Actions_Figement(QMenu *menu);
 
     struct Prive;
     Prive *d;

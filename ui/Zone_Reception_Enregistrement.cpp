@@ -1,12 +1,9 @@
-// The reception area's saving and the journal's entries in its context menu; the file
-// dialog and the writing itself are Fichier_Vidage's.
+// The reception area's saving; the file dialog and the writing itself are Fichier_Vidage's.
 
 #include "Zone_Reception.h"
 
 #include "Fichier_Vidage.h"
 
-#include <QAction>
-#include <QMenu>
 
 void Zone_Reception::Definir_Choix_Fichier(Choix_Fichier choix)
 {
@@ -32,23 +29,6 @@ bool Zone_Reception::Debut_Perdu() const
 void Zone_Reception::Indiquer_Journal(bool actif)
 {
     m_journal_actif = actif;
-}
-
-void Zone_Reception::Ajouter_Actions_Enregistrement(QMenu *menu)
-{
-    menu->addSeparator();
-    QAction *vidage = menu->addAction(QStringLiteral("Enregistrer le vidage sous…"));
-    vidage->setObjectName(QStringLiteral("Enregistrer_Vidage"));
-    vidage->setShortcut(QKeySequence::Save);
-    connect(vidage, &QAction::triggered, this, &Zone_Reception::Enregistrer_Vidage_Sous);
-    QAction *journal = menu->addAction(QStringLiteral("Enregistrer la réception dans un journal…"));
-    journal->setObjectName(QStringLiteral("Commencer_Journal"));
-    journal->setEnabled(!m_journal_actif);
-    connect(journal, &QAction::triggered, this, &Zone_Reception::Journal_Demande);
-    QAction *arret = menu->addAction(QStringLiteral("Arrêter le journal"));
-    arret->setObjectName(QStringLiteral("Arreter_Journal"));
-    arret->setEnabled(m_journal_actif);
-    connect(arret, &QAction::triggered, this, &Zone_Reception::Arret_Journal_Demande);
 }
 
 void Zone_Reception::Enregistrer_Vidage_Sous()

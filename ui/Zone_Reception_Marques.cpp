@@ -11,14 +11,13 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <utility>
 
 void Zone_Reception::Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues)
 {
     d->marques.Ajouter(d->dernier_bloc_debut, d->dernier_bloc, vues);
     if (d->fige) {
         // Part of the block may already have been dropped from the waiting text.
-        d->marques.Oublier_Entre(d->decalage + d->texte.Longueur(), d->attente_debut);
+        d->marques.Oublier_Entre(d->decalage + d->texte.Longueur(), d->attente.Debut());
         return;
     }
     d->marques.Oublier_Avant(d->decalage);
@@ -75,14 +74,14 @@ void Zone_Reception::Figer(bool fige)
     if (fige == d->fige)
         return;
     d->fige = fige;
-    if (!fige && !d->en_attente.isEmpty()) {
-        const QString attente = std::exchange(d->en_attente, QString());
-        if (d->attente_debut != d->decalage + d->texte.Longueur()) {
+    if (!fige && !d->attente.Vide()) {
+        const QString attente = d->attente.Prendre();
+        if (d->attente.Debut() != d->decalage + d->texte.Longueur()) {
             // More came in than the area holds: nothing that was shown is kept.
             const qsizetype montre = d->texte.Longueur();
             d->texte.Vider();
             d->ancre = d->curseur = 0;
-            d->decalage = d->attente_debut;
+            d->decalage = d->attente.Debut();
             d->marques.Oublier_Avant(d->decalage);
             Mettre_A_Jour_Barre();
             Q_EMIT Texte_Change(montre, 0);
@@ -100,22 +99,10 @@ bool Zone_Reception::Est_Fige() const
 
 void Zone_Reception::Mettre_En_Attente(const QString &texte)
 {
-    if (d->en_attente.isEmpty())
-        d->attente_debut = d->dernier_bloc_debut;
-    d->en_attente += texte;
-    if (d->en_attente.size() <= Capacite_Maximale)
+    if (!d->attente.Ajouter(d->dernier_bloc_debut, texte, Capacite_Minimale, Capacite_Maximale))
         return;
-    // Keep the newest part, from a token's start, as the area itself would.
-    const qsizetype plus_tard = d->en_attente.size() - Capacite_Minimale;
-    qsizetype coupure = plus_tard;
-    while (coupure > 0 && !Texte_En_Lignes::Est_Separateur(d->en_attente.at(coupure - 1).unicode()))
-        --coupure;
-    if (coupure == 0)
-        coupure = plus_tard;
-    d->en_attente.remove(0, coupure);
-    d->attente_debut += coupure;
     m_debut_perdu = true;
-    d->marques.Oublier_Entre(d->decalage + d->texte.Longueur(), d->attente_debut);
+    d->marques.Oublier_Entre(d->decalage + d->texte.Longueur(), d->attente.Debut());
 }
 
 void Zone_Reception::Dessiner_Figement(QPainter &peintre) const
@@ -123,12 +110,4 @@ void Zone_Reception::Dessiner_Figement(QPainter &peintre) const
     if (d->fige)
         Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(), palette(),
                                         viewport()->rect());
-}
-
-void Zone_Reception::Ajouter_Actions_Figement(QMenu *menu)
-{
-    menu->addSeparator();
-    QAction *figer = menu->addAction(d->fige ? tr("Reprendre") : tr("Figer l'affichage"));
-    figer->setObjectName(QStringLiteral("Figer_Affichage"));
-    connect(figer, &QAction::triggered, this, [this] { Figer(!Est_Fige()); });
 }
