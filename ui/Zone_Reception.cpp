@@ -1,5 +1,6 @@
 #include "Zone_Reception.h"
 
+#include "Geometrie_Zone.h"
 #include "Menu_Zone_Reception.h"
 #include "Peintre_Zone.h"
 #include "Touches_Zone.h"
@@ -179,13 +180,7 @@ void Zone_Reception::Montrer(qsizetype position)
 
 QRect Zone_Reception::Rectangle_Caractere(qsizetype position) const
 {
-    const Texte_En_Lignes &texte = d->texte;
-    if (position < 0 || position >= texte.Longueur())
-        return {};
-    const qsizetype ligne = texte.Ligne_De(position) - verticalScrollBar()->value();
-    const qreal x = Marge + texte.Abscisse(position);
-    const qreal largeur = texte.Largeur_Entre(position, position + 1);
-    return QRectF(x, Marge + qreal(ligne) * d->hauteur_ligne, largeur, d->hauteur_ligne).toAlignedRect();
+    return Geometrie_Zone::Rectangle_Caractere(Lignes_Vues(), position);
 }
 
 qsizetype Zone_Reception::Position_Sous(QPoint point) const
@@ -420,13 +415,12 @@ int Zone_Reception::Lignes_Par_Page() const
 
 qsizetype Zone_Reception::Position_Au_Point(QPoint point) const
 {
-    const qsizetype ligne =
-        verticalScrollBar()->value() + qFloor(qreal(point.y() - Marge) / d->hauteur_ligne);
-    if (ligne < 0)
-        return 0;
-    if (ligne >= d->texte.Nombre_Lignes())
-        return d->texte.Longueur();
-    return d->texte.Position_A(ligne, point.x() - Marge);
+    return Geometrie_Zone::Position_Au_Point(Lignes_Vues(), point);
+}
+
+Geometrie_Zone::Lignes_Vues Zone_Reception::Lignes_Vues() const
+{
+    return {d->texte, verticalScrollBar()->value(), d->hauteur_ligne, Marge};
 }
 
 void Zone_Reception::Placer_Curseur(qsizetype position, bool etendre)

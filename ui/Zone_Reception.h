@@ -15,6 +15,8 @@
 #include "Decodeur.h"
 #include "Echec.h"
 #include "Fichier_Vidage.h"
+#include "Geometrie_Zone.h"
+#include "Marques_Trames.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -73,12 +75,7 @@ public:
 
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
-    struct Marque_Visible
-    {
-        qsizetype debut, fin; // in toPlainText(), the frame's four tokens without the last blank
-        int index, valeur;
-        Decodeur::Sort_Trame sort;
-    };
+    using Marque_Visible = Marques_Trames::Visible; // positions in toPlainText()
     QList<Marque_Visible> Marques() const;          // over the text shown, in order
     QString Bulle_Marque(qsizetype position) const; // the tooltip over that character
 
@@ -132,6 +129,7 @@ private:
     void Mettre_A_Jour_Barre();
     int Lignes_Par_Page() const;
     qsizetype Position_Au_Point(QPoint point) const;
+    Geometrie_Zone::Lignes_Vues Lignes_Vues() const;
     void Placer_Curseur(qsizetype position, bool etendre);
     void Rendre_Visible(qsizetype position);
     void Publier_Selection_Souris() const;

@@ -1,5 +1,6 @@
 // The reception area's frames marked over the dump, their tooltips, and the frozen display.
 
+#include "Geometrie_Zone.h"
 #include "Peintre_Zone.h"
 #include "Zone_Reception_Prive.h"
 
@@ -26,20 +27,14 @@ void Zone_Reception::Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues)
 
 QList<Zone_Reception::Marque_Visible> Zone_Reception::Marques() const
 {
-    QList<Marque_Visible> marques;
-    const auto [premier, dernier] = d->marques.Entre(d->decalage, d->decalage + d->texte.Longueur());
-    for (auto m = premier; m != dernier; ++m)
-        marques.append({qsizetype(m->debut - d->decalage), qsizetype(m->fin - d->decalage), m->index,
-                        m->valeur, m->sort});
-    return marques;
+    return d->marques.Visibles(d->decalage, d->texte.Longueur());
 }
 
 QString Zone_Reception::Bulle_Marque(qsizetype position) const
 {
     if (position < 0 || position >= d->texte.Longueur())
         return {};
-    const Marques_Trames::Marque *marque = d->marques.A(position + d->decalage);
-    return marque ? Marques_Trames::Decrire(*marque) : QString();
+    return d->marques.Bulle(position + d->decalage);
 }
 
 bool Zone_Reception::viewportEvent(QEvent *e)
@@ -47,19 +42,8 @@ bool Zone_Reception::viewportEvent(QEvent *e)
     if (e->type() != QEvent::ToolTip)
         return QAbstractScrollArea::viewportEvent(e);
     const auto *aide = static_cast<QHelpEvent *>(e);
-    const Texte_En_Lignes &texte = d->texte;
-    const qsizetype ligne =
-        verticalScrollBar()->value() + qFloor(qreal(aide->pos().y() - Marge) / d->hauteur_ligne);
-    QString bulle;
-    if (ligne >= 0 && ligne < texte.Nombre_Lignes()) {
-        // The character under the pointer, not the nearest edge between two.
-        const qreal x = aide->pos().x() - Marge;
-        qsizetype p = texte.Position_A(ligne, x);
-        if (p > texte.Debut_Ligne(ligne) && texte.Largeur_Entre(texte.Debut_Ligne(ligne), p) > x)
-            --p;
-        if (x >= 0 && p < texte.Fin_Visible(ligne))
-            bulle = Bulle_Marque(p);
-    }
+    const qsizetype sous = Geometrie_Zone::Caractere_Sous(Lignes_Vues(), aide->pos());
+    const QString bulle = sous >= 0 ? Bulle_Marque(sous) : QString();
     if (bulle.isEmpty()) {
         QToolTip::hideText();
         e->ignore();
