@@ -5,13 +5,8 @@
 #include "Zone_Reception_Prive.h"
 
 #include <QHelpEvent>
-#include <QMenu>
 #include <QPainter>
-#include <QScrollBar>
 #include <QToolTip>
-#include <QtMath>
-
-#include <algorithm>
 
 void Zone_Reception::Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues)
 {
