@@ -86,8 +86,7 @@ Echec Fichier_Vidage::Ecrire(const QString &chemin, const QString &texte, bool d
     // Where no temporary file can go beside it (a folder closed to new files), the
     // file is written in place rather than not at all.
     remplacant.setDirectWriteFallback(true);
-    const QByteArray contenu =
-        (debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + texte.toUtf8();
+    const QByteArray contenu = (debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + texte.toUtf8();
     // Unbuffered, so that a short write (no room left) is seen here and not lost
     // in a later flush.
     errno = 0;
@@ -101,7 +100,6 @@ Echec Fichier_Vidage::Ecrire(const QString &chemin, const QString &texte, bool d
     return {Cause::Vidage_Ecriture_Echouee,
             {chemin, Journal_Reception::Raison(numero, fichier.errorString())}};
 }
-
 
 void Fichier_Vidage::Enregistrer_Sous(QWidget *contexte, const std::function<Echec(const QString &)> &ecrire)
 {

@@ -44,5 +44,6 @@ QRect Geometrie_Zone::Rectangle_Caractere(const Lignes_Vues &vues, qsizetype pos
     const qsizetype ligne = texte.Ligne_De(position) - vues.premiere;
     const qreal x = vues.marge + texte.Abscisse(position);
     const qreal largeur = texte.Largeur_Entre(position, position + 1);
-    return QRectF(x, vues.marge + qreal(ligne) * vues.hauteur_ligne, largeur, vues.hauteur_ligne).toAlignedRect();
+    return QRectF(x, vues.marge + qreal(ligne) * vues.hauteur_ligne, largeur, vues.hauteur_ligne)
+        .toAlignedRect();
 }

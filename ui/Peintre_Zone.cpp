@@ -112,8 +112,8 @@ void Peintre_Zone::Dessiner_Figement(QPainter &peintre, const QString &note, con
 {
     const QFontMetrics metriques(police);
     const QRect taille = metriques.boundingRect(note).adjusted(-4, -2, 4, 2);
-    const QRect coin(place.width() - taille.width() - 2, place.height() - taille.height() - 2, taille.width(),
-                     taille.height());
+    const QRect coin(place.width() - taille.width() - 2, place.height() - taille.height() - 2,
+                     taille.width(), taille.height());
     peintre.fillRect(coin, couleurs.color(QPalette::ToolTipBase));
     peintre.setPen(couleurs.color(QPalette::ToolTipText));
     peintre.drawText(coin, Qt::AlignCenter, note);
