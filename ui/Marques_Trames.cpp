@@ -88,3 +88,19 @@ QString Marques_Trames::Decrire(const Marque &marque)
     }
     return {};
 }
+
+QString Marques_Trames::Bulle(qint64 position) const
+{
+    const Marque *marque = A(position);
+    return marque ? Decrire(*marque) : QString();
+}
+
+QList<Marques_Trames::Visible> Marques_Trames::Visibles(qint64 decalage, qsizetype longueur) const
+{
+    QList<Visible> visibles;
+    const auto [premier, dernier] = Entre(decalage, decalage + longueur);
+    for (auto m = premier; m != dernier; ++m)
+        visibles.append({qsizetype(m->debut - decalage), qsizetype(m->fin - decalage), m->index, m->valeur,
+                         m->sort});
+    return visibles;
+}

@@ -46,6 +46,18 @@ public:
 
     // What a tooltip says about a mark, in French.
     static QString Decrire(const Marque &marque);
+    // What the tooltip says over the character at `position`; empty where no mark is.
+    QString Bulle(qint64 position) const;
+
+    // A mark in the positions of a text that starts at `decalage` among the marks'.
+    struct Visible
+    {
+        qsizetype debut, fin; // the frame's four tokens without the last blank
+        int index, valeur;
+        Decodeur::Sort_Trame sort;
+    };
+    // The marks over the `longueur` characters from `decalage`, in order.
+    QList<Visible> Visibles(qint64 decalage, qsizetype longueur) const;
 
 private:
     std::deque<Marque> m_marques;

@@ -1,5 +1,9 @@
 #include "Zone_Reception.h"
 
+#include "Geometrie_Zone.h"
+#include "Menu_Zone_Reception.h"
+#include "Peintre_Zone.h"
+#include "Touches_Zone.h"
 #include "Zone_Reception_Prive.h"
 
 #include <QBasicTimer>
@@ -17,42 +21,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
 using Mouvement = Texte_En_Lignes::Mouvement;
-
-// The platform's movement keys; with their selecting form, they extend the selection.
-bool Traduire_Touche(const QKeyEvent *e, Mouvement &mouvement, bool &etendre)
-{
-    static const struct
-    {
-        QKeySequence::StandardKey deplacer, selectionner;
-        Mouvement mouvement;
-    } Touches[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Mouvement::Caractere_Suivant},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Mouvement::Caractere_Precedent},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Mouvement::Mot_Suivant},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Mouvement::Mot_Precedent},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Mouvement::Ligne_Suivante},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Mouvement::Ligne_Precedente},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Mouvement::Page_Suivante},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Mouvement::Page_Precedente},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Mouvement::Debut_Ligne},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Mouvement::Fin_Ligne},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Mouvement::Debut_Texte},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Mouvement::Fin_Texte},
-    };
-    for (const auto &touche : Touches) {
-        if (e->matches(touche.deplacer) || e->matches(touche.selectionner)) {
-            mouvement = touche.mouvement;
-            etendre = e->matches(touche.selectionner);
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 Zone_Reception::Zone_Reception(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -78,10 +47,10 @@ Zone_Reception::~Zone_Reception()
 
 QString Zone_Reception::toPlainText() const
 {
-    if (d->en_attente.isEmpty())
+    if (d->attente.Vide())
         return d->texte.Texte();
-    return d->attente_debut == d->decalage + d->texte.Longueur() ? d->texte.Texte() + d->en_attente
-                                                                 : d->en_attente;
+    return d->attente.Debut() == d->decalage + d->texte.Longueur() ? d->texte.Texte() + d->attente.Texte()
+                                                                   : d->attente.Texte();
 }
 
 void Zone_Reception::setPlainText(const QString &texte)
@@ -123,9 +92,9 @@ void Zone_Reception::clear()
     const qsizetype retire = d->texte.Longueur();
     d->texte.Vider();
     d->marques.Vider();
-    d->decalage = d->flux_fin = d->dernier_bloc_debut = d->attente_debut = 0;
+    d->decalage = d->flux_fin = d->dernier_bloc_debut = 0;
     d->dernier_bloc.clear();
-    d->en_attente = QString();
+    d->attente.Vider();
     m_debut_perdu = false;
     d->ancre = d->curseur = 0;
     d->glisse = false;
@@ -161,18 +130,7 @@ void Zone_Reception::copy() const
 
 QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
 {
-    auto *menu = new QMenu(parent);
-    QAction *copier = menu->addAction(tr("Copier"));
-    copier->setShortcut(QKeySequence::Copy);
-    copier->setEnabled(d->ancre != d->curseur);
-    connect(copier, &QAction::triggered, this, &Zone_Reception::copy);
-    QAction *tout = menu->addAction(tr("Tout sélectionner"));
-    tout->setShortcut(QKeySequence::SelectAll);
-    tout->setEnabled(d->texte.Longueur() > 0);
-    connect(tout, &QAction::triggered, this, &Zone_Reception::selectAll);
-    Ajouter_Actions_Enregistrement(menu);
-    Ajouter_Actions_Figement(menu);
-    return menu;
+    return Menu_Zone_Reception::Creer(this, parent, m_journal_actif);
 }
 
 int Zone_Reception::Nombre_Lignes() const
@@ -222,13 +180,7 @@ void Zone_Reception::Montrer(qsizetype position)
 
 QRect Zone_Reception::Rectangle_Caractere(qsizetype position) const
 {
-    const Texte_En_Lignes &texte = d->texte;
-    if (position < 0 || position >= texte.Longueur())
-        return {};
-    const qsizetype ligne = texte.Ligne_De(position) - verticalScrollBar()->value();
-    const qreal x = Marge + texte.Abscisse(position);
-    const qreal largeur = texte.Largeur_Entre(position, position + 1);
-    return QRectF(x, Marge + qreal(ligne) * d->hauteur_ligne, largeur, d->hauteur_ligne).toAlignedRect();
+    return Geometrie_Zone::Rectangle_Caractere(Lignes_Vues(), position);
 }
 
 qsizetype Zone_Reception::Position_Sous(QPoint point) const
@@ -244,7 +196,7 @@ bool Zone_Reception::event(QEvent *e)
         Mouvement mouvement;
         bool etendre;
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
-            || touche->matches(QKeySequence::Save) || Traduire_Touche(touche, mouvement, etendre)) {
+            || touche->matches(QKeySequence::Save) || Touches_Zone::Traduire(touche, mouvement, etendre)) {
             e->accept();
             return true;
         }
@@ -263,10 +215,12 @@ void Zone_Reception::paintEvent(QPaintEvent *)
     const int hauteur = viewport()->height();
     const int premiere = verticalScrollBar()->value();
 
+    const Peintre_Zone::Contexte contexte{texte, d->marques, d->decalage, couleurs, d->hauteur_ligne,
+                                          d->ascendante, Marge, selection_debut, selection_fin};
     int y = Marge;
     for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
          ++ligne, y += d->hauteur_ligne) {
-        Dessiner_Ligne(peintre, ligne, y, selection_debut, selection_fin);
+        Peintre_Zone::Dessiner_Ligne(peintre, contexte, ligne, y);
     }
 
     if (hasFocus()) {
@@ -322,7 +276,7 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
     }
     Mouvement mouvement;
     bool etendre;
-    if (!Traduire_Touche(e, mouvement, etendre)) {
+    if (!Touches_Zone::Traduire(e, mouvement, etendre)) {
         e->ignore();   // read-only: typing does nothing here, the window may use the key
         return;
     }
@@ -461,13 +415,12 @@ int Zone_Reception::Lignes_Par_Page() const
 
 qsizetype Zone_Reception::Position_Au_Point(QPoint point) const
 {
-    const qsizetype ligne =
-        verticalScrollBar()->value() + qFloor(qreal(point.y() - Marge) / d->hauteur_ligne);
-    if (ligne < 0)
-        return 0;
-    if (ligne >= d->texte.Nombre_Lignes())
-        return d->texte.Longueur();
-    return d->texte.Position_A(ligne, point.x() - Marge);
+    return Geometrie_Zone::Position_Au_Point(Lignes_Vues(), point);
+}
+
+Geometrie_Zone::Lignes_Vues Zone_Reception::Lignes_Vues() const
+{
+    return {d->texte, verticalScrollBar()->value(), d->hauteur_ligne, Marge};
 }
 
 void Zone_Reception::Placer_Curseur(qsizetype position, bool etendre)

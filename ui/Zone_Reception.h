@@ -14,6 +14,9 @@
 
 #include "Decodeur.h"
 #include "Echec.h"
+#include "Fichier_Vidage.h"
+#include "Geometrie_Zone.h"
+#include "Marques_Trames.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -60,7 +63,7 @@ public:
     static void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
                                  const std::function<void(const QString &)> &suite);
     // Tests answer in the dialog's place: the path, or empty for "Annuler". Empty: the dialog.
-    using Choix_Fichier = std::function<QString(const QString &titre, const QString &nom_propose)>;
+    using Choix_Fichier = Fichier_Vidage::Choix_Fichier;
     static void Definir_Choix_Fichier(Choix_Fichier choix);
     // Writes what the area holds as UTF-8, after one line saying so when older text was
     // dropped; the file is replaced only once complete. The area is left as it was.
@@ -72,12 +75,7 @@ public:
 
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
-    struct Marque_Visible
-    {
-        qsizetype debut, fin; // in toPlainText(), the frame's four tokens without the last blank
-        int index, valeur;
-        Decodeur::Sort_Trame sort;
-    };
+    using Marque_Visible = Marques_Trames::Visible; // positions in toPlainText()
     QList<Marque_Visible> Marques() const;          // over the text shown, in order
     QString Bulle_Marque(qsizetype position) const; // the tooltip over that character
 
@@ -131,17 +129,14 @@ private:
     void Mettre_A_Jour_Barre();
     int Lignes_Par_Page() const;
     qsizetype Position_Au_Point(QPoint point) const;
+    Geometrie_Zone::Lignes_Vues Lignes_Vues() const;
     void Placer_Curseur(qsizetype position, bool etendre);
     void Rendre_Visible(qsizetype position);
     void Publier_Selection_Souris() const;
-    void Ajouter_Actions_Enregistrement(QMenu *menu);
     void Enregistrer_Vidage_Sous();
     void Ajouter_Au_Texte(const QString &texte);
     void Mettre_En_Attente(const QString &texte);
-    void Dessiner_Ligne(QPainter &peintre, qsizetype ligne, qreal y, qsizetype selection_debut,
-                        qsizetype selection_fin) const;
     void Dessiner_Figement(QPainter &peintre) const;
-    void Ajouter_Actions_Figement(QMenu *menu);
 
     struct Prive;
     Prive *d;

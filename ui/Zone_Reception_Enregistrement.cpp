@@ -1,110 +1,24 @@
-// The reception area's saving: the dump to a file, the French file dialog, and the
-// journal's entries in its context menu.
+// The reception area's saving; the file dialog and the writing itself are Fichier_Vidage's.
 
 #include "Zone_Reception.h"
 
-#include "Journal_Reception.h"
+#include "Fichier_Vidage.h"
 
-#include <QAction>
-#include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPointer>
-#include <QSaveFile>
-
-#include <cerrno>
-
-namespace {
-
-Zone_Reception::Choix_Fichier &Choix_Remplace()
-{
-    static Zone_Reception::Choix_Fichier choix;
-    return choix;
-}
-
-// The folder of the last file saved, for the next dialog.
-QString &Dernier_Dossier()
-{
-    static QString dossier = QDir::homePath();
-    return dossier;
-}
-
-constexpr auto Ligne_Debut_Perdu = "# Le début de la réception manque : la zone n'en gardait que la fin.\n";
-
-} // namespace
 
 void Zone_Reception::Definir_Choix_Fichier(Choix_Fichier choix)
 {
-    Choix_Remplace() = std::move(choix);
+    Fichier_Vidage::Definir_Choix_Fichier(std::move(choix));
 }
 
 void Zone_Reception::Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
                                       const std::function<void(const QString &)> &suite)
 {
-    const QString propose = QDir(Dernier_Dossier()).filePath(nom_propose);
-    const auto retenir = [suite](const QString &chemin) {
-        if (chemin.isEmpty())
-            return;
-        Dernier_Dossier() = QFileInfo(chemin).absolutePath();
-        suite(chemin);
-    };
-    if (Choix_Remplace()) {
-        const QPointer<QWidget> garde(contexte);
-        const QString chemin = Choix_Remplace()(titre, propose);
-        if (garde)
-            retenir(chemin);
-        return;
-    }
-    // Qt's own dialog, so that every label is French whatever the desktop; opened
-    // without a loop of its own, so the receive cycle goes on behind it.
-    auto *dialogue = new QFileDialog(contexte, titre, propose);
-    dialogue->setObjectName(QStringLiteral("Dialogue_Enregistrement"));
-    dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    dialogue->setOption(QFileDialog::DontUseNativeDialog);
-    dialogue->setAcceptMode(QFileDialog::AcceptSave);
-    dialogue->setFileMode(QFileDialog::AnyFile);
-    dialogue->setNameFilters(
-        {QStringLiteral("Fichiers texte (*.txt)"), QStringLiteral("Tous les fichiers (*)")});
-    dialogue->setDefaultSuffix(QStringLiteral("txt"));
-    dialogue->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
-    dialogue->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
-    dialogue->setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
-    dialogue->setLabelText(QFileDialog::Accept, QStringLiteral("Enregistrer"));
-    dialogue->setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
-    QObject::connect(dialogue, &QFileDialog::fileSelected, contexte, retenir);
-    dialogue->open();
+    Fichier_Vidage::Demander_Fichier(contexte, titre, nom_propose, suite);
 }
 
 Echec Zone_Reception::Enregistrer_Vidage(const QString &chemin) const
 {
-    // A file is replaced only once the new one is complete, so a failure leaves the
-    // old one whole. A device or a pipe under that name is written to, never
-    // replaced by a file.
-    const QFileInfo cible(chemin);
-    const bool special = cible.exists() && !cible.isFile() && !cible.isDir();
-    QSaveFile remplacant(chemin);
-    QFile direct(chemin);
-    QFileDevice &fichier = special ? static_cast<QFileDevice &>(direct) : remplacant;
-    // Where no temporary file can go beside it (a folder closed to new files), the
-    // file is written in place rather than not at all.
-    remplacant.setDirectWriteFallback(true);
-    const QByteArray contenu =
-        (m_debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + toPlainText().toUtf8();
-    // Unbuffered, so that a short write (no room left) is seen here and not lost
-    // in a later flush.
-    errno = 0;
-    bool ecrit = fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-                 && fichier.write(contenu) == contenu.size();
-    if (ecrit && !special)
-        ecrit = remplacant.commit();
-    if (ecrit)
-        return {};
-    const int numero = errno;
-    return {Cause::Vidage_Ecriture_Echouee,
-            {chemin, Journal_Reception::Raison(numero, fichier.errorString())}};
+    return Fichier_Vidage::Ecrire(chemin, toPlainText(), m_debut_perdu);
 }
 
 bool Zone_Reception::Debut_Perdu() const
@@ -117,36 +31,7 @@ void Zone_Reception::Indiquer_Journal(bool actif)
     m_journal_actif = actif;
 }
 
-void Zone_Reception::Ajouter_Actions_Enregistrement(QMenu *menu)
-{
-    menu->addSeparator();
-    QAction *vidage = menu->addAction(QStringLiteral("Enregistrer le vidage sous…"));
-    vidage->setObjectName(QStringLiteral("Enregistrer_Vidage"));
-    vidage->setShortcut(QKeySequence::Save);
-    connect(vidage, &QAction::triggered, this, &Zone_Reception::Enregistrer_Vidage_Sous);
-    QAction *journal = menu->addAction(QStringLiteral("Enregistrer la réception dans un journal…"));
-    journal->setObjectName(QStringLiteral("Commencer_Journal"));
-    journal->setEnabled(!m_journal_actif);
-    connect(journal, &QAction::triggered, this, &Zone_Reception::Journal_Demande);
-    QAction *arret = menu->addAction(QStringLiteral("Arrêter le journal"));
-    arret->setObjectName(QStringLiteral("Arreter_Journal"));
-    arret->setEnabled(m_journal_actif);
-    connect(arret, &QAction::triggered, this, &Zone_Reception::Arret_Journal_Demande);
-}
-
 void Zone_Reception::Enregistrer_Vidage_Sous()
 {
-    const QString nom = QStringLiteral("vidage-%1.txt")
-                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    Demander_Fichier(this, QStringLiteral("Enregistrer le vidage sous"), nom, [this](const QString &chemin) {
-        const Echec echec = Enregistrer_Vidage(chemin);
-        if (!echec)
-            return;
-        auto *boite = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), echec.Message(),
-                                      QMessageBox::Ok, this);
-        boite->setObjectName(QStringLiteral("Message_Vidage"));
-        boite->setAttribute(Qt::WA_DeleteOnClose);
-        boite->setTextFormat(Qt::PlainText);
-        boite->open();
-    });
+    Fichier_Vidage::Enregistrer_Sous(this, [this](const QString &chemin) { return Enregistrer_Vidage(chemin); });
 }

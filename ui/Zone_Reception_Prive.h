@@ -3,6 +3,7 @@
 // (Zone_Reception.cpp) and the frames marked in it and the frozen display
 // (Zone_Reception_Marques.cpp).
 
+#include "Attente_Figee.h"
 #include "Marques_Trames.h"
 #include "Texte_En_Lignes.h"
 #include "Zone_Reception.h"
@@ -40,6 +41,5 @@ struct Zone_Reception::Prive
 
     // While frozen, new text waits here (bounded like the area) instead of being shown.
     bool fige = false;
-    QString en_attente;
-    qint64 attente_debut = 0;
+    Attente_Figee attente;
 };

@@ -1,0 +1,37 @@
+#pragma once
+// Painting the reception area's lines: the text in as few runs as possible, the
+// selection, and the frames marked over their bytes; and the corner note of the frozen
+// display. Apart from the area so that what a line looks like reads on its own.
+
+#include "Marques_Trames.h"
+#include "Texte_En_Lignes.h"
+
+#include <QString>
+
+class QFont;
+class QPainter;
+class QPalette;
+class QRect;
+
+namespace Peintre_Zone {
+
+// What every line of one paint shares.
+struct Contexte
+{
+    const Texte_En_Lignes &texte;
+    const Marques_Trames &marques;
+    qint64 decalage; // the marks' position of the text's first character
+    const QPalette &couleurs;
+    int hauteur_ligne;
+    qreal ascendante;
+    qreal marge;
+    qsizetype selection_debut, selection_fin;
+};
+
+void Dessiner_Ligne(QPainter &peintre, const Contexte &contexte, qsizetype ligne, qreal y);
+
+// The note in the bottom right corner of `place` saying the display is frozen.
+void Dessiner_Figement(QPainter &peintre, const QString &note, const QFont &police, const QPalette &couleurs,
+                       const QRect &place);
+
+} // namespace Peintre_Zone
