@@ -52,7 +52,7 @@ construire_et_tester() {
 }
 
 verifier_connexions
-# tools/verifier_format.sh    # FORMAT CHECK: enable once the sources have been formatted
+tools/verifier_format.sh
 construire_et_tester build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 tools/verifier_paquet.sh build
 tools/verifier_demo.sh

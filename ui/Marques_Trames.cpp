@@ -100,7 +100,7 @@ QList<Marques_Trames::Visible> Marques_Trames::Visibles(qint64 decalage, qsizety
     QList<Visible> visibles;
     const auto [premier, dernier] = Entre(decalage, decalage + longueur);
     for (auto m = premier; m != dernier; ++m)
-        visibles.append({qsizetype(m->debut - decalage), qsizetype(m->fin - decalage), m->index, m->valeur,
-                         m->sort});
+        visibles.append(
+            {qsizetype(m->debut - decalage), qsizetype(m->fin - decalage), m->index, m->valeur, m->sort});
     return visibles;
 }

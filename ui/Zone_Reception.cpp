@@ -23,9 +23,7 @@
 
 using Mouvement = Texte_En_Lignes::Mouvement;
 
-Zone_Reception::Zone_Reception(QWidget *parent)
-    : QAbstractScrollArea(parent)
-    , d(new Prive)
+Zone_Reception::Zone_Reception(QWidget *parent) : QAbstractScrollArea(parent), d(new Prive)
 {
     // A bar that came and went would change the width, hence every line, on its own.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -215,8 +213,9 @@ void Zone_Reception::paintEvent(QPaintEvent *)
     const int hauteur = viewport()->height();
     const int premiere = verticalScrollBar()->value();
 
-    const Peintre_Zone::Contexte contexte{texte, d->marques, d->decalage, couleurs, d->hauteur_ligne,
-                                          d->ascendante, Marge, selection_debut, selection_fin};
+    const Peintre_Zone::Contexte contexte{texte,    d->marques,       d->decalage,
+                                          couleurs, d->hauteur_ligne, d->ascendante,
+                                          Marge,    selection_debut,  selection_fin};
     int y = Marge;
     for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
          ++ligne, y += d->hauteur_ligne) {
@@ -277,7 +276,7 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
     Mouvement mouvement;
     bool etendre;
     if (!Touches_Zone::Traduire(e, mouvement, etendre)) {
-        e->ignore();   // read-only: typing does nothing here, the window may use the key
+        e->ignore(); // read-only: typing does nothing here, the window may use the key
         return;
     }
     const qsizetype position = d->texte.Deplacer(d->curseur, mouvement, Lignes_Par_Page());
@@ -376,8 +375,7 @@ void Zone_Reception::Appliquer_Police()
     const QFontMetricsF metriques(d->police, viewport());
     d->hauteur_ligne = std::max(1, qCeil(metriques.lineSpacing()));
     d->ascendante = metriques.ascent();
-    d->texte.Definir_Chasses(
-        [metriques](char16_t c) { return metriques.horizontalAdvance(QChar(c)); });
+    d->texte.Definir_Chasses([metriques](char16_t c) { return metriques.horizontalAdvance(QChar(c)); });
 }
 
 Zone_Reception::Vue Zone_Reception::Noter_Vue() const

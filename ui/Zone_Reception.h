@@ -35,19 +35,19 @@ class Zone_Reception : public QAbstractScrollArea
 public:
     static constexpr qsizetype Capacite_Minimale = 1'000'000;
     static constexpr qsizetype Capacite_Maximale = 2 * Capacite_Minimale;
-    static constexpr int Marge = 4;   // pixels between the frame and the text
+    static constexpr int Marge = 4; // pixels between the frame and the text
 
     explicit Zone_Reception(QWidget *parent = nullptr);
     ~Zone_Reception() override;
 
     QString toPlainText() const;
-    void setPlainText(const QString &texte);   // shows the end of it
-    void appendText(const QString &texte);     // adds at the end, no line break
+    void setPlainText(const QString &texte); // shows the end of it
+    void appendText(const QString &texte);   // adds at the end, no line break
     void clear();
 
     QString selectedText() const;
     void selectAll();
-    void copy() const;                          // the selection to the clipboard
+    void copy() const; // the selection to the clipboard
 
     // "Copier" and "Tout sélectionner"; the caller owns the menu.
     QMenu *Creer_Menu_Contextuel(QWidget *parent = nullptr);
@@ -87,12 +87,12 @@ public:
     // For assistive technology. Positions count characters of the text shown, which
     // while frozen is without what waits.
     const QString &Texte_Affiche() const;
-    qsizetype Curseur() const;   // where the cursor is
-    qsizetype Ancre() const;     // the selection's other end (the cursor when none)
-    void Choisir(qsizetype ancre, qsizetype curseur);   // clamped to the text, cursor brought into view
-    void Montrer(qsizetype position);                   // scrolls it into view, nothing else
-    QRect Rectangle_Caractere(qsizetype position) const;   // viewport coordinates
-    qsizetype Position_Sous(QPoint point) const;            // viewport coordinates
+    qsizetype Curseur() const;                           // where the cursor is
+    qsizetype Ancre() const;                             // the selection's other end (the cursor when none)
+    void Choisir(qsizetype ancre, qsizetype curseur);    // clamped to the text, cursor brought into view
+    void Montrer(qsizetype position);                    // scrolls it into view, nothing else
+    QRect Rectangle_Caractere(qsizetype position) const; // viewport coordinates
+    qsizetype Position_Sous(QPoint point) const;         // viewport coordinates
 
 Q_SIGNALS:
     void Journal_Demande();

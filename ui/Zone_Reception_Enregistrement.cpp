@@ -4,7 +4,6 @@
 
 #include "Fichier_Vidage.h"
 
-
 void Zone_Reception::Definir_Choix_Fichier(Choix_Fichier choix)
 {
     Fichier_Vidage::Definir_Choix_Fichier(std::move(choix));
@@ -33,5 +32,6 @@ void Zone_Reception::Indiquer_Journal(bool actif)
 
 void Zone_Reception::Enregistrer_Vidage_Sous()
 {
-    Fichier_Vidage::Enregistrer_Sous(this, [this](const QString &chemin) { return Enregistrer_Vidage(chemin); });
+    Fichier_Vidage::Enregistrer_Sous(this,
+                                     [this](const QString &chemin) { return Enregistrer_Vidage(chemin); });
 }

@@ -87,6 +87,6 @@ void Zone_Reception::Mettre_En_Attente(const QString &texte)
 void Zone_Reception::Dessiner_Figement(QPainter &peintre) const
 {
     if (d->fige)
-        Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(), palette(),
-                                        viewport()->rect());
+        Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(),
+                                        palette(), viewport()->rect());
 }
