@@ -219,9 +219,9 @@ void Configuration::Actualiser_Bulles_Ports()
                         .arg(bulle.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
         m_option[i]->setToolTip(bulle);
         if (i == 0)
-            m_label6->setToolTip(bulle);
+            m_etiquette_com1->setToolTip(bulle);
         if (i == 1)
-            m_label7->setToolTip(bulle);
+            m_etiquette_com2->setToolTip(bulle);
     }
 }
 

@@ -79,17 +79,17 @@ private:
     void Actualiser_Bulles_Ports();
     void Signaler(const QString &message);
 
-    QLabel *m_label1 = nullptr;
+    QLabel *m_titre = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QGroupBox *m_frame2 = nullptr;
     QGroupBox *m_frame3 = nullptr;
     QList<QLabel *> m_etiquettes_listes;      // Label2, Label3, Label4, Label5, Label10
     QList<QComboBox *> m_combo;               // Combo1 to Combo5
     std::array<QRadioButton *, 4> m_option{}; // Option1 to Option4: ports 1 to 4
-    QLabel *m_label6 = nullptr;
-    QLabel *m_label7 = nullptr;
-    QLabel *m_label8 = nullptr;
-    QLabel *m_label9 = nullptr;
+    QLabel *m_etiquette_com1 = nullptr;
+    QLabel *m_etiquette_com2 = nullptr;
+    QLabel *m_etiquette_time_out_debut = nullptr;
+    QLabel *m_etiquette_time_out_fin = nullptr;
     QLineEdit *m_text1 = nullptr;
     QLineEdit *m_text2 = nullptr;
     QPushButton *m_quitter = nullptr;

@@ -86,14 +86,14 @@ const Variable::Champ &Configuration::Champ_Liste(qsizetype i)
 
 void Configuration::Creer_Controles()
 {
-    m_label1 = Etiquette(this, "Label1", QStringLiteral("Configuration du port série"),
-                         Twips::Rectangle(120, 240, 4935, 615));
-    m_label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_titre = Etiquette(this, "Label1", QStringLiteral("Configuration du port série"),
+                        Twips::Rectangle(120, 240, 4935, 615));
+    m_titre->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // The heading sits on the colour of a window's frame, in the usual window text colour;
     // Qt has no frame colour, so the window's own background stands in for it.
-    m_label1->setAutoFillBackground(true);
-    m_label1->setBackgroundRole(QPalette::Window);
-    m_label1->setForegroundRole(QPalette::WindowText);
+    m_titre->setAutoFillBackground(true);
+    m_titre->setBackgroundRole(QPalette::Window);
+    m_titre->setForegroundRole(QPalette::WindowText);
 
     m_frame1 = new QGroupBox(QStringLiteral("Paramètres"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -135,10 +135,12 @@ void Configuration::Creer_Controles()
         m_option[i]->setGeometry(options[i].place);
         m_option[i]->installEventFilter(this);
     }
-    m_label6 = Etiquette(m_frame2, "Label6", QStringLiteral("Com 1"), Twips::Rectangle(360, 360, 615, 255));
-    m_label7 = Etiquette(m_frame2, "Label7", QStringLiteral("Com 2"), Twips::Rectangle(1320, 360, 495, 255));
-    m_label6->installEventFilter(this);
-    m_label7->installEventFilter(this);
+    m_etiquette_com1 =
+        Etiquette(m_frame2, "Label6", QStringLiteral("Com 1"), Twips::Rectangle(360, 360, 615, 255));
+    m_etiquette_com2 =
+        Etiquette(m_frame2, "Label7", QStringLiteral("Com 2"), Twips::Rectangle(1320, 360, 495, 255));
+    m_etiquette_com1->installEventFilter(this);
+    m_etiquette_com2->installEventFilter(this);
 
     m_quitter = new QPushButton(QStringLiteral("&Quitter"), this);
     m_quitter->setObjectName(QStringLiteral("Quitter"));
@@ -157,10 +159,12 @@ void Configuration::Creer_Controles()
     m_frame3 = new QGroupBox(QStringLiteral("Time Out"), this);
     m_frame3->setObjectName(QStringLiteral("Frame3"));
     m_frame3->setGeometry(Twips::Rectangle(360, 4080, 4575, 1095));
-    m_label8 = Etiquette(m_frame3, "Label8", QStringLiteral("Durée du time out début en seconde :"),
-                         Twips::Rectangle(360, 360, 2895, 255));
-    m_label9 = Etiquette(m_frame3, "Label9", QStringLiteral("Durée du time out fin en seconde :"),
-                         Twips::Rectangle(360, 720, 2895, 255));
+    m_etiquette_time_out_debut = Etiquette(m_frame3, "Label8",
+                                           QStringLiteral("Durée du time out début en seconde :"),
+                                           Twips::Rectangle(360, 360, 2895, 255));
+    m_etiquette_time_out_fin = Etiquette(m_frame3, "Label9",
+                                         QStringLiteral("Durée du time out fin en seconde :"),
+                                         Twips::Rectangle(360, 720, 2895, 255));
     m_text1 = new QLineEdit(m_frame3);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setGeometry(Twips::Rectangle(3360, 360, 855, 285));
@@ -193,7 +197,9 @@ void Configuration::Ajuster_Polices()
     QList<Police::Texte_A_Placer> textes;
     const auto ajouter = [&](const QString &texte, int largeur) { textes.append({texte, largeur, base}); };
 
-    for (QLabel *label : m_etiquettes_listes + QList<QLabel *>{m_label6, m_label7, m_label8, m_label9})
+    for (QLabel *label : m_etiquettes_listes
+                             + QList<QLabel *>{m_etiquette_com1, m_etiquette_com2,
+                                               m_etiquette_time_out_debut, m_etiquette_time_out_fin})
         ajouter(label->text(), label->width());
 
     for (QPushButton *bouton : {m_quitter, m_sauver_parametres, m_parametres_defaut}) {
@@ -242,7 +248,7 @@ void Configuration::Ajuster_Polices()
     titre.setPointSizeF(18);
     titre.setBold(true);
     titre.setUnderline(true);
-    m_label1->setFont(Police::Ajuster_Titre(titre, m_label1->text(), m_label1->width()));
+    m_titre->setFont(Police::Ajuster_Titre(titre, m_titre->text(), m_titre->width()));
 }
 
 void Configuration::Ordonner_Tabulations()

@@ -93,12 +93,12 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
                Twips::Rectangle(2400, 480, 2535, 375),
                QStringLiteral("Revenir à la fenêtre précédente afin de configurer le port série"));
 
-    m_label2 = Etiquette(this, "Label2", Twips::Rectangle(120, 960, Bord_Colonne_Gauche - 120, 255));
-    m_label3 = Etiquette(this, "Label3", Twips::Rectangle(120, 1200, Bord_Colonne_Gauche - 120, 255));
-    m_label4 = Etiquette(this, "Label4", Twips::Rectangle(120, 1440, Bord_Colonne_Gauche - 120, 255));
-    m_label6 = Etiquette(this, "Label6", Twips::Rectangle(2280, 960, Bord_Colonne_Droite - 2280, 255));
-    m_label5 = Etiquette(this, "Label5", Twips::Rectangle(2280, 1200, Bord_Colonne_Droite - 2280, 255));
-    m_label9 = Etiquette(this, "Label9", Twips::Rectangle(2280, 1440, Bord_Colonne_Droite - 2280, 255));
+    Etiquette(this, "Label2", Twips::Rectangle(120, 960, Bord_Colonne_Gauche - 120, 255));
+    Etiquette(this, "Label3", Twips::Rectangle(120, 1200, Bord_Colonne_Gauche - 120, 255));
+    Etiquette(this, "Label4", Twips::Rectangle(120, 1440, Bord_Colonne_Gauche - 120, 255));
+    Etiquette(this, "Label6", Twips::Rectangle(2280, 960, Bord_Colonne_Droite - 2280, 255));
+    Etiquette(this, "Label5", Twips::Rectangle(2280, 1200, Bord_Colonne_Droite - 2280, 255));
+    Etiquette(this, "Label9", Twips::Rectangle(2280, 1440, Bord_Colonne_Droite - 2280, 255));
 
     auto *command1 = Bouton(this, "Command1", QStringLiteral("Effacement de la zone de réception"),
                             Twips::Rectangle(120, 1920, 4455, 255),

@@ -104,7 +104,6 @@ private:
     void Montrer_Message();
     void Attendre_Retour(const Echec &echec, bool perte);
 
-    QLabel *m_label2, *m_label3, *m_label4, *m_label5, *m_label6, *m_label9;
     Zone_Reception *m_text2;
     std::array<QScrollBar *, 8> m_hscroll1{};
     Liaison_Serie *m_liaison;
