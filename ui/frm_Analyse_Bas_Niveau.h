@@ -14,7 +14,6 @@
 
 #include <array>
 
-class QLabel;
 class QMessageBox;
 class QPushButton;
 class QScrollBar;
