@@ -4,7 +4,6 @@
 #include "Echec_Port.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
-#include "Ports_Series.h"
 #include "Surveillance_Peripherique.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
@@ -70,12 +69,10 @@ const Journal_Reception &Tenue_Journal::Journal() const
     return *m_journal;
 }
 
-void Tenue_Journal::Noter_Entree()
+void Tenue_Journal::Noter_Entree(const QString &peripherique)
 {
     using Variable::Parametres_Port;
     const auto settings = Variable::Compose_Settings(Parametres_Port);
-    const QString peripherique = m_liaison.Est_Ouvert() ? m_liaison.Peripherique()
-                                                        : Ports_Series::Choisir(Parametres_Port.Port).chemin;
     m_ligne_en_service = QStringLiteral("périphérique %1, ligne %2, contrôle de flux %3")
                              .arg(peripherique.isEmpty() ? QStringLiteral("?") : peripherique,
                                   settings.value_or(QStringLiteral("?")),

@@ -36,8 +36,8 @@ public:
     void Arreter();
     const Journal_Reception &Journal() const;
 
-    // An entry into reception: the line now in service, as the journal describes it.
-    void Noter_Entree();
+    // An entry into reception on `peripherique`: the line now in service, as the journal describes it.
+    void Noter_Entree(const QString &peripherique);
     // The device is back and open again on the line in service.
     void Noter_Reprise();
 

@@ -202,7 +202,9 @@ frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
 void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
 {
     using Variable::Parametres_Port;
-    const auto noter = qScopeGuard([this] { m_tenue_journal->Noter_Entree(); });
+    // Read once: the port is opened on it and the journal names it, whatever happens next.
+    const Ports_Series::Choix choix = Ports_Series::Choisir(Parametres_Port.Port);
+    const auto noter = qScopeGuard([this, &choix] { m_tenue_journal->Noter_Entree(choix.chemin); });
 
     m_surveillance->Arreter();
     if (m_liaison->Est_Ouvert())
@@ -224,7 +226,6 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
         Signaler(indices.Message() + QStringLiteral("\nLe port série n'a pas été ouvert."));
         return;
     }
-    const Ports_Series::Choix choix = Ports_Series::Choisir(Parametres_Port.Port);
     m_port_ouvert = Parametres_Port.Port;
     m_settings_ouverts = *settings;
     m_flux_ouvert = Parametres_Port.Flux;
