@@ -107,6 +107,26 @@ void Peintre_Zone::Dessiner_Ligne(QPainter &peintre, const Contexte &contexte, q
     vider_run(fin);
 }
 
+void Peintre_Zone::Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,
+                            qsizetype curseur)
+{
+    const Texte_En_Lignes &texte = contexte.texte;
+    qreal y = contexte.marge;
+    for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
+         ++ligne, y += contexte.hauteur_ligne) {
+        Dessiner_Ligne(peintre, contexte, ligne, y);
+    }
+    if (curseur < 0)
+        return;
+    const qsizetype ligne = texte.Ligne_De(curseur) - premiere;
+    const qreal x = contexte.marge + texte.Abscisse(curseur);
+    const int haut = int(contexte.marge) + int(ligne) * contexte.hauteur_ligne;
+    if (ligne >= 0 && haut < hauteur) {
+        peintre.setPen(contexte.couleurs.color(QPalette::Text));
+        peintre.drawLine(QPointF(x, haut), QPointF(x, haut + contexte.hauteur_ligne - 1));
+    }
+}
+
 void Peintre_Zone::Dessiner_Figement(QPainter &peintre, const QString &note, const QFont &police,
                                      const QPalette &couleurs, const QRect &place)
 {

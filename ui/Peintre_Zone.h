@@ -1,7 +1,7 @@
 #pragma once
 // Painting the reception area's lines: the text in as few runs as possible, the
-// selection, and the frames marked over their bytes; and the corner note of the frozen
-// display. Apart from the area so that what a line looks like reads on its own.
+// selection, the frames marked over their bytes and the cursor; and the corner note of
+// the frozen display. Apart from the area so that what a line looks like reads on its own.
 
 #include "Marques_Trames.h"
 #include "Texte_En_Lignes.h"
@@ -29,6 +29,10 @@ struct Contexte
 };
 
 void Dessiner_Ligne(QPainter &peintre, const Contexte &contexte, qsizetype ligne, qreal y);
+// The lines from `premiere` down as far as `hauteur`, then the cursor before the character
+// at `curseur` unless it is negative.
+void Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,
+              qsizetype curseur);
 
 // The note in the bottom right corner of `place` saying the display is frozen.
 void Dessiner_Figement(QPainter &peintre, const QString &note, const QFont &police, const QPalette &couleurs,

@@ -3,17 +3,15 @@
 #include "Geometrie_Zone.h"
 #include "Menu_Zone_Reception.h"
 #include "Peintre_Zone.h"
+#include "Souris_Zone.h"
 #include "Touches_Zone.h"
-#include "Zone_Reception_Prive.h"
 
-#include <QBasicTimer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtMath>
@@ -23,7 +21,10 @@
 
 using Mouvement = Texte_En_Lignes::Mouvement;
 
-Zone_Reception::Zone_Reception(QWidget *parent) : QAbstractScrollArea(parent), d(new Prive)
+Zone_Reception::Zone_Reception(QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_souris(new Souris_Zone(this, m_contenu.Lignes(),
+                               [this](qsizetype ancre, qsizetype curseur) { Selectionner(ancre, curseur); }))
 {
     // A bar that came and went would change the width, hence every line, on its own.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -34,21 +35,13 @@ Zone_Reception::Zone_Reception(QWidget *parent) : QAbstractScrollArea(parent), d
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setCursor(Qt::IBeamCursor);
     Appliquer_Police();
-    d->texte.Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
+    m_contenu.Lignes().Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
     Mettre_A_Jour_Barre();
-}
-
-Zone_Reception::~Zone_Reception()
-{
-    delete d;
 }
 
 QString Zone_Reception::toPlainText() const
 {
-    if (d->attente.Vide())
-        return d->texte.Texte();
-    return d->attente.Debut() == d->decalage + d->texte.Longueur() ? d->texte.Texte() + d->attente.Texte()
-                                                                   : d->attente.Texte();
+    return m_contenu.Tout();
 }
 
 void Zone_Reception::setPlainText(const QString &texte)
@@ -59,44 +52,22 @@ void Zone_Reception::setPlainText(const QString &texte)
 
 void Zone_Reception::appendText(const QString &texte)
 {
-    if (texte.isEmpty())
-        return;
-    d->dernier_bloc = texte;
-    d->dernier_bloc_debut = d->flux_fin;
-    d->flux_fin += texte.size();
-    if (d->fige)
-        Mettre_En_Attente(texte);
-    else
+    if (!texte.isEmpty() && m_contenu.Recevoir(texte))
         Ajouter_Au_Texte(texte);
 }
 
 void Zone_Reception::Ajouter_Au_Texte(const QString &texte)
 {
     const Vue vue = Noter_Vue();
-    const qsizetype retire = d->texte.Ajouter(texte);
-    if (retire > 0) {
-        m_debut_perdu = true;
-        d->ancre = std::max<qsizetype>(0, d->ancre - retire);
-        d->curseur = std::max<qsizetype>(0, d->curseur - retire);
-        d->decalage += retire;
-        d->marques.Oublier_Avant(d->decalage);
-    }
+    const qsizetype retire = m_contenu.Montrer(texte);
     Retablir_Vue(vue, retire);
     Q_EMIT Texte_Change(retire, texte.size());
 }
 
 void Zone_Reception::clear()
 {
-    const qsizetype retire = d->texte.Longueur();
-    d->texte.Vider();
-    d->marques.Vider();
-    d->decalage = d->flux_fin = d->dernier_bloc_debut = 0;
-    d->dernier_bloc.clear();
-    d->attente.Vider();
-    m_debut_perdu = false;
-    d->ancre = d->curseur = 0;
-    d->glisse = false;
-    d->defilement.stop();
+    const qsizetype retire = m_contenu.Vider();
+    m_souris->Arreter();
     Mettre_A_Jour_Barre();
     verticalScrollBar()->setValue(0);
     viewport()->update();
@@ -107,16 +78,12 @@ void Zone_Reception::clear()
 
 QString Zone_Reception::selectedText() const
 {
-    const qsizetype debut = std::min(d->ancre, d->curseur);
-    return d->texte.Texte().mid(debut, std::max(d->ancre, d->curseur) - debut);
+    return m_contenu.Texte_Choisi();
 }
 
 void Zone_Reception::selectAll()
 {
-    d->ancre = 0;
-    d->curseur = d->texte.Longueur();
-    viewport()->update();
-    Q_EMIT Curseur_Deplace();
+    Selectionner(0, m_contenu.Lignes().Longueur());
 }
 
 void Zone_Reception::copy() const
@@ -133,47 +100,47 @@ QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
 
 int Zone_Reception::Nombre_Lignes() const
 {
-    return int(std::min<qsizetype>(d->texte.Nombre_Lignes(), INT_MAX));
+    return int(std::min<qsizetype>(m_contenu.Lignes().Nombre_Lignes(), INT_MAX));
 }
 
 QString Zone_Reception::Ligne(int numero) const
 {
-    if (numero < 0 || numero >= d->texte.Nombre_Lignes())
+    const Texte_En_Lignes &texte = m_contenu.Lignes();
+    if (numero < 0 || numero >= texte.Nombre_Lignes())
         return {};
-    const qsizetype debut = d->texte.Debut_Ligne(numero);
-    return d->texte.Texte().mid(debut, d->texte.Fin_Visible(numero) - debut);
+    const qsizetype debut = texte.Debut_Ligne(numero);
+    return texte.Texte().mid(debut, texte.Fin_Visible(numero) - debut);
 }
 
 int Zone_Reception::Hauteur_Ligne() const
 {
-    return d->hauteur_ligne;
+    return m_hauteur_ligne;
 }
 
 const QString &Zone_Reception::Texte_Affiche() const
 {
-    return d->texte.Texte();
+    return m_contenu.Lignes().Texte();
 }
 
 qsizetype Zone_Reception::Curseur() const
 {
-    return d->curseur;
+    return m_contenu.Curseur();
 }
 
 qsizetype Zone_Reception::Ancre() const
 {
-    return d->ancre;
+    return m_contenu.Ancre();
 }
 
 void Zone_Reception::Choisir(qsizetype ancre, qsizetype curseur)
 {
-    d->ancre = std::clamp<qsizetype>(ancre, 0, d->texte.Longueur());
-    Placer_Curseur(std::clamp<qsizetype>(curseur, 0, d->texte.Longueur()), true);
-    Rendre_Visible(d->curseur);
+    Selectionner(ancre, curseur);
+    Rendre_Visible(m_contenu.Curseur());
 }
 
 void Zone_Reception::Montrer(qsizetype position)
 {
-    Rendre_Visible(std::clamp<qsizetype>(position, 0, d->texte.Longueur()));
+    Rendre_Visible(std::clamp<qsizetype>(position, 0, m_contenu.Lignes().Longueur()));
 }
 
 QRect Zone_Reception::Rectangle_Caractere(qsizetype position) const
@@ -183,7 +150,7 @@ QRect Zone_Reception::Rectangle_Caractere(qsizetype position) const
 
 qsizetype Zone_Reception::Position_Sous(QPoint point) const
 {
-    return Position_Au_Point(point);
+    return Geometrie_Zone::Position_Au_Point(Lignes_Vues(), point);
 }
 
 bool Zone_Reception::event(QEvent *e)
@@ -205,40 +172,29 @@ bool Zone_Reception::event(QEvent *e)
 void Zone_Reception::paintEvent(QPaintEvent *)
 {
     QPainter peintre(viewport());
-    peintre.setFont(d->police);
-    const QPalette &couleurs = palette();
-    const Texte_En_Lignes &texte = d->texte;
-    const qsizetype selection_debut = std::min(d->ancre, d->curseur);
-    const qsizetype selection_fin = std::max(d->ancre, d->curseur);
-    const int hauteur = viewport()->height();
-    const int premiere = verticalScrollBar()->value();
-
-    const Peintre_Zone::Contexte contexte{texte,    d->marques,       d->decalage,
-                                          couleurs, d->hauteur_ligne, d->ascendante,
-                                          Marge,    selection_debut,  selection_fin};
-    int y = Marge;
-    for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
-         ++ligne, y += d->hauteur_ligne) {
-        Peintre_Zone::Dessiner_Ligne(peintre, contexte, ligne, y);
-    }
-
-    if (hasFocus()) {
-        const qsizetype ligne = texte.Ligne_De(d->curseur) - premiere;
-        const qreal x = Marge + texte.Abscisse(d->curseur);
-        const int haut = Marge + int(ligne) * d->hauteur_ligne;
-        if (ligne >= 0 && haut < hauteur) {
-            peintre.setPen(couleurs.color(QPalette::Text));
-            peintre.drawLine(QPointF(x, haut), QPointF(x, haut + d->hauteur_ligne - 1));
-        }
-    }
-    Dessiner_Figement(peintre);
+    peintre.setFont(m_police);
+    const qsizetype ancre = m_contenu.Ancre(), curseur = m_contenu.Curseur();
+    const Peintre_Zone::Contexte contexte{m_contenu.Lignes(),
+                                          m_contenu.Toutes_Marques(),
+                                          m_contenu.Decalage(),
+                                          palette(),
+                                          m_hauteur_ligne,
+                                          m_ascendante,
+                                          Marge,
+                                          std::min(ancre, curseur),
+                                          std::max(ancre, curseur)};
+    Peintre_Zone::Dessiner(peintre, contexte, verticalScrollBar()->value(), viewport()->height(),
+                           hasFocus() ? curseur : -1);
+    if (m_contenu.Fige())
+        Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(),
+                                        palette(), viewport()->rect());
 }
 
 void Zone_Reception::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
     const Vue vue = Noter_Vue();
-    d->texte.Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
+    m_contenu.Lignes().Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
     Retablir_Vue(vue);
 }
 
@@ -279,62 +235,15 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
         e->ignore(); // read-only: typing does nothing here, the window may use the key
         return;
     }
-    const qsizetype position = d->texte.Deplacer(d->curseur, mouvement, Lignes_Par_Page());
+    const qsizetype position =
+        m_contenu.Lignes().Deplacer(m_contenu.Curseur(), mouvement, Lignes_Par_Page());
     QScrollBar *barre = verticalScrollBar();
     if (mouvement == Mouvement::Page_Suivante)
         barre->setValue(barre->value() + barre->pageStep());
     else if (mouvement == Mouvement::Page_Precedente)
         barre->setValue(barre->value() - barre->pageStep());
-    Placer_Curseur(position, etendre);
+    Selectionner(etendre ? m_contenu.Ancre() : position, position);
     Rendre_Visible(position);
-}
-
-void Zone_Reception::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(e);
-        return;
-    }
-    d->souris = e->position().toPoint();
-    Placer_Curseur(Position_Au_Point(d->souris), e->modifiers() & Qt::ShiftModifier);
-    d->glisse = true;
-}
-
-void Zone_Reception::mouseMoveEvent(QMouseEvent *e)
-{
-    if (!d->glisse)
-        return;
-    d->souris = e->position().toPoint();
-    Placer_Curseur(Position_Au_Point(d->souris), true);
-    const bool dehors = d->souris.y() < 0 || d->souris.y() >= viewport()->height();
-    if (!dehors)
-        d->defilement.stop();
-    else if (!d->defilement.isActive())
-        d->defilement.start(50, this);
-}
-
-void Zone_Reception::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::LeftButton || !d->glisse) {
-        QAbstractScrollArea::mouseReleaseEvent(e);
-        return;
-    }
-    d->glisse = false;
-    d->defilement.stop();
-    Publier_Selection_Souris();
-}
-
-void Zone_Reception::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mouseDoubleClickEvent(e);
-        return;
-    }
-    d->glisse = false;
-    const auto [debut, fin] = d->texte.Mot_Autour(Position_Au_Point(e->position().toPoint()));
-    d->ancre = debut;
-    Placer_Curseur(fin, true);
-    Publier_Selection_Souris();
 }
 
 void Zone_Reception::contextMenuEvent(QContextMenuEvent *e)
@@ -357,32 +266,23 @@ void Zone_Reception::focusOutEvent(QFocusEvent *e)
     viewport()->update();
 }
 
-void Zone_Reception::timerEvent(QTimerEvent *e)
-{
-    if (e->timerId() != d->defilement.timerId()) {
-        QAbstractScrollArea::timerEvent(e);
-        return;
-    }
-    QScrollBar *barre = verticalScrollBar();
-    barre->setValue(barre->value() + (d->souris.y() < 0 ? -1 : 1));
-    Placer_Curseur(Position_Au_Point(d->souris), true);
-}
-
 void Zone_Reception::Appliquer_Police()
 {
-    d->police = font();
-    d->police.setKerning(false);
-    const QFontMetricsF metriques(d->police, viewport());
-    d->hauteur_ligne = std::max(1, qCeil(metriques.lineSpacing()));
-    d->ascendante = metriques.ascent();
-    d->texte.Definir_Chasses([metriques](char16_t c) { return metriques.horizontalAdvance(QChar(c)); });
+    m_police = font();
+    m_police.setKerning(false);
+    const QFontMetricsF metriques(m_police, viewport());
+    m_hauteur_ligne = std::max(1, qCeil(metriques.lineSpacing()));
+    m_ascendante = metriques.ascent();
+    m_contenu.Lignes().Definir_Chasses(
+        [metriques](char16_t c) { return metriques.horizontalAdvance(QChar(c)); });
 }
 
 Zone_Reception::Vue Zone_Reception::Noter_Vue() const
 {
     const QScrollBar *barre = verticalScrollBar();
-    const qsizetype ligne = std::clamp<qsizetype>(barre->value(), 0, d->texte.Nombre_Lignes() - 1);
-    return {barre->value() == barre->maximum(), d->texte.Debut_Ligne(ligne)};
+    const Texte_En_Lignes &texte = m_contenu.Lignes();
+    const qsizetype ligne = std::clamp<qsizetype>(barre->value(), 0, texte.Nombre_Lignes() - 1);
+    return {barre->value() == barre->maximum(), texte.Debut_Ligne(ligne)};
 }
 
 // retire: how many characters were dropped from the front since the view was noted.
@@ -393,7 +293,7 @@ void Zone_Reception::Retablir_Vue(const Vue &vue, qsizetype retire)
     if (vue.a_la_fin)
         barre->setValue(barre->maximum());
     else
-        barre->setValue(vue.haut >= retire ? int(d->texte.Ligne_De(vue.haut - retire)) : 0);
+        barre->setValue(vue.haut >= retire ? int(m_contenu.Lignes().Ligne_De(vue.haut - retire)) : 0);
     viewport()->update();
 }
 
@@ -408,24 +308,17 @@ void Zone_Reception::Mettre_A_Jour_Barre()
 
 int Zone_Reception::Lignes_Par_Page() const
 {
-    return std::max(1, (viewport()->height() - Marge) / d->hauteur_ligne);
-}
-
-qsizetype Zone_Reception::Position_Au_Point(QPoint point) const
-{
-    return Geometrie_Zone::Position_Au_Point(Lignes_Vues(), point);
+    return std::max(1, (viewport()->height() - Marge) / m_hauteur_ligne);
 }
 
 Geometrie_Zone::Lignes_Vues Zone_Reception::Lignes_Vues() const
 {
-    return {d->texte, verticalScrollBar()->value(), d->hauteur_ligne, Marge};
+    return {m_contenu.Lignes(), verticalScrollBar()->value(), m_hauteur_ligne, Marge};
 }
 
-void Zone_Reception::Placer_Curseur(qsizetype position, bool etendre)
+void Zone_Reception::Selectionner(qsizetype ancre, qsizetype curseur)
 {
-    d->curseur = position;
-    if (!etendre)
-        d->ancre = position;
+    m_contenu.Choisir(ancre, curseur);
     viewport()->update();
     Q_EMIT Curseur_Deplace();
 }
@@ -433,17 +326,9 @@ void Zone_Reception::Placer_Curseur(qsizetype position, bool etendre)
 void Zone_Reception::Rendre_Visible(qsizetype position)
 {
     QScrollBar *barre = verticalScrollBar();
-    const int ligne = int(d->texte.Ligne_De(position));
+    const int ligne = int(m_contenu.Lignes().Ligne_De(position));
     if (ligne < barre->value())
         barre->setValue(ligne);
     else if (ligne >= barre->value() + Lignes_Par_Page())
         barre->setValue(ligne - Lignes_Par_Page() + 1);
-}
-
-void Zone_Reception::Publier_Selection_Souris() const
-{
-    // On X11 a mouse selection is also offered for the middle-button paste.
-    QClipboard *presse_papiers = QGuiApplication::clipboard();
-    if (presse_papiers->supportsSelection() && d->ancre != d->curseur)
-        presse_papiers->setText(selectedText(), QClipboard::Selection);
 }

@@ -12,6 +12,7 @@
 // they acted, quieter when they did not) with a tooltip saying why; the display can be
 // frozen while text goes on arriving. Neither changes the text itself.
 
+#include "Contenu_Zone.h"
 #include "Decodeur.h"
 #include "Echec.h"
 #include "Fichier_Vidage.h"
@@ -19,6 +20,7 @@
 #include "Marques_Trames.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -26,6 +28,7 @@
 
 class QMenu;
 class QPainter;
+class Souris_Zone;
 
 class Zone_Reception : public QAbstractScrollArea
 {
@@ -38,7 +41,6 @@ public:
     static constexpr int Marge = 4; // pixels between the frame and the text
 
     explicit Zone_Reception(QWidget *parent = nullptr);
-    ~Zone_Reception() override;
 
     QString toPlainText() const;
     void setPlainText(const QString &texte); // shows the end of it
@@ -112,34 +114,32 @@ protected:
     void changeEvent(QEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *e) override;
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
-    void timerEvent(QTimerEvent *e) override;
 
 private:
-    struct Vue;
+    // What the user is looking at, so that it stays in view when the lines are redone.
+    struct Vue
+    {
+        bool a_la_fin;  // following new text
+        qsizetype haut; // the first character of the top line
+    };
     void Appliquer_Police();
     Vue Noter_Vue() const;
     void Retablir_Vue(const Vue &vue, qsizetype retire = 0);
     void Mettre_A_Jour_Barre();
     int Lignes_Par_Page() const;
-    qsizetype Position_Au_Point(QPoint point) const;
     Geometrie_Zone::Lignes_Vues Lignes_Vues() const;
-    void Placer_Curseur(qsizetype position, bool etendre);
+    void Selectionner(qsizetype ancre, qsizetype curseur); // without scrolling
     void Rendre_Visible(qsizetype position);
-    void Publier_Selection_Souris() const;
     void Enregistrer_Vidage_Sous();
     void Ajouter_Au_Texte(const QString &texte);
-    void Mettre_En_Attente(const QString &texte);
-    void Dessiner_Figement(QPainter &peintre) const;
 
-    struct Prive;
-    Prive *d;
-    bool m_debut_perdu = false; // older text dropped since the last clear
+    Contenu_Zone m_contenu{Capacite_Minimale};
+    QFont m_police; // the widget's, without kerning, so advances simply add up
+    int m_hauteur_ligne = 1;
+    qreal m_ascendante = 0;
+    Souris_Zone *m_souris;
     bool m_journal_actif = false;
 };

@@ -17,12 +17,12 @@ void Zone_Reception::Demander_Fichier(QWidget *contexte, const QString &titre, c
 
 Echec Zone_Reception::Enregistrer_Vidage(const QString &chemin) const
 {
-    return Fichier_Vidage::Ecrire(chemin, toPlainText(), m_debut_perdu);
+    return Fichier_Vidage::Ecrire(chemin, toPlainText(), m_contenu.Debut_Perdu());
 }
 
 bool Zone_Reception::Debut_Perdu() const
 {
-    return m_debut_perdu;
+    return m_contenu.Debut_Perdu();
 }
 
 void Zone_Reception::Indiquer_Journal(bool actif)

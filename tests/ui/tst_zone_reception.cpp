@@ -118,6 +118,7 @@ private Q_SLOTS:
     void Lecture_Seule_data();
     void Lecture_Seule();
     void Souris();
+    void Glisser_Hors_De_La_Vue();
     void Menu_Contextuel();
     void Repliage_data();
     void Repliage();
@@ -372,6 +373,32 @@ void Tst_Zone_Reception::Souris()
     // Shift+click moves the end of the selection.
     QTest::mouseClick(vue, Qt::LeftButton, Qt::ShiftModifier, Point(zone, 0, 7));
     QCOMPARE(zone.selectedText(), QStringLiteral("0 3 "));
+}
+
+// Dragging below the view scrolls it line by line and extends the selection, until the
+// button comes up.
+void Tst_Zone_Reception::Glisser_Hors_De_La_Vue()
+{
+    Banc banc(QSize(400, 100));
+    Zone_Reception &zone = *banc.zone;
+    QString texte;
+    for (int i = 0; i < 40; ++i)
+        texte += QStringLiteral("L%1 \n").arg(i, 2, 10, QChar(u'0'));
+    zone.setPlainText(texte);
+    zone.verticalScrollBar()->setValue(0);
+    QVERIFY(QTest::qWaitForWindowExposed(&banc.fenetre));
+    QWidget *vue = zone.viewport();
+
+    QTest::mousePress(vue, Qt::LeftButton, {}, Point(zone, 0, 0));
+    QTest::mouseMove(vue, QPoint(20, vue->height() + 10));
+    QTRY_VERIFY(zone.verticalScrollBar()->value() >= 3);
+    QTest::mouseRelease(vue, Qt::LeftButton, {}, QPoint(20, vue->height() + 10));
+    const int arret = zone.verticalScrollBar()->value();
+    QVERIFY(zone.selectedText().startsWith(QStringLiteral("L00 \nL01 \nL02 \nL03 \n")));
+    QCOMPARE(zone.Ancre(), 0);
+    QVERIFY(zone.Curseur() >= texte.indexOf(QStringLiteral("L%1").arg(arret + 1, 2, 10, QChar(u'0'))));
+    QTest::qWait(200);
+    QCOMPARE(zone.verticalScrollBar()->value(), arret); // no scrolling once the button is up
 }
 
 void Tst_Zone_Reception::Menu_Contextuel()

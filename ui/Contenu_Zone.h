@@ -1,0 +1,73 @@
+#pragma once
+// What the reception area holds, apart from how it is shown: the text and its wrapped
+// lines, the selection, the frames marked in it and, while the display is frozen, the
+// text waiting to be shown. The marks count every character received since the last
+// clear; the text held starts at Decalage() among them, so dropping the oldest text
+// moves nothing. No widget here.
+
+#include "Attente_Figee.h"
+#include "Decodeur.h"
+#include "Marques_Trames.h"
+#include "Texte_En_Lignes.h"
+
+#include <QList>
+#include <QString>
+
+class Contenu_Zone
+{
+public:
+    // Holds at least `minimale` characters shown, and as many waiting, never twice as many.
+    explicit Contenu_Zone(qsizetype minimale);
+
+    const Texte_En_Lignes &Lignes() const { return m_texte; }
+    Texte_En_Lignes &Lignes() { return m_texte; } // for the width and the advances
+    QString Tout() const;                         // what is shown, then what waits
+
+    // A block received. Frozen, it waits and this returns false; otherwise the caller
+    // shows it with Montrer().
+    bool Recevoir(const QString &bloc);
+    // Adds to what is shown; returns how many characters went from the front for it.
+    qsizetype Montrer(QStringView texte);
+    qsizetype Vider(); // returns how many characters were shown; stays frozen if it was
+    // Older text was dropped to stay within the bound since the last clear.
+    bool Debut_Perdu() const { return m_debut_perdu; }
+
+    // The frames the scan read in the block received last; returns whether what is
+    // shown has new marks.
+    bool Marquer(const QList<Decodeur::Trame_Vue> &vues);
+    QList<Marques_Trames::Visible> Marques() const; // over the text shown, in order
+    QString Bulle(qsizetype position) const;        // over that character of the text shown
+    const Marques_Trames &Toutes_Marques() const { return m_marques; }
+    qint64 Decalage() const { return m_decalage; }
+
+    bool Fige() const { return m_fige; }
+    void Figer() { m_fige = true; }
+    // Unfreezing gives what waited, for Montrer(). When more came meanwhile than the area
+    // holds, nothing of what was shown is kept: it is emptied first and `efface` says so.
+    struct Reprise
+    {
+        bool efface = false;
+        qsizetype montre = 0; // how many characters were shown before that
+        QString texte;
+    };
+    Reprise Degeler();
+
+    // The selection runs from the anchor to the cursor, positions in the text shown.
+    qsizetype Ancre() const { return m_ancre; }
+    qsizetype Curseur() const { return m_curseur; }
+    void Choisir(qsizetype ancre, qsizetype curseur); // clamped to the text shown
+    QString Texte_Choisi() const;
+
+private:
+    Texte_En_Lignes m_texte;
+    Marques_Trames m_marques;
+    qint64 m_decalage = 0;
+    qint64 m_flux_fin = 0;  // where the next block goes, among the marks' positions
+    QString m_dernier_bloc; // the block the next frames seen belong to
+    qint64 m_dernier_bloc_debut = 0;
+    bool m_debut_perdu = false;
+    bool m_fige = false;
+    Attente_Figee m_attente;
+    qsizetype m_ancre = 0;
+    qsizetype m_curseur = 0;
+};
