@@ -30,9 +30,10 @@ void Souris_Zone::Arreter()
 bool Souris_Zone::eventFilter(QObject *objet, QEvent *e)
 {
     const QEvent::Type type = e->type();
-    if (objet != m_zone->viewport()
-        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
-            && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
+    // The type first: the viewport also gets events while the area is being destroyed.
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease
+         && type != QEvent::MouseButtonDblClick)
+        || objet != m_zone->viewport())
         return false;
     const auto *souris = static_cast<QMouseEvent *>(e);
     const QPoint point = souris->position().toPoint();

@@ -27,7 +27,6 @@
 #include <functional>
 
 class QMenu;
-class QPainter;
 class Souris_Zone;
 
 class Zone_Reception : public QAbstractScrollArea
