@@ -53,6 +53,11 @@ public:
     // `repli` when the number says nothing more useful.
     static QString Raison(int numero, const QString &repli);
 
+    // Opens `fichier` for writing like QFile::open, except that a named pipe nobody
+    // reads fails at once (errno ENXIO) instead of waiting, on the window's thread, for
+    // a reader that may never come. Once open, writes behave as on any pipe.
+    static bool Ouvrir_Sans_Attendre(QFile &fichier, QIODevice::OpenMode mode);
+
 private:
     Echec Commentaire(const QString &texte);
     QByteArray Horodatage() const; // "15:04:05.223 103"

@@ -73,7 +73,7 @@ void Fichier_Vidage::Demander_Fichier(QWidget *contexte, const QString &titre, c
     dialogue->open();
 }
 
-Echec Fichier_Vidage::Ecrire(const QString &chemin, const QString &texte, bool debut_perdu)
+Echec Fichier_Vidage::Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause)
 {
     // A file is replaced only once the new one is complete, so a failure leaves the
     // old one whole. A device or a pipe under that name is written to, never
@@ -86,19 +86,25 @@ Echec Fichier_Vidage::Ecrire(const QString &chemin, const QString &texte, bool d
     // Where no temporary file can go beside it (a folder closed to new files), the
     // file is written in place rather than not at all.
     remplacant.setDirectWriteFallback(true);
-    const QByteArray contenu = (debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + texte.toUtf8();
     // Unbuffered, so that a short write (no room left) is seen here and not lost
     // in a later flush.
+    constexpr auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     errno = 0;
-    bool ecrit = fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+    bool ecrit = (special ? Journal_Reception::Ouvrir_Sans_Attendre(direct, mode) : remplacant.open(mode))
                  && fichier.write(contenu) == contenu.size();
     if (ecrit && !special)
         ecrit = remplacant.commit();
     if (ecrit)
         return {};
     const int numero = errno;
-    return {Cause::Vidage_Ecriture_Echouee,
-            {chemin, Journal_Reception::Raison(numero, fichier.errorString())}};
+    return {cause,
+            {QDir::toNativeSeparators(chemin), Journal_Reception::Raison(numero, fichier.errorString())}};
+}
+
+Echec Fichier_Vidage::Ecrire(const QString &chemin, const QString &texte, bool debut_perdu)
+{
+    const QByteArray contenu = (debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + texte.toUtf8();
+    return Ecrire_Fichier(chemin, contenu, Cause::Vidage_Ecriture_Echouee);
 }
 
 void Fichier_Vidage::Enregistrer_Sous(QWidget *contexte, const std::function<Echec(const QString &)> &ecrire)

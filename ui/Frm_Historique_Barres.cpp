@@ -1,6 +1,7 @@
 #include "Frm_Historique_Barres.h"
 
 #include "Couleurs_Barres.h"
+#include "Fichier_Vidage.h"
 #include "Graphique_Barres.h"
 #include "Historique_Barres.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,11 +106,8 @@ void Frm_Historique_Barres::Pause_Click()
 
 Echec Frm_Historique_Barres::Exporter_Csv(const QString &chemin) const
 {
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly) || !m_historique.Ecrire_Csv(fichier) || !fichier.commit())
-        return Echec(Cause::Historique_Export_Echoue,
-                     {QDir::toNativeSeparators(chemin), fichier.errorString()});
-    return {};
+    return Fichier_Vidage::Ecrire_Fichier(chemin, m_historique.Texte_Csv().toUtf8(),
+                                          Cause::Historique_Export_Echoue);
 }
 
 void Frm_Historique_Barres::Exporter_Click()

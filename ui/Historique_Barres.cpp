@@ -1,7 +1,6 @@
 #include "Historique_Barres.h"
 
 #include <QDateTime>
-#include <QIODevice>
 
 #include <algorithm>
 
@@ -78,12 +77,6 @@ QString Historique_Barres::Texte_Csv() const
             QDateTime::fromMSecsSinceEpoch(c.instant).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz"))
             + u';' + QString::number(c.barre) + u';' + QString::number(c.valeur) + u'\n';
     return texte;
-}
-
-bool Historique_Barres::Ecrire_Csv(QIODevice &sortie) const
-{
-    const QByteArray octets = Texte_Csv().toUtf8();
-    return sortie.write(octets) == octets.size();
 }
 
 QString Historique_Barres::Decrire(int barre) const

@@ -13,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-class QIODevice;
-
 class Historique_Barres : public QObject
 {
     Q_OBJECT
@@ -53,7 +51,6 @@ public:
     // "heure;barre;valeur" then one line per change, ';'-separated so that a spreadsheet in
     // a locale with a decimal comma reads it; local time as 2026-12-24 14:33:05,123.
     QString Texte_Csv() const;
-    bool Ecrire_Csv(QIODevice &sortie) const;
 
     // "Barre 3 : 64 — 14:33:05,123", or that no frame has set it yet.
     QString Decrire(int barre) const;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +118,10 @@ private Q_SLOTS:
                                                   << "c'est un dossier";
         QTest::newRow("folder without write permission") << "protege/journal.txt"
                                                          << "accès refusé";
+        // Refused at once rather than waiting, window frozen, for a reader.
+        QTest::newRow("named pipe nobody reads")
+            << "tube"
+            << "rien ne lit à l'autre bout (tube sans lecteur ou périphérique absent)";
     }
     void refus_au_depart()
     {
@@ -125,6 +131,7 @@ private Q_SLOTS:
         const QString protege = dossier.filePath(QStringLiteral("protege"));
         QVERIFY(QDir().mkdir(protege));
         QVERIFY(QFile::setPermissions(protege, QFile::ReadOwner | QFile::ExeOwner));
+        QCOMPARE(mkfifo(QFile::encodeName(dossier.filePath(QStringLiteral("tube"))).constData(), 0600), 0);
         if (chemin.startsWith(QLatin1String("protege")) && geteuid() == 0)
             QSKIP("root writes where the folder's rights forbid it");
 
@@ -135,6 +142,25 @@ private Q_SLOTS:
         QVERIFY(!journal.Est_Ouvert());
         QCOMPARE(journal.Noter_Bloc(QByteArray::fromHex("FF000340")), Echec());
         QFile::setPermissions(protege, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A named pipe that a program reads gets the journal as it is written.
+    void tube_lu()
+    {
+        QTemporaryDir dossier;
+        const QByteArray tube = QFile::encodeName(dossier.filePath(QStringLiteral("tube")));
+        QCOMPARE(mkfifo(tube.constData(), 0600), 0);
+        const int lecteur = open(tube.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(lecteur >= 0);
+        Journal_Reception journal;
+        QCOMPARE(journal.Ouvrir(QFile::decodeName(tube), Ligne_Serie), Echec());
+        QCOMPARE(journal.Noter_Bloc(QByteArray::fromHex("FF000340")), Echec());
+        QByteArray lu(4096, '\0');
+        const ssize_t taille = read(lecteur, lu.data(), size_t(lu.size()));
+        close(lecteur);
+        QVERIFY(taille > 0);
+        lu.truncate(taille);
+        QVERIFY2(lu.startsWith("# Orvanne ") && lu.contains(" FF 00 03 40\n"), lu.constData());
     }
 
     // What stops a journal that was running: reported once, then nothing more is tried.

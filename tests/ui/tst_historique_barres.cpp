@@ -10,6 +10,10 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 Minute = 60'000;
@@ -41,6 +45,7 @@ private Q_SLOTS:
     void horloge_reculee();
     void export_csv_relu();
     void export_csv_impossible();
+    void export_csv_dans_un_tube();
     void dessin_d_une_courbe_par_barre();
     void legende_cache_une_barre();
     void valeurs_sous_la_souris();
@@ -182,6 +187,34 @@ void Tst_Historique_Barres::export_csv_impossible()
     QCOMPARE(echec.cause, Cause::Historique_Export_Echoue);
     QVERIFY2(echec.Message().contains(QDir::toNativeSeparators(chemin)), qPrintable(echec.Message()));
     QVERIFY(!QFile::exists(chemin));
+}
+
+// A named pipe another program reads gets the CSV and stays a pipe (it is not replaced
+// by a file, as a finished export replaces an older file).
+void Tst_Historique_Barres::export_csv_dans_un_tube()
+{
+    Historique_Barres historique;
+    historique.Enregistrer(1, 2, 1000);
+    Frm_Historique_Barres fenetre(historique);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("tube"));
+    const QByteArray nom = QFile::encodeName(chemin);
+    QCOMPARE(mkfifo(nom.constData(), 0600), 0);
+    const int lecteur = open(nom.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(lecteur >= 0);
+
+    QCOMPARE(fenetre.Exporter_Csv(chemin), Echec());
+    QByteArray lu(4096, '\0');
+    const ssize_t taille = read(lecteur, lu.data(), size_t(lu.size()));
+    close(lecteur);
+    QCOMPARE(QByteArray(lu.constData(), qsizetype(std::max<ssize_t>(taille, 0))),
+             historique.Texte_Csv().toUtf8());
+    struct stat etat = {};
+    QVERIFY(stat(nom.constData(), &etat) == 0 && S_ISFIFO(etat.st_mode));
+
+    // With nobody reading, it fails at once instead of waiting for a reader.
+    const Echec echec = fenetre.Exporter_Csv(chemin);
+    QCOMPARE(echec.cause, Cause::Historique_Export_Echoue);
 }
 
 namespace {

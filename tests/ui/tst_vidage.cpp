@@ -2,6 +2,7 @@
 // the start is missing, the menu entry and Ctrl+S, the French dialog, and failures
 // that leave the area, and any file already there, as they were.
 
+#include "Fichier_Vidage.h"
 #include "Limite_Taille.h"
 #include "Zone_Reception.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,14 +36,14 @@ struct Choix_Impose
 {
     explicit Choix_Impose(QString reponse)
     {
-        Zone_Reception::Definir_Choix_Fichier([this, reponse](const QString &t, const QString &propose) {
+        Fichier_Vidage::Definir_Choix_Fichier([this, reponse](const QString &t, const QString &propose) {
             titre = t;
             nom_propose = propose;
             ++demandes;
             return reponse;
         });
     }
-    ~Choix_Impose() { Zone_Reception::Definir_Choix_Fichier({}); }
+    ~Choix_Impose() { Fichier_Vidage::Definir_Choix_Fichier({}); }
     QString titre, nom_propose;
     int demandes = 0;
 };
@@ -107,6 +109,9 @@ private Q_SLOTS:
                                         << "le dossier n'existe pas" << false;
         QTest::newRow("folder without write permission") << "protege/vidage.txt"
                                                          << "accès refusé" << false;
+        QTest::newRow("named pipe nobody reads")
+            << "tube"
+            << "rien ne lit à l'autre bout (tube sans lecteur ou périphérique absent)" << false;
     }
     void echecs()
     {
@@ -119,6 +124,8 @@ private Q_SLOTS:
         QVERIFY(QDir(dossier.path()).mkdir(QStringLiteral("protege")));
         QVERIFY(QFile::setPermissions(dossier.filePath(QStringLiteral("protege")),
                                       QFile::ReadOwner | QFile::ExeOwner));
+        const QString tube = dossier.filePath(QStringLiteral("tube"));
+        QCOMPARE(mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
         const QString complet = chemin.startsWith(u'/') ? chemin : dossier.filePath(chemin);
         const QByteArray ancien = "ce qui était là avant\n";
         {
@@ -141,8 +148,11 @@ private Q_SLOTS:
         QCOMPARE(echec, Echec(Cause::Vidage_Ecriture_Echouee, {complet, raison}));
         QCOMPARE(zone.toPlainText(), texte);
         QCOMPARE(zone.selectedText(), texte);
-        if (chemin.startsWith(u'/')) // written to, not replaced by a file
-            QVERIFY(!QFileInfo(chemin).isFile() && QFileInfo(chemin).exists());
+        // A device or a pipe is written to, never replaced by a file.
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile()
+                && QFileInfo::exists(QStringLiteral("/dev/full")));
+        struct stat etat = {};
+        QVERIFY(stat(QFile::encodeName(tube).constData(), &etat) == 0 && S_ISFIFO(etat.st_mode));
         QCOMPARE(Contenu(dossier.filePath(QStringLiteral("ancien.txt"))), ancien); // never half replaced
         QFile::setPermissions(dossier.filePath(QStringLiteral("protege")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
