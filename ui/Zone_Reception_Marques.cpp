@@ -2,6 +2,8 @@
 
 #include "Zone_Reception.h"
 
+#include "Souris_Zone.h"
+
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -46,8 +48,11 @@ void Zone_Reception::Figer(bool fige)
     } else {
         const Contenu_Zone::Reprise reprise = m_contenu.Degeler();
         if (reprise.efface) {
+            // What was shown is gone, and the cursor and selection with it.
+            m_souris->Arreter();
             Mettre_A_Jour_Barre();
             Q_EMIT Texte_Change(reprise.montre, 0);
+            Q_EMIT Curseur_Deplace();
         }
         if (!reprise.texte.isEmpty())
             Ajouter_Au_Texte(reprise.texte);

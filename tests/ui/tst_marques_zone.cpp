@@ -276,7 +276,12 @@ void Tst_Marques_Zone::Figement_Au_Dela_De_La_Borne()
     QCOMPARE(zone.Marques().size(), 1); // the frozen view shows the first frame only
     QVERIFY(zone.toPlainText().size() <= Zone_Reception::Capacite_Maximale);
 
+    // The text selected before is gone with what was shown, and a screen reader hears so.
+    zone.selectAll();
+    QSignalSpy curseur(&zone, &Zone_Reception::Curseur_Deplace);
     zone.Figer(false);
+    QVERIFY(curseur.count() >= 1);
+    QCOMPARE(zone.Ancre(), zone.Curseur());
     const QString garde = zone.toPlainText();
     QVERIFY(garde.size() >= Zone_Reception::Capacite_Minimale);
     QVERIFY(garde.size() <= Zone_Reception::Capacite_Maximale);
