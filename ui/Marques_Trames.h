@@ -41,9 +41,6 @@ public:
     // The mark over the character at `position`, or none.
     const Marque *A(qint64 position) const;
 
-    qsizetype Nombre() const { return qsizetype(m_marques.size()); }
-    const std::deque<Marque> &Toutes() const { return m_marques; }
-
     // What a tooltip says about a mark, in French.
     static QString Decrire(const Marque &marque);
     // What the tooltip says over the character at `position`; empty where no mark is.

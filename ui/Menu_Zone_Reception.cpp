@@ -1,6 +1,5 @@
 #include "Menu_Zone_Reception.h"
 
-#include "Fichier_Vidage.h"
 #include "Zone_Reception.h"
 
 #include <QAction>
@@ -22,10 +21,7 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
     QAction *vidage = menu->addAction(QStringLiteral("Enregistrer le vidage sous…"));
     vidage->setObjectName(QStringLiteral("Enregistrer_Vidage"));
     vidage->setShortcut(QKeySequence::Save);
-    QObject::connect(vidage, &QAction::triggered, zone, [zone] {
-        Fichier_Vidage::Enregistrer_Sous(
-            zone, [zone](const QString &chemin) { return zone->Enregistrer_Vidage(chemin); });
-    });
+    QObject::connect(vidage, &QAction::triggered, zone, &Zone_Reception::Enregistrer_Vidage_Sous);
     QAction *journal = menu->addAction(QStringLiteral("Enregistrer la réception dans un journal…"));
     journal->setObjectName(QStringLiteral("Commencer_Journal"));
     journal->setEnabled(!journal_actif);

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
-void Peintre_Zone::Dessiner_Ligne(QPainter &peintre, const Contexte &contexte, qsizetype ligne, qreal y)
+namespace {
+
+// One wrapped line with its top at `y`.
+void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, qsizetype ligne, qreal y)
 {
     const Texte_En_Lignes &texte = contexte.texte;
     const QPalette &couleurs = contexte.couleurs;
@@ -106,6 +109,8 @@ void Peintre_Zone::Dessiner_Ligne(QPainter &peintre, const Contexte &contexte, q
     }
     vider_run(fin);
 }
+
+} // namespace
 
 void Peintre_Zone::Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,
                             qsizetype curseur)

@@ -28,7 +28,6 @@ struct Contexte
     qsizetype selection_debut, selection_fin;
 };
 
-void Dessiner_Ligne(QPainter &peintre, const Contexte &contexte, qsizetype ligne, qreal y);
 // The lines from `premiere` down as far as `hauteur`, then the cursor before the character
 // at `curseur` unless it is negative.
 void Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,

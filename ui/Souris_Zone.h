@@ -10,7 +10,6 @@
 
 #include <functional>
 
-class QMouseEvent;
 class Texte_En_Lignes;
 class Zone_Reception;
 

@@ -2,6 +2,7 @@
 
 #include "Boucle_Reception.h"
 #include "Echec_Port.h"
+#include "Fichier_Vidage.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Surveillance_Peripherique.h"
@@ -40,7 +41,7 @@ Tenue_Journal::Tenue_Journal(QWidget *fenetre, Boucle_Reception &boucle, Liaison
         const QString nom =
             QStringLiteral("journal-%1.txt")
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        Zone_Reception::Demander_Fichier(m_fenetre,
+        Fichier_Vidage::Demander_Fichier(m_fenetre,
                                          QStringLiteral("Enregistrer la réception dans un journal"), nom,
                                          [this](const QString &chemin) {
                                              if (const Echec echec = Demarrer(chemin))

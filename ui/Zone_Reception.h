@@ -15,7 +15,6 @@
 #include "Contenu_Zone.h"
 #include "Decodeur.h"
 #include "Echec.h"
-#include "Fichier_Vidage.h"
 #include "Geometrie_Zone.h"
 #include "Marques_Trames.h"
 
@@ -23,8 +22,6 @@
 #include <QFont>
 #include <QList>
 #include <QString>
-
-#include <functional>
 
 class QMenu;
 class Souris_Zone;
@@ -50,7 +47,7 @@ public:
     void selectAll();
     void copy() const; // the selection to the clipboard
 
-    // "Copier" and "Tout sélectionner"; the caller owns the menu.
+    // Copy, select all, save, the journal and freezing; the caller owns the menu.
     QMenu *Creer_Menu_Contextuel(QWidget *parent = nullptr);
 
     // The wrapped lines as shown, '\n' left out; cheap, for callers and tests.
@@ -58,17 +55,12 @@ public:
     QString Ligne(int numero) const;
     int Hauteur_Ligne() const;
 
-    // Saving what was received.
-    // Asks where to save in a French file dialog that does not stop reception, then calls
-    // `suite` with the path (not at all when the user gives up, or `contexte` is gone).
-    static void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
-                                 const std::function<void(const QString &)> &suite);
-    // Tests answer in the dialog's place: the path, or empty for "Annuler". Empty: the dialog.
-    using Choix_Fichier = Fichier_Vidage::Choix_Fichier;
-    static void Definir_Choix_Fichier(Choix_Fichier choix);
+    // Saving what was received (the dialog and the writing are Fichier_Vidage's).
     // Writes what the area holds as UTF-8, after one line saying so when older text was
     // dropped; the file is replaced only once complete. The area is left as it was.
     Echec Enregistrer_Vidage(const QString &chemin) const;
+    // Asks where (French dialog, reception goes on), writes there, says a failure.
+    void Enregistrer_Vidage_Sous();
     // Older text was dropped to stay within the bound since the area was last emptied.
     bool Debut_Perdu() const;
     // The journal belongs to the window; the menu shows whether one is running.
@@ -132,7 +124,6 @@ private:
     Geometrie_Zone::Lignes_Vues Lignes_Vues() const;
     void Selectionner(qsizetype ancre, qsizetype curseur); // without scrolling
     void Rendre_Visible(qsizetype position);
-    void Enregistrer_Vidage_Sous();
     void Ajouter_Au_Texte(const QString &texte);
 
     Contenu_Zone m_contenu{Capacite_Minimale};

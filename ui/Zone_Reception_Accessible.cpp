@@ -101,11 +101,7 @@ Zone_Reception_Accessible::Zone_Reception_Accessible(Zone_Reception *zone)
 
 void Zone_Reception_Accessible::Installer()
 {
-    static bool installee = false;
-    if (!installee) {
-        QAccessible::installFactory(Fabrique);
-        installee = true;
-    }
+    QAccessible::installFactory(Fabrique);
 }
 
 Zone_Reception *Zone_Reception_Accessible::Zone() const

@@ -49,7 +49,8 @@ class Zone_Reception_Accessible : public QAccessibleWidget, public QAccessibleTe
 public:
     explicit Zone_Reception_Accessible(Zone_Reception *zone);
 
-    // Registers the interface for every Zone_Reception (QAccessible::installFactory); once is enough.
+    // Registers the interface for every Zone_Reception (QAccessible::installFactory);
+    // to be called once, which Accessibilite's set-up sees to.
     static void Installer();
 
     void *interface_cast(QAccessible::InterfaceType type) override;

@@ -4,17 +4,6 @@
 
 #include "Fichier_Vidage.h"
 
-void Zone_Reception::Definir_Choix_Fichier(Choix_Fichier choix)
-{
-    Fichier_Vidage::Definir_Choix_Fichier(std::move(choix));
-}
-
-void Zone_Reception::Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
-                                      const std::function<void(const QString &)> &suite)
-{
-    Fichier_Vidage::Demander_Fichier(contexte, titre, nom_propose, suite);
-}
-
 Echec Zone_Reception::Enregistrer_Vidage(const QString &chemin) const
 {
     return Fichier_Vidage::Ecrire(chemin, toPlainText(), m_contenu.Debut_Perdu());

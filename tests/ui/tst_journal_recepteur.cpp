@@ -5,6 +5,7 @@
 // while reception goes on.
 
 #include "Boucle_Reception.h"
+#include "Fichier_Vidage.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
@@ -61,7 +62,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Zone_Reception::Definir_Choix_Fichier({});
+        Fichier_Vidage::Definir_Choix_Fichier({});
         m_fenetre.reset();
         m_robot.reset();
     }
@@ -137,7 +138,7 @@ private Q_SLOTS:
 
     void depuis_le_menu()
     {
-        Zone_Reception::Definir_Choix_Fichier([this](const QString &titre, const QString &propose) {
+        Fichier_Vidage::Definir_Choix_Fichier([this](const QString &titre, const QString &propose) {
             m_titre = titre;
             m_propose = propose;
             return m_chemin;
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(!m_fenetre->Journal().Est_Ouvert());
         QVERIFY(!m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Journal")));
 
-        Zone_Reception::Definir_Choix_Fichier(
+        Fichier_Vidage::Definir_Choix_Fichier(
             [](const QString &, const QString &) { return QStringLiteral("/dev/full"); });
         std::unique_ptr<QMenu> menu(m_fenetre->Zone().Creer_Menu_Contextuel());
         menu->findChild<QAction *>(QStringLiteral("Commencer_Journal"))->trigger();
