@@ -3,7 +3,6 @@
 #include "Stockage.h"
 
 #include <QDir>
-#include <QStringList>
 
 namespace Ports_Series {
 
@@ -38,18 +37,7 @@ Echec Ecrire_Association(int port, const QString &chemin)
     const auto store = Stockage::Ouvrir_Stockage();
     if (!store->isWritable())
         return Echec(Cause::Association_Non_Inscriptible, {QString::number(port), store->fileName()});
-    store->beginGroup(Section());
-    const QString cle = Cle(port);
-    const QStringList cles = store->childKeys();
-    for (const QString &k : cles) {
-        if (k.compare(cle, Qt::CaseInsensitive) == 0)
-            store->remove(k);
-    }
-    if (!chemin.isNull())
-        store->setValue(cle, chemin);
-    store->endGroup();
-    store->sync();
-    if (store->status() != QSettings::NoError)
+    if (!Stockage::Ecrire_Valeurs(*store, Section(), {{Cle(port), chemin}}))
         return Echec(Cause::Association_Ecriture_Echouee, {QString::number(port), store->fileName()});
     return {};
 }

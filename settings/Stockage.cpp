@@ -77,17 +77,19 @@ Echec Etat_Lecture(const QSettings &store)
     return {};
 }
 
-// The eight fields as the file on the disk now holds them, read from a copy.
-bool Relu_Sur_Le_Disque(const QString &fichier)
+// Whether the file behind `store`, read from the disk, holds `valeurs` under `section`.
+bool Relu_Sur_Le_Disque(const QSettings &store, const QString &section, const QList<Valeur> &valeurs)
 {
+    const QString fichier = store.fileName();
     const QTemporaryDir dossier;
-    const auto relu = Lire_Copie(fichier, dossier);
+    const auto relu = QFileInfo(fichier).isFile() ? Lire_Copie(fichier, dossier) : nullptr;
+    // No copy to read (no file, as in the registry, or no room for one): the store's
+    // own word is all there is.
     if (!relu)
-        return false;
-    for (const Variable::Champ &c : Variable::Champs) {
-        const auto texte =
-            Lire_Valeur(*relu, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle));
-        if (texte != QString::number(Variable::Parametres_Port.*c.membre))
+        return store.status() == QSettings::NoError;
+    for (const auto &[cle, texte] : valeurs) {
+        const auto lu = Lire_Valeur(*relu, section, cle);
+        if (texte.isNull() ? lu.has_value() : lu != texte)
             return false;
     }
     return relu->status() == QSettings::NoError;
@@ -138,40 +140,42 @@ Echec Charger_Parametres()
     return Etat_Lecture(*store);
 }
 
-Echec Enregistrer_Parametres()
+bool Ecrire_Valeurs(QSettings &store, const QString &section, const QList<Valeur> &valeurs)
 {
-    const auto store = Ouvrir_Stockage();
-    const QString fichier = store->fileName();
-    if (!store->isWritable())
-        return {Cause::Stockage_Non_Inscriptible, {fichier}};
-
-    const QString section = QString::fromLatin1(Section_Parametres);
-    const QStringList sections = Orthographes(store->childGroups(), section);
-    // One spelling of each key afterwards, in the section spelt as the program spells it.
-    for (const QString &s : sections) {
-        store->beginGroup(s);
-        const QStringList cles = store->childKeys();
-        for (const Variable::Champ &c : Variable::Champs) {
-            for (const QString &autre : Orthographes(cles, QString::fromLatin1(c.cle))) {
-                if (s != section || autre != QLatin1String(c.cle))
-                    store->remove(autre);
+    for (const QString &s : Orthographes(store.childGroups(), section)) {
+        store.beginGroup(s);
+        const QStringList cles = store.childKeys();
+        for (const auto &[cle, texte] : valeurs) {
+            for (const QString &autre : Orthographes(cles, cle)) {
+                if (s != section || autre != cle || texte.isNull())
+                    store.remove(autre);
             }
         }
-        store->endGroup();
+        store.endGroup();
     }
-    store->beginGroup(section);
-    for (const Variable::Champ &c : Variable::Champs)
-        store->setValue(QString::fromLatin1(c.cle), QString::number(Variable::Parametres_Port.*c.membre));
-    store->endGroup();
-    store->sync();
-
+    store.beginGroup(section);
+    for (const auto &[cle, texte] : valeurs) {
+        if (!texte.isNull())
+            store.setValue(cle, texte);
+    }
+    store.endGroup();
+    store.sync();
     // A file that could not be parsed leaves its mark on status() before anything is
     // written, and that mark hides a later write error: the written file is judged
     // on its own, by reading it back.
-    if (store->status() == QSettings::AccessError)
-        return {Cause::Stockage_Ecriture_Echouee, {fichier}};
-    if (QFileInfo(fichier).isFile() ? !Relu_Sur_Le_Disque(fichier) : store->status() != QSettings::NoError)
-        return {Cause::Stockage_Ecriture_Echouee, {fichier}};
+    return store.status() != QSettings::AccessError && Relu_Sur_Le_Disque(store, section, valeurs);
+}
+
+Echec Enregistrer_Parametres()
+{
+    const auto store = Ouvrir_Stockage();
+    if (!store->isWritable())
+        return {Cause::Stockage_Non_Inscriptible, {store->fileName()}};
+    QList<Valeur> valeurs;
+    for (const Variable::Champ &c : Variable::Champs)
+        valeurs.append({QString::fromLatin1(c.cle), QString::number(Variable::Parametres_Port.*c.membre)});
+    if (!Ecrire_Valeurs(*store, QString::fromLatin1(Section_Parametres), valeurs))
+        return {Cause::Stockage_Ecriture_Echouee, {store->fileName()}};
     return {};
 }
 

@@ -6,11 +6,13 @@
 
 #include "Echec.h"
 
+#include <QList>
 #include <QSettings>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Stockage {
 
@@ -26,6 +28,12 @@ std::unique_ptr<QSettings> Ouvrir_Stockage();
 // list ("12,5" without quotes) comes back as written, its items joined by commas.
 // Nothing when no spelling of the key is there.
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle);
+
+// Writes each (key, text) under `section`, or removes the key where the text is null,
+// leaving one spelling: other spellings of those keys go, in every spelling of the
+// section. True when the file on the disk holds the result afterwards.
+using Valeur = std::pair<QString, QString>;
+bool Ecrire_Valeurs(QSettings &store, const QString &section, const QList<Valeur> &valeurs);
 
 // Reads the eight settings into Variable::Parametres_Port. A missing value, a text
 // without any digit, a value that does not fit 16 bits, or an index outside its

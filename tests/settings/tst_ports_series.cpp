@@ -5,6 +5,7 @@
 #include "Stockage_Temporaire.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void associer();
     void retirer_rend_le_peripherique_par_defaut();
     void associer_stockage_impossible_a_ecrire();
+    void fichier_ecrit_a_la_main_data();
+    void fichier_ecrit_a_la_main();
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -189,6 +192,35 @@ void Tst_Ports_Series::associer_stockage_impossible_a_ecrire()
                  qPrintable(echec.Message()));
         QCOMPARE(echec.valeurs, (QStringList{"1", fichier}));
     }
+}
+
+void Tst_Ports_Series::fichier_ecrit_a_la_main_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::newRow("section spelt in lower case") << QByteArray("[ports]\ncom1=/dev/ttyUSB7\n");
+    QTest::newRow("a line that cannot be parsed") << QByteArray("[Ports]\nCom1=/dev/ttyUSB7\n[Settings\n");
+}
+
+// A file edited by hand is read without regard to case and despite a bad line; what
+// is written over it must then be what is read, and a success must be one.
+void Tst_Ports_Series::fichier_ecrit_a_la_main()
+{
+    QFETCH(QByteArray, contenu);
+    const QString fichier = Ports_Series::Fichier_Stockage();
+    QVERIFY(QDir().mkpath(QFileInfo(fichier).absolutePath()));
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(contenu), contenu.size());
+    }
+    const auto effacer = qScopeGuard([&] { QFile::remove(fichier); });
+
+    // Written first, before anything reads the file (once read, the settings object
+    // keeps it parsed and would not see the bad line again).
+    QCOMPARE(Ports_Series::Associer(1, QStringLiteral("/dev/ttyUSB1")), Echec());
+    QCOMPARE(Ports_Series::Peripherique(1).chemin, QStringLiteral("/dev/ttyUSB1"));
+    QCOMPARE(Ports_Series::Retirer(1), Echec());
+    QVERIFY(!Ports_Series::Peripherique(1).configure);
 }
 
 QTEST_GUILESS_MAIN(Tst_Ports_Series)
