@@ -63,24 +63,24 @@ QString Journal_Reception::Raison(int numero, const QString &repli)
     case EISDIR: return QStringLiteral("c'est un dossier");
     case EIO: return QStringLiteral("erreur d'entrée-sortie, support débranché ?");
     case EFBIG: return QStringLiteral("fichier trop grand");
+    case EAGAIN: return QStringLiteral("le programme qui lit à l'autre bout ne suit plus");
     case ENXIO:
         return QStringLiteral("rien ne lit à l'autre bout (tube sans lecteur ou périphérique absent)");
     default: return repli.isEmpty() ? QStringLiteral("erreur inconnue") : repli;
     }
 }
 
-bool Journal_Reception::Ouvrir_Sans_Attendre(QFile &fichier, QIODevice::OpenMode mode)
+bool Journal_Reception::Ouvrir_Sans_Attendre(QFile &fichier, QIODevice::OpenMode mode, Ecritures ecritures)
 {
 #ifdef Q_OS_UNIX
     const QByteArray nom = QFile::encodeName(fichier.fileName());
     struct stat etat = {};
-    if (::stat(nom.constData(), &etat) == 0 && S_ISFIFO(etat.st_mode)) {
-        const int descripteur = ::open(nom.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (::stat(nom.constData(), &etat) == 0 && !S_ISREG(etat.st_mode) && !S_ISDIR(etat.st_mode)) {
+        const int descripteur = ::open(nom.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descripteur < 0)
             return false;
-        // Blocking again from here on, so that a write is never cut short because
-        // the pipe is momentarily full.
-        ::fcntl(descripteur, F_SETFL, ::fcntl(descripteur, F_GETFL) & ~O_NONBLOCK);
+        if (ecritures == Ecritures::Bloquantes)
+            ::fcntl(descripteur, F_SETFL, ::fcntl(descripteur, F_GETFL) & ~O_NONBLOCK);
         if (fichier.open(descripteur, mode, QFileDevice::AutoCloseHandle))
             return true;
         const int numero = errno;
@@ -88,6 +88,8 @@ bool Journal_Reception::Ouvrir_Sans_Attendre(QFile &fichier, QIODevice::OpenMode
         errno = numero;
         return false;
     }
+#else
+    Q_UNUSED(ecritures);
 #endif
     return fichier.open(mode);
 }
@@ -99,8 +101,8 @@ Echec Journal_Reception::Ouvrir(const QString &chemin, const QString &ligne)
     m_fichier.setFileName(chemin);
     // Unbuffered: every write goes straight to the system, so nothing is held back.
     errno = 0;
-    if (!Ouvrir_Sans_Attendre(m_fichier,
-                              QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!Ouvrir_Sans_Attendre(m_fichier, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+                              Ecritures::Sans_Attente)) {
         const int numero = errno;
         return {Cause::Journal_Ouverture_Impossible, {chemin, Raison(numero, m_fichier.errorString())}};
     }

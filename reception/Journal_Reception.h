@@ -53,10 +53,13 @@ public:
     // `repli` when the number says nothing more useful.
     static QString Raison(int numero, const QString &repli);
 
-    // Opens `fichier` for writing like QFile::open, except that a named pipe nobody
-    // reads fails at once (errno ENXIO) instead of waiting, on the window's thread, for
-    // a reader that may never come. Once open, writes behave as on any pipe.
-    static bool Ouvrir_Sans_Attendre(QFile &fichier, QIODevice::OpenMode mode);
+    // Opens `fichier` for writing like QFile::open, except that a pipe or a device is
+    // opened without waiting, on the window's thread, for something that may never come
+    // (a named pipe nobody reads fails at once, errno ENXIO; a serial line does not wait
+    // for its carrier). With Sans_Attente its writes do not wait either: a reader that
+    // stops reading makes a write fail (EAGAIN) instead of freezing the window.
+    enum class Ecritures { Bloquantes, Sans_Attente };
+    static bool Ouvrir_Sans_Attendre(QFile &fichier, QIODevice::OpenMode mode, Ecritures ecritures);
 
 private:
     Echec Commentaire(const QString &texte);

@@ -90,8 +90,11 @@ Echec Fichier_Vidage::Ecrire_Fichier(const QString &chemin, const QByteArray &co
     // in a later flush.
     constexpr auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     errno = 0;
-    bool ecrit = (special ? Journal_Reception::Ouvrir_Sans_Attendre(direct, mode) : remplacant.open(mode))
-                 && fichier.write(contenu) == contenu.size();
+    // The whole text goes in one write: a reader is waited for as it takes it.
+    const auto attente = Journal_Reception::Ecritures::Bloquantes;
+    bool ecrit =
+        (special ? Journal_Reception::Ouvrir_Sans_Attendre(direct, mode, attente) : remplacant.open(mode))
+        && fichier.write(contenu) == contenu.size();
     if (ecrit && !special)
         ecrit = remplacant.commit();
     if (ecrit)

@@ -7,6 +7,7 @@
 #include "Limite_Taille.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -161,6 +162,27 @@ private Q_SLOTS:
         QVERIFY(taille > 0);
         lu.truncate(taille);
         QVERIFY2(lu.startsWith("# Orvanne ") && lu.contains(" FF 00 03 40\n"), lu.constData());
+    }
+
+    // A reader that stops reading fills the pipe: the journal stops, the caller does
+    // not wait for room.
+    void tube_plein()
+    {
+        QTemporaryDir dossier;
+        const QByteArray tube = QFile::encodeName(dossier.filePath(QStringLiteral("tube")));
+        QCOMPARE(mkfifo(tube.constData(), 0600), 0);
+        const int lecteur = open(tube.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(lecteur >= 0);
+        const auto fermer = qScopeGuard([&] { close(lecteur); });
+        Journal_Reception journal;
+        QCOMPARE(journal.Ouvrir(QFile::decodeName(tube), Ligne_Serie), Echec());
+        Echec echec;
+        for (int bloc = 0; bloc < 1000 && !echec; ++bloc) // a pipe holds 64 KiB
+            echec = journal.Noter_Bloc(QByteArray(1000, '\x55'));
+        QCOMPARE(echec,
+                 Echec(Cause::Journal_Ecriture_Echouee,
+                       {QFile::decodeName(tube), "le programme qui lit à l'autre bout ne suit plus"}));
+        QVERIFY(!journal.Est_Ouvert());
     }
 
     // What stops a journal that was running: reported once, then nothing more is tried.
