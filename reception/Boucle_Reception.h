@@ -51,8 +51,8 @@ public:
 Q_SIGNALS:
     // The dump of the bytes just read, to append to the reception area.
     void Texte_Recu(const QString &hexa);
-    // The bytes of one read, as read (possibly none, when the port was reopened
-    // during the wait), before the frame scan runs on them.
+    // The bytes of one read, as read (possibly none, when the port was closed or
+    // reopened during the wait), before the frame scan runs on them.
     void Bloc_Lu(const QByteArray &octets);
     // A frame asks bar `index` to move to `valeur`.
     void Barre(int index, int valeur);

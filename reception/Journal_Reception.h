@@ -9,7 +9,7 @@
 //   barre 3 = 64                          the block above moved bar 3 to 64
 //   # 15:04:09.877 4757 entrée en réception ; périphérique ...
 // The first comment names the program's version and the line in use; every later
-// entry into reception and every loss of the line add one.
+// entry into reception, every loss of the line and every reconnection add one.
 //
 // Each line reaches the system as soon as it is noted (nothing waits in the program),
 // so a crash loses at most the line being written. The first failure to write closes

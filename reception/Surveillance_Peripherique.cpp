@@ -91,11 +91,6 @@ bool Surveillance_Peripherique::Active() const
     return m_active;
 }
 
-QString Surveillance_Peripherique::Chemin() const
-{
-    return m_chemin;
-}
-
 QStringList Surveillance_Peripherique::Dossiers_Surveilles() const
 {
     return m_veilleur->directories();

@@ -45,7 +45,6 @@ public:
     void Arreter();
 
     bool Active() const;
-    QString Chemin() const;
 
     // The folders watched now, for whoever wants to see what the watch costs.
     QStringList Dossiers_Surveilles() const;

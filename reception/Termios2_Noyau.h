@@ -2,7 +2,10 @@
 // Linux only. The kernel's termios2, whose speed is a plain number even for rates
 // with no B-constant. Declared here under our own name because glibc's
 // <termios.h> and the kernel's <asm/termbits.h>, which would provide it, cannot
-// be included together.
+// be included together. The layout (19 control characters, request 0x2A) is the
+// one of x86, ARM and most other architectures; it does not match those where the
+// kernel lays it out otherwise (SPARC, PowerPC, Alpha, MIPS), which the program has
+// never been built for.
 
 #include <sys/ioctl.h>
 #include <termios.h>
