@@ -57,7 +57,9 @@ Configuration::Configuration(QWidget *parent)
     Creer_Controles();
     Ajuster_Polices();
     Ordonner_Tabulations();
-    Menu_Peripheriques::Installer(this, m_option, [this] { Actualiser_Bulles_Ports(); });
+    Menu_Peripheriques::Installer(
+        this, m_option, [this] { Actualiser_Bulles_Ports(); },
+        [this](const QString &message) { Signaler(message); });
     Accessibilite::Configuration(this);
 }
 
@@ -230,13 +232,10 @@ void Configuration::Signaler(const QString &message)
 {
     if (m_message)
         m_message->close();
-    auto *boite = new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
-    boite->setObjectName(QStringLiteral("Message_Configuration"));
-    boite->setAttribute(Qt::WA_DeleteOnClose);
-    boite->setTextFormat(Qt::PlainText);
-    boite->setWindowModality(Qt::WindowModal);
-    m_message = boite;
-    Placement::Montrer_Sur(boite, this);
+    m_message = Placement::Avertissement(this, QStringLiteral("Message_Configuration"), windowTitle(),
+                                         Qt::WindowModal);
+    m_message->setText(message);
+    Placement::Montrer_Sur(m_message, this);
 }
 
 void Configuration::closeEvent(QCloseEvent *event)

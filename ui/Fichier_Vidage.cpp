@@ -1,6 +1,7 @@
 #include "Fichier_Vidage.h"
 
 #include "Journal_Reception.h"
+#include "Placement.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -119,11 +120,10 @@ void Fichier_Vidage::Enregistrer_Sous(QWidget *contexte, const std::function<Ech
                          const Echec echec = ecrire(chemin);
                          if (!echec)
                              return;
-                         auto *boite = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"),
-                                                       echec.Message(), QMessageBox::Ok, contexte);
-                         boite->setObjectName(QStringLiteral("Message_Vidage"));
-                         boite->setAttribute(Qt::WA_DeleteOnClose);
-                         boite->setTextFormat(Qt::PlainText);
-                         boite->open();
+                         QMessageBox *boite =
+                             Placement::Avertissement(contexte, QStringLiteral("Message_Vidage"),
+                                                      QStringLiteral("Kessimo"), Qt::WindowModal);
+                         boite->setText(echec.Message());
+                         Placement::Montrer_Sur(boite, contexte->window());
                      });
 }

@@ -4,6 +4,7 @@
 #include "Fichier_Vidage.h"
 #include "Graphique_Barres.h"
 #include "Historique_Barres.h"
+#include "Placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,6 +119,11 @@ void Frm_Historique_Barres::Exporter_Click()
                                      QStringLiteral("Fichiers CSV (*.csv)"));
     if (chemin.isEmpty())
         return;
-    if (const Echec echec = Exporter_Csv(chemin))
-        QMessageBox::warning(this, windowTitle(), echec.Message());
+    if (const Echec echec = Exporter_Csv(chemin)) {
+        // Plain text: the path is the user's, and may look like markup.
+        QMessageBox *boite = Placement::Avertissement(this, QStringLiteral("Message_Historique"),
+                                                      windowTitle(), Qt::WindowModal);
+        boite->setText(echec.Message());
+        Placement::Montrer_Sur(boite, this);
+    }
 }

@@ -11,7 +11,6 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QRadioButton>
 
 namespace {
@@ -43,17 +42,19 @@ std::optional<QString> Demander_Chemin(QWidget *parent, int port, const QString 
 
 Menu_Peripheriques *Menu_Peripheriques::Installer(QWidget *fenetre,
                                                   const std::array<QRadioButton *, 4> &boutons,
-                                                  std::function<void()> apres_choix)
+                                                  std::function<void()> apres_choix,
+                                                  Signaler_Message signaler)
 {
-    return new Menu_Peripheriques(fenetre, boutons, std::move(apres_choix));
+    return new Menu_Peripheriques(fenetre, boutons, std::move(apres_choix), std::move(signaler));
 }
 
 Menu_Peripheriques::Menu_Peripheriques(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
-                                       std::function<void()> apres_choix)
+                                       std::function<void()> apres_choix, Signaler_Message signaler)
     : QObject(fenetre)
     , m_fenetre(fenetre)
     , m_boutons(boutons)
     , m_apres_choix(std::move(apres_choix))
+    , m_signaler(std::move(signaler))
     , m_saisie(Demander_Chemin)
 {
     setObjectName(QStringLiteral("Menu_Peripheriques"));
@@ -147,7 +148,7 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
 void Menu_Peripheriques::Conclure(int port, const Echec &echec)
 {
     if (echec)
-        Signaler(echec.Message());
+        m_signaler(echec.Message());
     else
         m_boutons[port - Ports_Series::Premier_Port]->setChecked(true);
     if (m_apres_choix)
@@ -166,16 +167,4 @@ void Menu_Peripheriques::Autre_Peripherique(int port)
     const QString chemin = saisi->trimmed();
     const QString nom = QDir::isAbsolutePath(chemin) ? Liste_Peripheriques::Nom_A_Garder(chemin) : *saisi;
     Conclure(port, Ports_Series::Associer(port, nom));
-}
-
-// As the window reports its own failures: one box at a time, not blocking.
-void Menu_Peripheriques::Signaler(const QString &message)
-{
-    auto *boite =
-        new QMessageBox(QMessageBox::Warning, m_fenetre->windowTitle(), message, QMessageBox::Ok, m_fenetre);
-    boite->setObjectName(QStringLiteral("Message_Configuration"));
-    boite->setAttribute(Qt::WA_DeleteOnClose);
-    boite->setTextFormat(Qt::PlainText);
-    boite->setWindowModality(Qt::WindowModal);
-    boite->show();
 }

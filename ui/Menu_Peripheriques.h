@@ -32,9 +32,12 @@ public:
         std::function<std::optional<QString>(QWidget *parent, int port, const QString &actuel)>;
 
     // Puts the menu on the four port buttons (`boutons[0]` is port 1), owned by
-    // `fenetre`. After every choice `apres_choix` runs (the window's tooltips).
+    // `fenetre`. After every choice `apres_choix` runs (the window's tooltips); a
+    // mapping that could not be written is told through `signaler`, the window's own
+    // message box.
+    using Signaler_Message = std::function<void(const QString &message)>;
     static Menu_Peripheriques *Installer(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
-                                         std::function<void()> apres_choix);
+                                         std::function<void()> apres_choix, Signaler_Message signaler);
 
     // Replaces the dialog of "Autre périphérique…" (a test types its path there).
     void Changer_Saisie(Saisie_Chemin saisie);
@@ -47,16 +50,16 @@ protected:
 
 private:
     Menu_Peripheriques(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
-                       std::function<void()> apres_choix);
+                       std::function<void()> apres_choix, Signaler_Message signaler);
 
     // After a mapping was written (or refused): select its button, or say why not.
     void Conclure(int port, const Echec &echec);
     void Autre_Peripherique(int port);
-    void Signaler(const QString &message);
 
     QWidget *m_fenetre;
     std::array<QRadioButton *, 4> m_boutons;
     std::function<void()> m_apres_choix;
+    Signaler_Message m_signaler;
     Saisie_Chemin m_saisie;
     QPointer<QMenu> m_menu;
 };

@@ -1,5 +1,6 @@
 #include "Placement.h"
 
+#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
@@ -61,6 +62,17 @@ void Montrer_Sur(QWidget *boite, const QWidget *fenetre)
     const QRect sur = fenetre->frameGeometry();
     const QRect zone = Zone_Disponible(fenetre, sur);
     boite->move(Centre_Sur(boite->frameGeometry().size(), sur.center(), zone).topLeft());
+}
+
+QMessageBox *Avertissement(QWidget *fenetre, const QString &nom, const QString &titre,
+                           Qt::WindowModality modalite)
+{
+    auto *boite = new QMessageBox(QMessageBox::Warning, titre, QString(), QMessageBox::Ok, fenetre);
+    boite->setObjectName(nom);
+    boite->setAttribute(Qt::WA_DeleteOnClose);
+    boite->setTextFormat(Qt::PlainText);
+    boite->setWindowModality(modalite);
+    return boite;
 }
 
 void Garder_Dans_Ecran(QWidget *fenetre)

@@ -7,7 +7,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <Qt>
 
+class QMessageBox;
+class QString;
 class QWidget;
 
 namespace Placement {
@@ -25,6 +28,12 @@ void Centrer_Sur_Ecran(QWidget *fenetre);
 // Shows `boite` (a message box of `fenetre`) centred on `fenetre` and brings it to the
 // front. A box already on screen stays where the user left it.
 void Montrer_Sur(QWidget *boite, const QWidget *fenetre);
+
+// A warning box of `fenetre`, not yet shown: one OK button, its text taken as plain
+// text (paths and device names come from outside), gone once closed. `nom` is its
+// object name; `modalite` whether it holds up its window (never the whole program).
+QMessageBox *Avertissement(QWidget *fenetre, const QString &nom, const QString &titre,
+                           Qt::WindowModality modalite);
 
 // Brings the window's frame inside its screen's available area when it lies partly
 // outside; a resizable window larger than the area is first made to fit. A window

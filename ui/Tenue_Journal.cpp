@@ -5,6 +5,7 @@
 #include "Fichier_Vidage.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
+#include "Placement.h"
 #include "Surveillance_Peripherique.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
@@ -101,13 +102,9 @@ void Tenue_Journal::Signaler(const Echec &echec)
 {
     // Apart from the link's message, and never blocking: reception goes on behind it.
     if (!m_boite_journal) {
-        m_boite_journal = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
-                                          QMessageBox::Ok, m_fenetre);
-        m_boite_journal->setObjectName(QStringLiteral("Message_Journal"));
-        m_boite_journal->setAttribute(Qt::WA_DeleteOnClose);
-        m_boite_journal->setWindowModality(Qt::NonModal);
-        m_boite_journal->setTextFormat(Qt::PlainText);
+        m_boite_journal = Placement::Avertissement(m_fenetre, QStringLiteral("Message_Journal"),
+                                                   QStringLiteral("Kessimo"), Qt::NonModal);
     }
     m_boite_journal->setText(echec.Message());
-    m_boite_journal->show();
+    Placement::Montrer_Sur(m_boite_journal, m_fenetre);
 }

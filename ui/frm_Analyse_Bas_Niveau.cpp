@@ -313,12 +313,8 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
     }
     // One box at a time, never blocking the event loop: reception goes on behind it.
     if (!m_boite_message) {
-        m_boite_message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kessimo"), QString(),
-                                          QMessageBox::Ok, this);
-        m_boite_message->setObjectName(QStringLiteral("Message_Liaison"));
-        m_boite_message->setAttribute(Qt::WA_DeleteOnClose);
-        m_boite_message->setWindowModality(Qt::NonModal);
-        m_boite_message->setTextFormat(Qt::PlainText);
+        m_boite_message = Placement::Avertissement(this, QStringLiteral("Message_Liaison"),
+                                                   QStringLiteral("Kessimo"), Qt::NonModal);
         // Once answered (a click on one of its buttons), the box is on its way out: the
         // next message takes a new one.
         QMessageBox *boite = m_boite_message;
