@@ -1,8 +1,6 @@
 #include "Accessibilite.h"
 
 #include "Configuration.h"
-#include "Peripheriques.h"
-#include "Ports_Series.h"
 #include "Zone_Reception_Accessible.h"
 
 #include <QAbstractScrollArea>
@@ -41,12 +39,13 @@ void Appliquer(QWidget *fenetre, std::initializer_list<Texte_Accessible> textes)
     }
 }
 
-// The three windows are plain widgets, which Qt reports as a "client" area (a
+// The windows are plain widgets, which Qt reports as a "client" area (a
 // filler to a screen reader); a window is what a screen reader lists and names.
 QAccessibleInterface *Fabrique_Fenetres(const QString &classe, QObject *objet)
 {
     static const QStringList fenetres{QStringLiteral("Configuration"),
-                                      QStringLiteral("frm_Analyse_Bas_Niveau"), QStringLiteral("Frm_Aide")};
+                                      QStringLiteral("frm_Analyse_Bas_Niveau"), QStringLiteral("Frm_Aide"),
+                                      QStringLiteral("Frm_Historique_Barres")};
     if (objet && objet->isWidgetType() && fenetres.contains(classe))
         return new QAccessibleWidget(static_cast<QWidget *>(objet), QAccessible::Window);
     return nullptr;
@@ -99,49 +98,6 @@ void Nommer_Defilement(QWidget *fenetre, const char *objet, const QString &de_qu
     zone->horizontalScrollBar()->setAccessibleName(QStringLiteral("Défilement horizontal de ") + de_quoi);
 }
 
-QString Description_Port(int port)
-{
-    const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
-    if (!c.valide)
-        return QStringLiteral("Port série %1 : « %2 » ne désigne pas un périphérique utilisable")
-            .arg(port)
-            .arg(c.chemin);
-    return QStringLiteral("Port série %1, relié à %2 (%3)")
-        .arg(port)
-        .arg(c.chemin, Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent")
-                                                            : QStringLiteral("absent en ce moment"));
-}
-
-// The port buttons' tooltips are redone when the window is shown (the mapping may
-// have changed in the settings file); their descriptions are redone with them.
-class Description_Ports : public QObject
-{
-public:
-    explicit Description_Ports(QWidget *fenetre) : QObject(fenetre)
-    {
-        for (int port = Ports_Series::Premier_Port; port <= Ports_Series::Dernier_Port; ++port) {
-            if (auto *bouton = fenetre->findChild<QWidget *>(QStringLiteral("Option%1").arg(port))) {
-                bouton->setProperty(Propriete, port);
-                bouton->installEventFilter(this);
-                bouton->setAccessibleDescription(Description_Port(port));
-            }
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *objet, QEvent *evenement) override
-    {
-        if (evenement->type() == QEvent::ToolTipChange) {
-            auto *bouton = static_cast<QWidget *>(objet);
-            bouton->setAccessibleDescription(Description_Port(bouton->property(Propriete).toInt()));
-        }
-        return false;
-    }
-
-private:
-    static constexpr const char *Propriete = "orvanne_port";
-};
-
 } // namespace
 
 void Configuration(QWidget *fenetre)
@@ -166,7 +122,6 @@ void Configuration(QWidget *fenetre)
             {"Parametres_Defaut", "Paramètres Marzine", ""},
             {"A_Propos_De", "A propos d'Orvanne", "Montre la version et la description du programme"},
         });
-    new Description_Ports(fenetre);
 }
 
 void Recepteur(QWidget *fenetre)

@@ -22,7 +22,7 @@ inline constexpr int Statut_Sans_Affichage = 1;
 Echec Verifier(const QProcessEnvironment &environnement, bool plateforme_donnee);
 
 // What the platform will try to open, for the message when it cannot:
-// "DISPLAY=:0", "QT_QPA_PLATFORM=wayland", "-platform sur la ligne de commande".
+// "DISPLAY=:0", "QT_QPA_PLATFORM=wayland", "plateforme choisie par -platform".
 QString Essai(const QProcessEnvironment &environnement, bool plateforme_donnee);
 
 // The line printed on standard error: "orvanne : <why>".

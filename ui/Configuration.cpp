@@ -3,26 +3,24 @@
 #include "Accessibilite.h"
 #include "Champs.h"
 #include "Echec.h"
-#include "Liste_Peripheriques.h"
 #include "Menu_Peripheriques.h"
 #include "Nombres.h"
-#include "Peripheriques.h"
 #include "Placement.h"
 #include "Ports_Series.h"
 #include "Stockage.h"
+#include "Textes_Port.h"
 #include "Twips.h"
 #include "Variable.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextDocument>
+#include <QStringList>
 
 // The icon lives in this static library; without this call a program that links it
 // would drop the resource, as nothing else refers to it.
@@ -61,6 +59,12 @@ Configuration::Configuration(QWidget *parent)
         this, m_option, [this] { Actualiser_Bulles_Ports(); },
         [this](const QString &message) { Signaler(message); });
     Accessibilite::Configuration(this);
+    // A screen reader hears which device each port reaches from the start; the
+    // tooltips say it once the window is shown.
+    for (int i = 0; i < int(m_option.size()); ++i)
+        m_option[i]->setAccessibleDescription(
+            Textes_Port::Decrire(Ports_Series::Premier_Port + i, Ports_Series::Fichier_Stockage())
+                .description);
 }
 
 Configuration::~Configuration() = default;
@@ -187,43 +191,18 @@ void Configuration::A_Propos_De_Click()
 }
 
 // Names the device behind each port number as it stands now, so the user can see
-// which device "Com 1" reaches on this machine and how to change it. A device known
-// by two names (a stable link and the device it leads to) shows both.
+// which device "Com 1" reaches on this machine and how to change it.
 void Configuration::Actualiser_Bulles_Ports()
 {
     const QString fichier = Ports_Series::Fichier_Stockage();
-    for (int i = 0; i < 4; ++i) {
-        const int port = Ports_Series::Premier_Port + i;
-        const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
-        const QString numero = QString::number(port);
-        QString bulle;
-        if (!c.valide) {
-            bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.")
-                        .arg(numero, c.chemin);
-        } else {
-            const QString reel = QFileInfo(c.chemin).canonicalFilePath();
-            const QString autre_nom =
-                !reel.isEmpty() && reel != c.chemin ? reel : Liste_Peripheriques::Lien_Stable(c.chemin);
-            const QString nom = autre_nom.isEmpty() ? c.chemin
-                                                    : QStringLiteral("%1 (%2)").arg(c.chemin, autre_nom);
-            bulle = QStringLiteral("Com %1 : %2, %3.")
-                        .arg(numero, nom,
-                             Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent")
-                                                                  : QStringLiteral("absent en ce moment"));
-        }
-        bulle += (c.configure ? QStringLiteral("\nChoisi par %1= dans la section [%2] de %3.")
-                              : QStringLiteral("\nPar défaut ; %1= dans la section [%2] de %3 le change."))
-                     .arg(Ports_Series::Cle(port), Ports_Series::Section(), fichier);
-        bulle += QStringLiteral("\nClic droit : choisir le périphérique");
-        // The path comes from a file the user edits: never let it pass for markup.
-        if (Qt::mightBeRichText(bulle))
-            bulle = QStringLiteral("<p style='white-space:pre'>%1</p>")
-                        .arg(bulle.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
-        m_option[i]->setToolTip(bulle);
+    for (int i = 0; i < int(m_option.size()); ++i) {
+        const Textes_Port::Textes textes = Textes_Port::Decrire(Ports_Series::Premier_Port + i, fichier);
+        m_option[i]->setToolTip(textes.bulle);
+        m_option[i]->setAccessibleDescription(textes.description);
         if (i == 0)
-            m_etiquette_com1->setToolTip(bulle);
+            m_etiquette_com1->setToolTip(textes.bulle);
         if (i == 1)
-            m_etiquette_com2->setToolTip(bulle);
+            m_etiquette_com2->setToolTip(textes.bulle);
     }
 }
 

@@ -35,7 +35,7 @@ public:
     void Presenter_Configuration();
 
     // Ends the program at once: reception stopped and the port closed, the
-    // configuration window closed, every window (the help window too) gone and the
+    // configuration window closed, every window (the help window too) hidden and the
     // event loop left with code 0. A receive cycle waiting in sleep does not resume.
     void Quitter_Application();
 

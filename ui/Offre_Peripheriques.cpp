@@ -29,8 +29,9 @@ void Proposer(QMessageBox *boite, int port, QObject *contexte, std::function<voi
     Retirer(boite);
     const QList<Liste_Peripheriques::Peripherique> offerts = A_Proposer();
     for (const Liste_Peripheriques::Peripherique &p : offerts) {
-        QPushButton *bouton = boite->addButton(
-            QStringLiteral("Utiliser %1 pour Com %2").arg(p.chemin).arg(port), QMessageBox::ActionRole);
+        QPushButton *bouton =
+            boite->addButton(QStringLiteral("Utiliser %1 pour Com %2").arg(p.chemin, QString::number(port)),
+                             QMessageBox::ActionRole);
         bouton->setObjectName(Nom_Bouton);
         bouton->setToolTip(Liste_Peripheriques::Texte(p));
         const QString nom = p.lien_stable.isEmpty() ? p.chemin : p.lien_stable;

@@ -197,6 +197,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
 {
     m_boucle->Interrompre();
+    // The help window has no parent (it is a window of its own) but goes with this one.
+    delete m_aide;
 }
 
 void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()

@@ -15,7 +15,6 @@
 #include <array>
 
 class QMessageBox;
-class QPushButton;
 class QScrollBar;
 class Zone_Reception;
 class Liaison_Serie;
