@@ -133,6 +133,7 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Option_Inconnue, "option inconnue : %1"},
     {Cause::Valeur_Manquante, "l'option %1 attend %2"},
     {Cause::Valeur_Inattendue, "l'option %1 ne prend pas de valeur"},
+    {Cause::Valeur_Jointe, "Qt ne lit pas %1=%2 : écrivez %1 %2, avec un blanc"},
     {Cause::Argument_Inattendu, "argument inattendu : « %1 » (le programme ne prend que des options)"},
     {Cause::Aucun_Affichage,
      "aucun affichage graphique (DISPLAY et WAYLAND_DISPLAY sont vides) : lancez Orvanne depuis une "

@@ -89,6 +89,7 @@ enum class Cause {
     Option_Inconnue,    // %1 the option as written
     Valeur_Manquante,   // %1 the option, %2 what it wants
     Valeur_Inattendue,  // %1 the option
+    Valeur_Jointe,      // %1 the option as written, %2 its value
     Argument_Inattendu, // %1 the argument
     Aucun_Affichage,
     Affichage_Injoignable, // %1 what was tried (the display, or the platform)

@@ -68,6 +68,15 @@ QString Forme_Ecrite(const QString &nom)
 
 // QCommandLineParser says that the line is wrong, in English; this walks the line
 // the same way to say in French which argument is wrong and how.
+// Qt takes its options off the line as separate words; only -style and -stylesheet
+// may also be written -style=NOM. Any other "=" form would be accepted here and then
+// quietly ignored by Qt.
+bool Valeur_Jointe_Lue(const Option_Connue &option)
+{
+    return !option.description.isEmpty() || option.noms.contains(QStringLiteral("style"))
+           || option.noms.contains(QStringLiteral("stylesheet"));
+}
+
 Echec Expliquer(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -94,8 +103,11 @@ Echec Expliquer(const QStringList &arguments)
         }
         const QString attendue = QStringLiteral("une valeur (%1)").arg(option->valeur);
         if (valeur_jointe) {
-            if (argument.mid(argument.indexOf(u'=') + 1).isEmpty())
+            const QString valeur = argument.mid(argument.indexOf(u'=') + 1);
+            if (valeur.isEmpty())
                 return Echec(Cause::Valeur_Manquante, {ecrite, attendue});
+            if (!Valeur_Jointe_Lue(*option))
+                return Echec(Cause::Valeur_Jointe, {ecrite, valeur});
             continue;
         }
         if (i + 1 >= arguments.size())
@@ -134,6 +146,12 @@ Options Analyser(const QStringList &arguments)
         // still refuse it rather than start on a line nobody understood.
         if (!options.erreur)
             options.erreur = Echec(Cause::Option_Inconnue, {arguments.mid(1).join(u' ')});
+        return options;
+    }
+    // A line Qt's parser takes may still hold a form Qt itself would not read.
+    if (const Echec echec = Expliquer(arguments)) {
+        options.action = Action::Erreur;
+        options.erreur = echec;
         return options;
     }
     // An empty value (--journal "") names no file.

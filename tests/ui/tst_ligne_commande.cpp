@@ -135,8 +135,14 @@ void Tst_Ligne_Commande::analyse_data()
     QTest::newRow("Qt's platform option is left for Qt")
         << QStringList{"-platform", "offscreen"} << Action::Lancer << aucune << "" << true;
     QTest::newRow("Qt's options in their double-dash form")
-        << QStringList{"--platform=offscreen", "--style", "Fusion", "-reverse"} << Action::Lancer << aucune
-        << "" << true;
+        << QStringList{"--platform", "offscreen", "--style", "Fusion", "-reverse"} << Action::Lancer
+        << aucune << "" << true;
+    QTest::newRow("Qt reads -style=NAME itself")
+        << QStringList{"-style=Fusion", "--stylesheet=a.qss"} << Action::Lancer << aucune << "" << false;
+    // Qt would take no notice of it and open its default platform instead.
+    QTest::newRow("Qt's platform option with an equals sign")
+        << QStringList{"--platform=offscreen"} << Action::Erreur
+        << Echec(Cause::Valeur_Jointe, {"--platform", "offscreen"}) << "" << false;
 
     QTest::newRow("unknown long option") << QStringList{"--bidule"} << Action::Erreur
                                          << Echec(Cause::Option_Inconnue, {"--bidule"}) << "" << false;
