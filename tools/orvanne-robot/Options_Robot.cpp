@@ -17,6 +17,9 @@ constexpr int Trames_Par_Salve_Max = 1000;
 constexpr qint64 Nombre_Max = 1'000'000'000;
 constexpr double Duree_Max_S = 1'000'000;
 constexpr qint64 Taille_Fichier_Max = 16 * 1024 * 1024;
+// A replay slowed down further would turn every recorded gap into the longest
+// silence a replay keeps; a smaller figure is more likely a typing mistake.
+constexpr double Acceleration_Min = 0.001;
 constexpr double Acceleration_Max = 1'000'000;
 
 // They shape the bursts of the built-in patterns; a replay sends the journal's own.
@@ -103,8 +106,9 @@ QString Texte_Utilisation()
         "                           mêmes barres bougent (les lignes « barre » et les\n"
         "                           commentaires « # » sont ignorés)\n"
         "  --accelerer N            avec --rejouer : divise les écarts par N (ex. 2 ou\n"
-        "                           0,5) ; sous 100 ms, deux blocs n'en font plus qu'un\n"
-        "                           à la réception\n"
+        "                           0,5 ; de 0,001 à 1000000) ; sous 100 ms, deux blocs\n"
+        "                           n'en font plus qu'un à la réception ; un écart de\n"
+        "                           plus d'une heure est ramené à une heure\n"
         "\n"
         "Rythme :\n"
         "  --intervalle MS          silence entre deux salves, en millisecondes\n"
@@ -300,12 +304,14 @@ Analyse Analyser_Arguments(const QStringList &arguments)
          [&](const QString &opt, const QString &v) {
              bool ok = false;
              const double n = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-             if (!ok || !(n > 0) || n > Acceleration_Max)
-                 analyse.erreur = QStringLiteral("%1 attend un nombre plus grand que 0 et au plus %2, "
-                                                 "pas %3")
-                                      .arg(opt)
-                                      .arg(Acceleration_Max, 0, 'f', 0)
-                                      .arg(Guillemets(v));
+             if (!ok || !(n >= Acceleration_Min) || n > Acceleration_Max)
+                 analyse.erreur =
+                     QStringLiteral("%1 attend un nombre d'au moins %2 et d'au plus %3, "
+                                    "pas %4")
+                         .arg(opt)
+                         .arg(QString::number(Acceleration_Min).replace(QLatin1Char('.'), QLatin1Char(',')))
+                         .arg(Acceleration_Max, 0, 'f', 0)
+                         .arg(Guillemets(v));
              else
                  o.acceleration = n;
              acceleration_donnee = true;

@@ -121,7 +121,10 @@ qint64 Silence_Apres(const QList<Bloc_Journal> &blocs, qsizetype numero, double 
     if (numero + 1 >= blocs.size())
         return 0;
     const qint64 ecart = blocs[numero + 1].ms - blocs[numero].ms;
-    return ecart <= 0 ? 0 : qint64(std::floor(double(ecart) / acceleration));
+    if (ecart <= 0)
+        return 0;
+    // Bounded while still a double: the quotient may be past what a qint64 holds.
+    return qint64(std::floor(std::min(double(ecart) / acceleration, double(Silence_Rejeu_Max_Ms))));
 }
 
 } // namespace Robot
