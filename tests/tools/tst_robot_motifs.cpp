@@ -1,6 +1,8 @@
-// The robot simulator's pure parts: its command line, the hexadecimal byte lists,
-// the receiver's journals it replays, and the bursts its patterns and anomalies produce.
+// The robot simulator's pure parts: its command line, the files and hexadecimal byte
+// lists it reads, the receiver's journals it replays, and the bursts its patterns and
+// anomalies produce.
 
+#include "Commun_Robot.h"
 #include "Motifs.h"
 #include "Options_Robot.h"
 #include "Rejeu.h"
@@ -124,6 +126,41 @@ private Q_SLOTS:
         QVERIFY2(absent.erreur.startsWith(QStringLiteral("impossible de lire")), qPrintable(absent.erreur));
         // A raw capture read as text is refused, not sent as garbage.
         QVERIFY(!Lire_Fichier_Octets(capture.fileName(), false).erreur.isEmpty());
+    }
+
+    // The bound is the largest size accepted, and a file past it is refused however
+    // large: --fichier and --rejouer both read through it.
+    void lecture_bornee_data()
+    {
+        QTest::addColumn<qint64>("taille");
+        QTest::addColumn<QString>("erreur"); // empty: read whole
+        const qint64 borne = 1024 * 1024;
+        QTest::newRow("empty file") << qint64(0) << "";
+        QTest::newRow("file exactly at the bound") << borne << "";
+        QTest::newRow("file one byte past the bound") << borne + 1 << "dépasse 1 Mio";
+        QTest::newRow("file far past the bound") << 5 * borne << "dépasse 1 Mio";
+    }
+    void lecture_bornee()
+    {
+        QFETCH(qint64, taille);
+        QFETCH(QString, erreur);
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QString chemin = dossier.filePath(QStringLiteral("octets.bin"));
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        const QByteArray octets(taille, '\x5A');
+        QCOMPARE(fichier.write(octets), taille);
+        fichier.close();
+
+        const Contenu_Fichier lu = Lire_Fichier_Borne(chemin, 1024 * 1024);
+        if (erreur.isEmpty()) {
+            QCOMPARE(lu.erreur, QString());
+            QCOMPARE(lu.octets, octets);
+        } else {
+            QCOMPARE(lu.erreur, QStringLiteral("« %1 » %2").arg(chemin, erreur));
+            QVERIFY(lu.octets.isEmpty());
+        }
     }
 
     void options_par_defaut()

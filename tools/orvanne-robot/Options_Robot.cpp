@@ -1,8 +1,8 @@
 #include "Options_Robot.h"
 
+#include "Commun_Robot.h"
 #include "Ligne.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <functional>
@@ -27,11 +27,6 @@ const QStringList Sans_Effet_Sur_Rejeu = {
     QStringLiteral("--intervalle"), QStringLiteral("--trames-par-salve"), QStringLiteral("--nombre"),
     QStringLiteral("--anomalie"),   QStringLiteral("--anomalie-une-sur"),
 };
-
-QString Guillemets(const QString &texte)
-{
-    return QStringLiteral("« %1 »").arg(texte);
-}
 
 std::optional<qint64> Entier(const QString &texte, qint64 minimum, qint64 maximum)
 {
@@ -195,16 +190,10 @@ Lecture_Octets Lire_Octets_Hexa(QStringView texte)
 
 Lecture_Octets Lire_Fichier_Octets(const QString &chemin, bool brut)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return {{},
-                QStringLiteral("impossible de lire %1 : %2").arg(Guillemets(chemin), fichier.errorString())};
-    const QByteArray contenu = fichier.read(Taille_Fichier_Max + 1);
-    if (contenu.size() > Taille_Fichier_Max)
-        return {{},
-                QStringLiteral("%1 dépasse %2 Mio")
-                    .arg(Guillemets(chemin))
-                    .arg(Taille_Fichier_Max / (1024 * 1024))};
+    const Contenu_Fichier fichier = Lire_Fichier_Borne(chemin, Taille_Fichier_Max);
+    if (!fichier.erreur.isEmpty())
+        return {{}, fichier.erreur};
+    const QByteArray &contenu = fichier.octets;
     if (brut) {
         if (contenu.isEmpty())
             return {{}, QStringLiteral("%1 est vide").arg(Guillemets(chemin))};

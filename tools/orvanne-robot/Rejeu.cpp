@@ -1,6 +1,7 @@
 #include "Rejeu.h"
 
-#include <QFile>
+#include "Commun_Robot.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace Robot {
 namespace {
 
 constexpr qint64 Taille_Journal_Max = qint64(256) * 1024 * 1024;
-
-QString Guillemets(QStringView texte)
-{
-    return QStringLiteral("« %1 »").arg(texte);
-}
 
 bool Octet_Hexa(QStringView champ)
 {
@@ -100,17 +96,10 @@ Lecture_Journal Lire_Journal(QStringView texte)
 
 Lecture_Journal Lire_Fichier_Journal(const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return {{},
-                QStringLiteral("impossible de lire %1 : %2").arg(Guillemets(chemin), fichier.errorString())};
-    const QByteArray contenu = fichier.read(Taille_Journal_Max + 1);
-    if (contenu.size() > Taille_Journal_Max)
-        return {{},
-                QStringLiteral("%1 dépasse %2 Mio")
-                    .arg(Guillemets(chemin))
-                    .arg(Taille_Journal_Max / (1024 * 1024))};
-    Lecture_Journal lecture = Lire_Journal(QString::fromUtf8(contenu));
+    const Contenu_Fichier fichier = Lire_Fichier_Borne(chemin, Taille_Journal_Max);
+    if (!fichier.erreur.isEmpty())
+        return {{}, fichier.erreur};
+    Lecture_Journal lecture = Lire_Journal(QString::fromUtf8(fichier.octets));
     if (!lecture.erreur.isEmpty())
         lecture.erreur = Guillemets(chemin) + QStringLiteral(", ") + lecture.erreur;
     return lecture;
