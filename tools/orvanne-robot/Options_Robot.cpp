@@ -149,11 +149,7 @@ QString Texte_Utilisation()
 
 QString Texte_Version()
 {
-#ifdef ORVANNE_VERSION
     return QStringLiteral("orvanne-robot %1\nLicence MIT\n").arg(QStringLiteral(ORVANNE_VERSION));
-#else
-    return QStringLiteral("orvanne-robot\nLicence MIT\n");
-#endif
 }
 
 Lecture_Octets Lire_Octets_Hexa(QStringView texte)
