@@ -6,14 +6,11 @@
 // every 10 ms as many as the steady clock says are due at the given rate. It reports
 // the bytes it sent and its own CPU time back through a pipe.
 
+#include "Mesures.h"
 #include "Pty.h"
 
-#include <QByteArray>
-
-#include <algorithm>
 #include <chrono>
 #include <random>
-#include <thread>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -21,20 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-inline double Cpu_Secondes(int qui)
-{
-    rusage r{};
-    getrusage(qui, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
-           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
 struct Bilan_Robot
 {
     qint64 octets = 0;
-    double cpu = 0;
+    double cpu = 0; // the robot's own CPU time, s
     bool echec = false;
-}; // cpu: the robot's own, s
+};
 
 class Robot_Separe
 {
@@ -91,41 +80,13 @@ private:
         int secondes = 0;
         while (::read(commande, &secondes, sizeof secondes) == sizeof secondes && secondes > 0) {
             Bilan_Robot bilan;
+            std::mt19937 hasard(2024 + unsigned(m_flux++));
             const double cpu = Cpu_Secondes(RUSAGE_SELF);
-            Envoyer_Flux(std::chrono::seconds(secondes), bilan);
+            bilan.echec =
+                !Envoyer_Flux(m_robot, m_debit, std::chrono::seconds(secondes), hasard, bilan.octets);
             bilan.cpu = Cpu_Secondes(RUSAGE_SELF) - cpu;
             if (::write(resultat, &bilan, sizeof bilan) != sizeof bilan)
                 return;
-        }
-    }
-
-    void Envoyer_Flux(std::chrono::steady_clock::duration duree, Bilan_Robot &bilan)
-    {
-        using Horloge = std::chrono::steady_clock;
-        constexpr auto Pas = std::chrono::milliseconds(10);
-        std::mt19937 hasard(2024 + unsigned(m_flux++));
-        std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
-        const auto debut = Horloge::now();
-        const auto fin = debut + duree;
-        auto prochain = debut;
-        QByteArray morceau;
-        for (bool dernier = false; !dernier;) {
-            prochain += Pas;
-            std::this_thread::sleep_until(prochain);
-            const auto maintenant = std::min(Horloge::now(), fin);
-            dernier = maintenant >= fin;
-            const qint64 dus =
-                qint64(std::chrono::duration<double>(maintenant - debut).count() * double(m_debit)) / 4 * 4;
-            morceau.clear();
-            while (bilan.octets + morceau.size() < dus) {
-                const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
-                morceau.append(trame, 4);
-            }
-            if (!m_robot.Ecrire(morceau)) {
-                bilan.echec = true;
-                break;
-            }
-            bilan.octets += morceau.size();
         }
     }
 

@@ -14,6 +14,7 @@
 #include "Demarrage.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
+#include "Mesures.h"
 #include "Pty.h"
 #include "Robot_Separe.h"
 #include "Stockage.h"
@@ -23,7 +24,6 @@
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QScrollBar>
@@ -47,16 +47,9 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr qint64 Debit = 25'600; // bytes a second at 256000 bit/s
-constexpr auto Pas_Robot = 10ms;
 constexpr auto Periode_Sonde = 5ms;
 constexpr auto Ecart_Trames = 300ms;
 constexpr auto Traine = 400ms; // lets the last cycle (100 ms settle) finish
-
-double Ms(Horloge::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
 double Statut_Mo(const char *cle)
@@ -69,24 +62,6 @@ double Statut_Mo(const char *cle)
             return ligne.mid(qsizetype(std::strlen(cle)) + 1).trimmed().split(' ').first().toDouble()
                    / 1024.0;
     return -1;
-}
-
-// p 0.5 is the median, 1 the maximum.
-double Centile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-// Runs the event loop for `duree`, as the program's own loop would.
-void Tourner(Horloge::duration duree)
-{
-    QEventLoop boucle;
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(duree), &boucle,
-                       &QEventLoop::quit);
-    boucle.exec();
 }
 
 // Times the repaint of the receiver: widgets paint the whole window in one UpdateRequest
@@ -441,7 +416,7 @@ int main(int argc, char **argv)
 
     Stockage_Temporaire stockage; // before any QSettings: the user's own store is never touched
     Pty robot;
-    Robot_Separe flux(robot, Debit); // before Qt starts any thread
+    Robot_Separe flux(robot, Debit_Flux); // before Qt starts any thread
     Application_Mesuree application(argc, argv);
     if (!stockage.Est_Pret() || !robot.Est_Ouvert() || !flux.Pret()) {
         std::fprintf(stderr, "no private settings folder, no pty or no robot process\n");
@@ -449,8 +424,13 @@ int main(int argc, char **argv)
     }
     Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-    Variable::Parametres_Port.Vitesse = 13; // 256000
-    Stockage::Enregistrer_Parametres();     // for the children's start-up
+    const int vitesse = Indice_Vitesse(Bauds_Flux);
+    if (vitesse < 0) {
+        std::fprintf(stderr, "%d bit/s is not among the settings' speeds\n", Bauds_Flux);
+        return 1;
+    }
+    Variable::Parametres_Port.Vitesse = qint16(vitesse);
+    Stockage::Enregistrer_Parametres(); // for the children's start-up
 
     auto *fenetre = new frm_Analyse_Bas_Niveau;
     fenetre->Initialisation_Affichage_Page();
@@ -475,8 +455,9 @@ int main(int argc, char **argv)
     delete fenetre; // closes the port for the children
     const auto demarrages = Mesurer_Demarrages(options.lancements);
 
-    std::printf("Receiver window at 256000 bit/s, robot at %lld bytes/s for %d s (%lld bytes sent%s)\n",
-                Debit, options.duree, f.robot.octets, f.robot.echec ? ", WRITE FAILED" : "");
+    std::printf("Receiver window at %d bit/s, robot at %lld bytes/s for %d s (%lld bytes sent%s)\n",
+                Bauds_Flux, Debit_Flux, options.duree, f.robot.octets,
+                f.robot.echec ? ", WRITE FAILED" : "");
     std::printf("%zu chunks appended, %lld dump characters, %zu repaints; stall probe every %lld ms\n",
                 f.cycles.size(), f.caracteres, f.repeintes.size(), qlonglong(Periode_Sonde.count()));
     std::printf("RSS every 10 s (the area keeps %lld to %lld characters):\n",

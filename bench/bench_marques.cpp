@@ -19,6 +19,7 @@
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
 #include "Liaison_Serie.h"
+#include "Mesures.h"
 #include "Pty.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
@@ -27,7 +28,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,25 +46,7 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr qint64 Debit = 25'600; // bytes a second at 256000 bit/s
-constexpr auto Pas_Robot = 10ms;
 constexpr auto Ecart_Trames_Isolees = 110ms; // past the settle and the read: one block each
-
-double Cpu_Secondes(int qui)
-{
-    rusage r{};
-    getrusage(qui, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
-           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
-void Tourner(Horloge::duration duree)
-{
-    QEventLoop boucle;
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(duree), &boucle,
-                       &QEventLoop::quit);
-    boucle.exec();
-}
 
 double Mediane(std::vector<double> v)
 {
@@ -107,20 +89,7 @@ double Jouer(Pty &robot, Charge charge, Horloge::duration duree)
     const auto fin = debut + duree;
     if (charge == Charge::Flux) {
         qint64 envoyes = 0;
-        QByteArray morceau;
-        for (auto prochain = debut + Pas_Robot; prochain <= fin; prochain += Pas_Robot) {
-            std::this_thread::sleep_until(prochain);
-            const qint64 dus =
-                qint64(std::chrono::duration<double>(Horloge::now() - debut).count() * Debit) / 4 * 4;
-            morceau.clear();
-            while (envoyes + morceau.size() < dus) {
-                const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
-                morceau.append(trame, 4);
-            }
-            if (!robot.Ecrire(morceau))
-                break;
-            envoyes += morceau.size();
-        }
+        Envoyer_Flux(robot, Debit_Flux, duree, hasard, envoyes);
     } else if (charge == Charge::Trames_Isolees) {
         int derniere = -1;
         for (auto prochain = debut; prochain < fin; prochain += Ecart_Trames_Isolees) {
@@ -184,13 +153,13 @@ struct Ligne_Resultat
     double par_seconde_sans = 0, par_seconde_avec = 0;
 };
 
-// The scan alone, on the block a stream at Debit gives in one cycle.
+// The scan alone, on the block a stream at Debit_Flux gives in one cycle.
 void Mesurer_Balayage()
 {
     QByteArray bloc;
     std::mt19937 hasard(7);
     std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
-    while (bloc.size() < Debit / 10) {
+    while (bloc.size() < Debit_Flux / 10) {
         const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
         bloc.append(trame, 4);
     }
@@ -248,7 +217,12 @@ int main(int argc, char **argv)
     }
     Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-    Variable::Parametres_Port.Vitesse = 13; // 256000
+    const int vitesse = Indice_Vitesse(Bauds_Flux);
+    if (vitesse < 0) {
+        std::fprintf(stderr, "%d bit/s is not among the settings' speeds\n", Bauds_Flux);
+        return 1;
+    }
+    Variable::Parametres_Port.Vitesse = qint16(vitesse);
     frm_Analyse_Bas_Niveau fenetre;
     fenetre.Initialisation_Affichage_Page();
     fenetre.show();

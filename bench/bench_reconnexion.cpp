@@ -11,6 +11,7 @@
 
 #include "Boucle_Reception.h"
 #include "Liaison_Serie.h"
+#include "Mesures.h"
 #include "Pty.h"
 #include "Stockage_Temporaire.h"
 #include "Surveillance_Peripherique.h"
@@ -18,12 +19,9 @@
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,49 +30,10 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-double Ms(Horloge::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Cpu_Secondes()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
-           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
-double Centile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
-
-// Runs the event loop for `duree`, or until `fini` says so (then true).
-bool Tourner(Horloge::duration duree, const std::function<bool()> &fini = {})
-{
-    const auto limite = Horloge::now() + duree;
-    while (Horloge::now() < limite) {
-        if (fini && fini())
-            return true;
-        QEventLoop boucle;
-        QTimer::singleShot(
-            fini ? 1ms : std::chrono::duration_cast<std::chrono::milliseconds>(limite - Horloge::now()),
-            &boucle, &QEventLoop::quit);
-        boucle.exec();
-    }
-    return fini && fini();
-}
 
 // The robot: one byte every millisecond from its own thread, until destroyed.
 class Robot

@@ -8,39 +8,43 @@
 #
 #   tools/fuzz.sh              about 20 s per target
 #   tools/fuzz.sh --rapide     about 3 s per target
-#   tools/fuzz.sh --duree=N    N seconds per target
+#   tools/fuzz.sh --duree=N    N seconds per target (whole seconds, more than 0), with
+#                              or without --rapide
+#
+# ORVANNE_JOBS sets how many compilations run at once (all the processors by default).
 set -euo pipefail
 
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$racine"
 
 duree=20
+duree_donnee=
 for option in "$@"; do
   case $option in
-    --rapide) duree=3 ;;
-    --duree=*) duree=${option#--duree=} ;;
+    --rapide) [ -n "$duree_donnee" ] || duree=3 ;;
+    --duree=*)
+      duree=${option#--duree=}
+      duree_donnee=1
+      # libFuzzer reads 0 (and an empty or unreadable time) as "no limit": the run would never end.
+      if ! [[ $duree =~ ^[1-9][0-9]*$ ]]; then
+        echo "tools/fuzz.sh : --duree attend un nombre entier de secondes plus grand que 0, pas « $duree »" >&2
+        exit 2
+      fi
+      ;;
     *) echo "tools/fuzz.sh : option inconnue « $option »" >&2; exit 2 ;;
   esac
 done
 
-paquets=(clang libfuzzer-14-dev)
-manquants=()
-for p in "${paquets[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-  echo "Installation des paquets manquants : ${manquants[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${manquants[@]}"
-fi
+# shellcheck source=tools/paquets.sh
+source tools/paquets.sh
+# Both are in Paquets_Verification; the rest of the build's packages are taken to be there.
+installer_paquets_manquants clang libfuzzer-14-dev
 
 construction=build-fuzz
 cmake -S . -B "$construction" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANNE_WERROR=ON -DORVANNE_SANITIZE=ON -DORVANNE_FUZZ=ON \
   -DORVANNE_BUILD_TESTS=OFF -DORVANNE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$construction" -j "$(nproc)" --target cibles_fuzz
+cmake --build "$construction" -j "${ORVANNE_JOBS:-$(nproc)}" --target cibles_fuzz
 
 # The longest input each target is given: the literal scan the decoder is checked
 # against copies the buffer on every cut, so its inputs stay short.

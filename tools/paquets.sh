@@ -15,6 +15,7 @@ Paquets_Construction=(
     libgl-dev
     fonts-liberation2
     fonts-dejavu-core
+    file # CPack's Debian generator reads the binaries' types with it to find their library dependencies
 )
 
 # Besides, to run every check of tools/test.sh: benchmarks, the Debian package
@@ -30,6 +31,7 @@ Paquets_Verification=(
     libfuzzer-14-dev
     clang-format
     xvfb
+    xauth # xvfb-run cannot start a display without it, and xvfb only recommends it
     at-spi2-core
     python3-pyatspi
     dbus-x11

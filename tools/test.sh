@@ -1,16 +1,43 @@
 #!/usr/bin/env bash
-# Installs what the build and the checks need (Debian 12 packages, listed in
-# tools/paquets.sh) when it is missing, checks that every connection has a
-# context object, builds the program with warnings as errors, runs every test,
-# checks the Debian package and the demo, then builds and runs the tests once
-# more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Everything the continuous integration runs, in this order:
+#   1. installs what the build and the checks need (the Debian packages listed in
+#      tools/paquets.sh) when it is missing;
+#   2. the connection check (tools/verifier_connect.py), after making sure it
+#      still catches a lambda connected without a context object;
+#   3. the format check (tools/verifier_format.sh);
+#   4. the build in build/ (RelWithDebInfo, warnings as errors) and
+#   5. every test there (ctest, headless);
+#   6. the Debian package check (tools/verifier_paquet.sh);
+#   7. the demo check (tools/verifier_demo.sh, headless);
+#   8. the accessibility check (tools/verifier_accessibilite.sh, under Xvfb);
+#   9. fuzzing (tools/fuzz.sh: the kept inputs, then 20 s per target);
+#  10. the sanitizer pass: a Debug build in build-sanitizers/ with AddressSanitizer
+#      and UndefinedBehaviorSanitizer, without the benchmarks, and every test again.
 #
 #   tools/test.sh              everything
-#   tools/test.sh --rapide     skip the sanitizer pass
+#   tools/test.sh --rapide     fuzzes 3 s per target instead of 20 and skips step 10
+#   tools/test.sh --duree=N    fuzzes N seconds per target (also with --rapide)
 #
 # ORVANNE_JOBS sets how many compilations and tests run at once (all the
 # processors by default).
 set -euo pipefail
+
+# Checked before anything runs: a mistake here would otherwise only show when the
+# fuzzing starts, minutes later. The options go on to tools/fuzz.sh as they are.
+rapide=0
+for option in "$@"; do
+  case $option in
+    --rapide) rapide=1 ;;
+    --duree=*)
+      # The same rule as tools/fuzz.sh: whole seconds, more than 0.
+      [[ ${option#--duree=} =~ ^[1-9][0-9]*$ ]] || {
+        echo "tools/test.sh : --duree attend un nombre entier de secondes plus grand que 0, pas « ${option#--duree=} »" >&2
+        exit 2
+      }
+      ;;
+    *) echo "tools/test.sh : option inconnue « $option » (possibles : --rapide, --duree=N)" >&2; exit 2 ;;
+  esac
+done
 
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$racine"
@@ -58,7 +85,7 @@ tools/verifier_paquet.sh build
 tools/verifier_demo.sh
 tools/verifier_accessibilite.sh build
 tools/fuzz.sh "$@"
-if [ "${1:-}" != "--rapide" ]; then
+if ((rapide == 0)); then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     construire_et_tester build-sanitizers -DCMAKE_BUILD_TYPE=Debug -DORVANNE_SANITIZE=ON -DORVANNE_BUILD_BENCH=OFF
 fi

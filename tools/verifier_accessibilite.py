@@ -81,24 +81,28 @@ def texte(acc):
     return t.getText(0, t.characterCount)
 
 
-def demarrer_robot(robot, dossier):
-    sortie = open(os.path.join(dossier, "robot.txt"), "w+")
-    # One frame every two seconds: once cleared, the area stays empty long enough to see it.
-    processus = subprocess.Popen([robot, "--intervalle", "2000"], stdout=sortie, stderr=subprocess.STDOUT)
+def peripherique_du_robot(sortie):
+    """The device the simulator printed in its output file, once it has."""
 
     def peripherique():
         sortie.seek(0)
         m = re.search(r"^Périphérique : (/dev/\S+)$", sortie.read(), re.M)
         return m.group(1) if m else None
 
-    return processus, attendre(peripherique, 10, "le simulateur n'a pas donné son périphérique")
+    return attendre(peripherique, 10, "le simulateur n'a pas donné son périphérique")
 
 
 def verifier(orvanne, robot):
-    with tempfile.TemporaryDirectory(prefix="orvanne-a11y.") as dossier:
-        robot_p, chemin = demarrer_robot(robot, dossier)
-        orvanne_p = None
+    # The output file closes before its folder goes, and the processes stop before
+    # either, whatever fails on the way (a simulator that never gives its device too).
+    with tempfile.TemporaryDirectory(prefix="orvanne-a11y.") as dossier, \
+            open(os.path.join(dossier, "robot.txt"), "w+") as sortie_robot:
+        robot_p = orvanne_p = None
         try:
+            # One frame every two seconds: once cleared, the area stays empty long enough to see it.
+            robot_p = subprocess.Popen([robot, "--intervalle", "2000"], stdout=sortie_robot,
+                                       stderr=subprocess.STDOUT)
+            chemin = peripherique_du_robot(sortie_robot)
             os.makedirs(os.path.join(dossier, "Orvanne"))
             with open(os.path.join(dossier, "Orvanne", "Orvanne.conf"), "w") as conf:
                 conf.write(f"[Ports]\nCom1={chemin}\n")

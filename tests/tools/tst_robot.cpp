@@ -206,6 +206,8 @@ private Q_SLOTS:
         QTest::newRow("unreadable sequence") << QStringList{"--sequence", "FF 0G"} << 2 << "« 0G »";
         QTest::newRow("missing file") << QStringList{"--fichier", "/nexiste/pas.txt"} << 2
                                       << "impossible de lire « /nexiste/pas.txt »";
+        QTest::newRow("speed-up too small to replay")
+            << QStringList{"--rejouer", "/nexiste/pas.txt", "--accelerer", "1e-9"} << 2 << "--accelerer";
         QTest::newRow("missing serial port")
             << QStringList{"--peripherique", "/dev/nexiste-pas"} << 1 << "ce chemin n'existe pas";
         QTest::newRow("serial port that is not one")

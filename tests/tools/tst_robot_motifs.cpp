@@ -1,6 +1,8 @@
-// The robot simulator's pure parts: its command line, the hexadecimal byte lists,
-// the receiver's journals it replays, and the bursts its patterns and anomalies produce.
+// The robot simulator's pure parts: its command line, the files and hexadecimal byte
+// lists it reads, the receiver's journals it replays, and the bursts its patterns and
+// anomalies produce.
 
+#include "Commun_Robot.h"
 #include "Motifs.h"
 #include "Options_Robot.h"
 #include "Rejeu.h"
@@ -124,6 +126,41 @@ private Q_SLOTS:
         QVERIFY2(absent.erreur.startsWith(QStringLiteral("impossible de lire")), qPrintable(absent.erreur));
         // A raw capture read as text is refused, not sent as garbage.
         QVERIFY(!Lire_Fichier_Octets(capture.fileName(), false).erreur.isEmpty());
+    }
+
+    // The bound is the largest size accepted, and a file past it is refused however
+    // large: --fichier and --rejouer both read through it.
+    void lecture_bornee_data()
+    {
+        QTest::addColumn<qint64>("taille");
+        QTest::addColumn<QString>("erreur"); // empty: read whole
+        const qint64 borne = 1024 * 1024;
+        QTest::newRow("empty file") << qint64(0) << "";
+        QTest::newRow("file exactly at the bound") << borne << "";
+        QTest::newRow("file one byte past the bound") << borne + 1 << "dépasse 1 Mio";
+        QTest::newRow("file far past the bound") << 5 * borne << "dépasse 1 Mio";
+    }
+    void lecture_bornee()
+    {
+        QFETCH(qint64, taille);
+        QFETCH(QString, erreur);
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QString chemin = dossier.filePath(QStringLiteral("octets.bin"));
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        const QByteArray octets(taille, '\x5A');
+        QCOMPARE(fichier.write(octets), taille);
+        fichier.close();
+
+        const Contenu_Fichier lu = Lire_Fichier_Borne(chemin, 1024 * 1024);
+        if (erreur.isEmpty()) {
+            QCOMPARE(lu.erreur, QString());
+            QCOMPARE(lu.octets, octets);
+        } else {
+            QCOMPARE(lu.erreur, QStringLiteral("« %1 » %2").arg(chemin, erreur));
+            QVERIFY(lu.octets.isEmpty());
+        }
     }
 
     void options_par_defaut()
@@ -405,22 +442,34 @@ private Q_SLOTS:
 
     void silences_du_rejeu_data()
     {
+        QTest::addColumn<QList<qint64>>("lus"); // when the blocks were read, in ms
         QTest::addColumn<double>("acceleration");
         QTest::addColumn<QList<qint64>>("silences");
         // Blocks read at 0, 103, 360, 361 and, the clock gone back, 200 ms.
+        const QList<qint64> lus{0, 103, 360, 361, 200};
         const qint64 fin = 0; // after the last block
-        QTest::newRow("recorded gaps") << 1.0 << QList<qint64>{103, 257, 1, 0, fin};
-        QTest::newRow("twice as fast, rounded down") << 2.0 << QList<qint64>{51, 128, 0, 0, fin};
-        QTest::newRow("twice as slow") << 0.5 << QList<qint64>{206, 514, 2, 0, fin};
+        QTest::newRow("recorded gaps") << lus << 1.0 << QList<qint64>{103, 257, 1, 0, fin};
+        QTest::newRow("twice as fast, rounded down") << lus << 2.0 << QList<qint64>{51, 128, 0, 0, fin};
+        QTest::newRow("twice as slow") << lus << 0.5 << QList<qint64>{206, 514, 2, 0, fin};
+        const qint64 heure = 3'600'000;
+        const qint64 plus_long = qint64(1) << 52; // the largest time a journal line may give
+        QTest::newRow("gap of more than an hour kept to an hour")
+            << QList<qint64>{0, heure - 1, 2 * heure, plus_long} << 1.0
+            << QList<qint64>{heure - 1, heure, heure, fin};
+        QTest::newRow("slowed down past an hour")
+            << QList<qint64>{0, heure / 2 + 1} << 0.5 << QList<qint64>{heure, fin};
+        QTest::newRow("largest gap at the slowest speed-up")
+            << QList<qint64>{0, plus_long} << 0.001 << QList<qint64>{heure, fin};
     }
     void silences_du_rejeu()
     {
+        QFETCH(QList<qint64>, lus);
         QFETCH(double, acceleration);
         QFETCH(QList<qint64>, silences);
         Options o = Analyser({QStringLiteral("--rejouer"), QStringLiteral("journal.txt")});
         QCOMPARE(o.motif, Motif::Rejeu);
         o.acceleration = acceleration;
-        for (const qint64 ms : {0, 103, 360, 361, 200})
+        for (const qint64 ms : lus)
             o.blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms)};
         Generateur generateur(o);
         QList<qint64> obtenus;
@@ -430,7 +479,7 @@ private Q_SLOTS:
             obtenus << *salve->silence_ms;
         }
         QCOMPARE(obtenus, silences);
-        QCOMPARE(generateur.Trames_Commencees(), 5);
+        QCOMPARE(generateur.Trames_Commencees(), lus.size());
     }
 
     void options_du_rejeu_data()
@@ -448,6 +497,10 @@ private Q_SLOTS:
             << QStringList{"--accelerer", "2"} << "--accelerer ne sert qu'avec --rejouer" << 1.0;
         QTest::newRow("zero speed-up")
             << QStringList{"--rejouer", "j.txt", "--accelerer", "0"} << "« 0 »" << 1.0;
+        QTest::newRow("slowest speed-up")
+            << QStringList{"--rejouer", "j.txt", "--accelerer", "0,001"} << "" << 0.001;
+        QTest::newRow("speed-up below the slowest")
+            << QStringList{"--rejouer", "j.txt", "--accelerer", "0.0009"} << "d'au moins 0,001" << 1.0;
         QTest::newRow("unreadable speed-up")
             << QStringList{"--rejouer", "j.txt", "--accelerer", "vite"} << "« vite »" << 1.0;
         QTest::newRow("replay and sequence")

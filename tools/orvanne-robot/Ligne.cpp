@@ -1,5 +1,7 @@
 #include "Ligne.h"
 
+#include "Commun_Robot.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -39,11 +41,6 @@ std::optional<speed_t> Constante_Vitesse(int bauds)
         if (v.bauds == bauds)
             return v.constante;
     return std::nullopt;
-}
-
-QString Guillemets(const QString &texte)
-{
-    return QStringLiteral("« %1 »").arg(texte);
 }
 
 QString Raison(int numero)

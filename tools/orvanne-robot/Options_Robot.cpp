@@ -1,8 +1,8 @@
 #include "Options_Robot.h"
 
+#include "Commun_Robot.h"
 #include "Ligne.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <functional>
@@ -17,6 +17,9 @@ constexpr int Trames_Par_Salve_Max = 1000;
 constexpr qint64 Nombre_Max = 1'000'000'000;
 constexpr double Duree_Max_S = 1'000'000;
 constexpr qint64 Taille_Fichier_Max = 16 * 1024 * 1024;
+// A replay slowed down further would turn every recorded gap into the longest
+// silence a replay keeps; a smaller figure is more likely a typing mistake.
+constexpr double Acceleration_Min = 0.001;
 constexpr double Acceleration_Max = 1'000'000;
 
 // They shape the bursts of the built-in patterns; a replay sends the journal's own.
@@ -24,11 +27,6 @@ const QStringList Sans_Effet_Sur_Rejeu = {
     QStringLiteral("--intervalle"), QStringLiteral("--trames-par-salve"), QStringLiteral("--nombre"),
     QStringLiteral("--anomalie"),   QStringLiteral("--anomalie-une-sur"),
 };
-
-QString Guillemets(const QString &texte)
-{
-    return QStringLiteral("« %1 »").arg(texte);
-}
 
 std::optional<qint64> Entier(const QString &texte, qint64 minimum, qint64 maximum)
 {
@@ -103,8 +101,9 @@ QString Texte_Utilisation()
         "                           mêmes barres bougent (les lignes « barre » et les\n"
         "                           commentaires « # » sont ignorés)\n"
         "  --accelerer N            avec --rejouer : divise les écarts par N (ex. 2 ou\n"
-        "                           0,5) ; sous 100 ms, deux blocs n'en font plus qu'un\n"
-        "                           à la réception\n"
+        "                           0,5 ; de 0,001 à 1000000) ; sous 100 ms, deux blocs\n"
+        "                           n'en font plus qu'un à la réception ; un écart de\n"
+        "                           plus d'une heure est ramené à une heure\n"
         "\n"
         "Rythme :\n"
         "  --intervalle MS          silence entre deux salves, en millisecondes\n"
@@ -150,11 +149,7 @@ QString Texte_Utilisation()
 
 QString Texte_Version()
 {
-#ifdef ORVANNE_VERSION
     return QStringLiteral("orvanne-robot %1\nLicence MIT\n").arg(QStringLiteral(ORVANNE_VERSION));
-#else
-    return QStringLiteral("orvanne-robot\nLicence MIT\n");
-#endif
 }
 
 Lecture_Octets Lire_Octets_Hexa(QStringView texte)
@@ -191,16 +186,10 @@ Lecture_Octets Lire_Octets_Hexa(QStringView texte)
 
 Lecture_Octets Lire_Fichier_Octets(const QString &chemin, bool brut)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return {{},
-                QStringLiteral("impossible de lire %1 : %2").arg(Guillemets(chemin), fichier.errorString())};
-    const QByteArray contenu = fichier.read(Taille_Fichier_Max + 1);
-    if (contenu.size() > Taille_Fichier_Max)
-        return {{},
-                QStringLiteral("%1 dépasse %2 Mio")
-                    .arg(Guillemets(chemin))
-                    .arg(Taille_Fichier_Max / (1024 * 1024))};
+    const Contenu_Fichier fichier = Lire_Fichier_Borne(chemin, Taille_Fichier_Max);
+    if (!fichier.erreur.isEmpty())
+        return {{}, fichier.erreur};
+    const QByteArray &contenu = fichier.octets;
     if (brut) {
         if (contenu.isEmpty())
             return {{}, QStringLiteral("%1 est vide").arg(Guillemets(chemin))};
@@ -300,12 +289,14 @@ Analyse Analyser_Arguments(const QStringList &arguments)
          [&](const QString &opt, const QString &v) {
              bool ok = false;
              const double n = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-             if (!ok || !(n > 0) || n > Acceleration_Max)
-                 analyse.erreur = QStringLiteral("%1 attend un nombre plus grand que 0 et au plus %2, "
-                                                 "pas %3")
-                                      .arg(opt)
-                                      .arg(Acceleration_Max, 0, 'f', 0)
-                                      .arg(Guillemets(v));
+             if (!ok || !(n >= Acceleration_Min) || n > Acceleration_Max)
+                 analyse.erreur =
+                     QStringLiteral("%1 attend un nombre d'au moins %2 et d'au plus %3, "
+                                    "pas %4")
+                         .arg(opt)
+                         .arg(QString::number(Acceleration_Min).replace(QLatin1Char('.'), QLatin1Char(',')))
+                         .arg(Acceleration_Max, 0, 'f', 0)
+                         .arg(Guillemets(v));
              else
                  o.acceleration = n;
              acceleration_donnee = true;

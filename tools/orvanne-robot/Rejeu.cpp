@@ -1,6 +1,7 @@
 #include "Rejeu.h"
 
-#include <QFile>
+#include "Commun_Robot.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace Robot {
 namespace {
 
 constexpr qint64 Taille_Journal_Max = qint64(256) * 1024 * 1024;
-
-QString Guillemets(QStringView texte)
-{
-    return QStringLiteral("« %1 »").arg(texte);
-}
 
 bool Octet_Hexa(QStringView champ)
 {
@@ -100,17 +96,10 @@ Lecture_Journal Lire_Journal(QStringView texte)
 
 Lecture_Journal Lire_Fichier_Journal(const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return {{},
-                QStringLiteral("impossible de lire %1 : %2").arg(Guillemets(chemin), fichier.errorString())};
-    const QByteArray contenu = fichier.read(Taille_Journal_Max + 1);
-    if (contenu.size() > Taille_Journal_Max)
-        return {{},
-                QStringLiteral("%1 dépasse %2 Mio")
-                    .arg(Guillemets(chemin))
-                    .arg(Taille_Journal_Max / (1024 * 1024))};
-    Lecture_Journal lecture = Lire_Journal(QString::fromUtf8(contenu));
+    const Contenu_Fichier fichier = Lire_Fichier_Borne(chemin, Taille_Journal_Max);
+    if (!fichier.erreur.isEmpty())
+        return {{}, fichier.erreur};
+    Lecture_Journal lecture = Lire_Journal(QString::fromUtf8(fichier.octets));
     if (!lecture.erreur.isEmpty())
         lecture.erreur = Guillemets(chemin) + QStringLiteral(", ") + lecture.erreur;
     return lecture;
@@ -121,7 +110,10 @@ qint64 Silence_Apres(const QList<Bloc_Journal> &blocs, qsizetype numero, double 
     if (numero + 1 >= blocs.size())
         return 0;
     const qint64 ecart = blocs[numero + 1].ms - blocs[numero].ms;
-    return ecart <= 0 ? 0 : qint64(std::floor(double(ecart) / acceleration));
+    if (ecart <= 0)
+        return 0;
+    // Bounded while still a double: the quotient may be past what a qint64 holds.
+    return qint64(std::floor(std::min(double(ecart) / acceleration, double(Silence_Rejeu_Max_Ms))));
 }
 
 } // namespace Robot

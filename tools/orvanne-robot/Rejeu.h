@@ -28,9 +28,15 @@ Lecture_Journal Lire_Journal(QStringView texte);
 // The file read as a journal; refuses files too large to hold in memory.
 Lecture_Journal Lire_Fichier_Journal(const QString &chemin);
 
+// The longest silence a replay keeps between two blocks: an hour, as --intervalle's
+// longest. A journal's times may run to 2^52 ms (a clock that jumped, a file edited
+// by hand), which, slowed down, would hold the robot silent for ever and overflow
+// the clock it waits on.
+inline constexpr qint64 Silence_Rejeu_Max_Ms = 3'600'000;
+
 // The silence after block `numero` before the next one, the recorded gap divided by
 // `acceleration` and rounded down; never below 0 (a journal whose clock goes back),
-// and 0 after the last one.
+// never above Silence_Rejeu_Max_Ms, and 0 after the last one.
 qint64 Silence_Apres(const QList<Bloc_Journal> &blocs, qsizetype numero, double acceleration);
 
 } // namespace Robot
