@@ -4,10 +4,6 @@
 
 #include <cstdio>
 
-#ifndef ORVANNE_VERSION
-#define ORVANNE_VERSION "?"
-#endif
-
 namespace Ligne_Commande {
 
 namespace {
