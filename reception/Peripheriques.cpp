@@ -1,16 +1,16 @@
 #include "Peripheriques.h"
 
-#include <QSerialPortInfo>
+#include "Liste_Peripheriques.h"
 
 namespace Peripheriques {
 
 QStringList Presents()
 {
+    // The same list the device menus offer, so that a message never leaves out a
+    // device the menu would propose.
     QStringList presents;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &p : ports)
-        presents.append(p.systemLocation());
-    presents.sort();
+    for (const Liste_Peripheriques::Peripherique &p : Liste_Peripheriques::Presents())
+        presents.append(p.chemin);
     return presents;
 }
 

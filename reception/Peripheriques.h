@@ -10,7 +10,8 @@
 
 namespace Peripheriques {
 
-// The serial devices present on this machine (system location, e.g. "/dev/ttyUSB0"), sorted.
+// The serial devices present on this machine (system location, e.g. "/dev/ttyUSB0"),
+// sorted: those the system lists, and those a stable link leads to.
 QStringList Presents();
 
 // The device `chemin` exists right now.
