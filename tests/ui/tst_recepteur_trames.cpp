@@ -189,32 +189,43 @@ void Tst_Recepteur_Trames::bulle_sur_une_marque()
 
 void Tst_Recepteur_Trames::stabilisation_data()
 {
-    QTest::addColumn<int>("ecart"); // ms between the frames, counted from the cycle's start
+    // The second frame is sent 30 ms into the first one's cycle, or once that one is read.
+    QTest::addColumn<bool>("apres_lecture");
     QTest::addColumn<bool>("un_seul_bloc");
 
-    QTest::newRow("30 ms apart: one block, only the second acts") << 30 << true;
-    QTest::newRow("250 ms apart: two blocks, both act") << 250 << false;
+    QTest::newRow("30 ms apart: one block, only the second acts") << false << true;
+    QTest::newRow("sent once the first block is read: two blocks, both act") << true << false;
 }
 
 // The cycle lets bytes settle 100 ms before it reads: what comes within that time shares
-// the block. The second frame is sent `ecart` ms after the cycle for the first one began.
+// the block. The second frame is sent 30 ms after the cycle for the first one began, or,
+// for a block of its own, as soon as the first block is read: waiting a fixed time longer
+// than the settle would depend on how promptly a loaded machine runs the test.
 void Tst_Recepteur_Trames::stabilisation()
 {
-    QFETCH(int, ecart);
+    QFETCH(bool, apres_lecture);
     QFETCH(bool, un_seul_bloc);
 
     Boucle_Reception &boucle = m_fenetre->Boucle();
     bool envoyee = false;
-    auto *guet = new QTimer(m_fenetre.get());
-    guet->setInterval(0);
-    connect(guet, &QTimer::timeout, m_fenetre.get(), [&] {
-        if (!boucle.Cycle_En_Cours())
-            return;
-        guet->stop();
-        QTimer::singleShot(ecart, m_fenetre.get(),
-                           [&] { envoyee = m_robot->Ecrire(QByteArray::fromHex("FF000311")); });
-    });
-    guet->start();
+    QObject contexte; // ends the connections below with the test
+    const auto envoyer = [&] { envoyee = m_robot->Ecrire(QByteArray::fromHex("FF000311")); };
+    if (apres_lecture) {
+        connect(&boucle, &Boucle_Reception::Bloc_Lu, &contexte, [&](const QByteArray &octets) {
+            if (!envoyee && octets == QByteArray::fromHex("FF000222"))
+                envoyer();
+        });
+    } else {
+        auto *guet = new QTimer(&contexte);
+        guet->setInterval(0);
+        connect(guet, &QTimer::timeout, &contexte, [&, guet] {
+            if (!boucle.Cycle_En_Cours())
+                return;
+            guet->stop();
+            QTimer::singleShot(30, &contexte, envoyer);
+        });
+        guet->start();
+    }
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000222")));
     QTRY_VERIFY(envoyee);
 
