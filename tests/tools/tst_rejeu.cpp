@@ -62,12 +62,14 @@ private Q_SLOTS:
 
     void enregistrer_puis_rejouer()
     {
-        // Well above the receiver's 100 ms settling, so that each burst is one block.
+        // Well above the receiver's 100 ms settling, so that each burst is one block even
+        // when a loaded machine delays the receiver: a late read shortens the gap the journal
+        // records, and so the one replayed.
         const QStringList motif{"--balayage",
                                 "--nombre",
                                 "16",
                                 "--intervalle",
-                                "300",
+                                "400",
                                 "--anomalie",
                                 "coupee,parasites,ff,index7",
                                 "--anomalie-une-sur",
