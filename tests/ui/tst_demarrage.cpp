@@ -19,6 +19,22 @@
 #include <csignal>
 #include <memory>
 
+namespace {
+
+// Runs the program's event loop until the program ends it, and returns its exit code. A
+// test that would hang ends it after 20 s with 1 instead; that watchdog lives only as long
+// as this loop, so it cannot cut short the loop of a later test.
+int Executer_Programme()
+{
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, &garde, [] { QCoreApplication::exit(1); });
+    garde.start(20000);
+    return QApplication::exec();
+}
+
+} // namespace
+
 class Tst_Demarrage : public QObject
 {
     Q_OBJECT
@@ -37,7 +53,7 @@ private Q_SLOTS:
     void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
-    // These end the event loop: they run it with QApplication::exec() themselves.
+    // These end the event loop: they run it themselves (Executer_Programme).
     void fermetures_croisees_data();
     void fermetures_croisees();
     void quitter_pendant_l_attente_d_un_cycle();
@@ -304,8 +320,7 @@ void Tst_Demarrage::fermetures_croisees()
             }
         });
     });
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(Executer_Programme(), 0);
 
     QVERIFY(!recepteur->isVisible());
     QVERIFY(!configuration->isVisible());
@@ -337,7 +352,7 @@ void Tst_Demarrage::quitter_pendant_l_attente_d_un_cycle()
     });
     guet->start(1);
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000344")));
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(Executer_Programme(), 0);
     QVERIFY(clique_pendant_l_attente);
 
     // The program ended at once: the waiting cycle never resumed.
@@ -357,7 +372,7 @@ void Tst_Demarrage::quitter_avec_l_aide_ouverte()
     QTimer::singleShot(0, recepteur, [recepteur] {
         QTest::mouseClick(recepteur->findChild<QPushButton *>("Command5"), Qt::LeftButton);
     });
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(Executer_Programme(), 0);
     const QWidgetList fenetres = QApplication::topLevelWidgets();
     for (QWidget *w : fenetres)
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
@@ -395,8 +410,7 @@ void Tst_Demarrage::signal_de_fin()
     guet->start(1);
     if (pendant_l_attente)
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000344")));
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(Executer_Programme(), 0);
     QVERIFY(envoye);
 
     QVERIFY(!recepteur->isVisible());
