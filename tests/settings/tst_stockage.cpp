@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "Limite_Taille.h"
+
 #include <unistd.h>
 #endif
 
@@ -362,15 +362,12 @@ void Tst_Stockage::ecriture_refusee_par_le_systeme()
     Ecrire_Fichier(contenu);
     Variable::Parametres_Port = Variable::Parametres_Marzine;
 
-    rlimit avant{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
-    const auto ancien_signal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limite = avant;
-    limite.rlim_cur = 16;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    const Echec echec = Stockage::Enregistrer_Parametres();
-    setrlimit(RLIMIT_FSIZE, &avant);
-    std::signal(SIGXFSZ, ancien_signal);
+    Echec echec;
+    {
+        const Limite_Taille limite(16);
+        QVERIFY(limite.Est_Active());
+        echec = Stockage::Enregistrer_Parametres();
+    }
     // QSettings keeps the refused values to write them at its next chance: let it, so
     // that they do not surface in another test.
     Stockage::Ouvrir_Stockage()->sync();

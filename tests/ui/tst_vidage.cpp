@@ -141,6 +141,7 @@ private Q_SLOTS:
         Echec echec;
         if (place_limitee) {
             const Limite_Taille limite(64);
+            QVERIFY(limite.Est_Active());
             echec = zone.Enregistrer_Vidage(complet);
         } else {
             echec = zone.Enregistrer_Vidage(complet);
