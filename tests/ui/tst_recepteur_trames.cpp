@@ -2,6 +2,7 @@
 // look at the frames marked in the dump, the 100 ms settle that decides which frames
 // share a block, the bars' values and times, the history and the frozen display.
 
+#include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
@@ -67,8 +68,6 @@ private Q_SLOTS:
 
 private:
     Marques_Attendues Marques() const;
-    QScrollBar *Barre(int i) const;
-    QList<int> Positions() const;
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_robot;
@@ -99,19 +98,6 @@ Marques_Attendues Tst_Recepteur_Trames::Marques() const
     for (const Zone_Reception::Marque_Visible &m : zone.Marques())
         marques.append({zone.toPlainText().mid(m.debut, m.fin - m.debut), m.index, m.valeur, m.sort});
     return marques;
-}
-
-QScrollBar *Tst_Recepteur_Trames::Barre(int i) const
-{
-    return m_fenetre->findChild<QScrollBar *>(QStringLiteral("HScroll1_%1").arg(i));
-}
-
-QList<int> Tst_Recepteur_Trames::Positions() const
-{
-    QList<int> positions;
-    for (int i = 0; i < 8; ++i)
-        positions.append(Barre(i)->value());
-    return positions;
 }
 
 void Tst_Recepteur_Trames::marques_data()
@@ -229,13 +215,13 @@ void Tst_Recepteur_Trames::stabilisation()
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000222")));
     QTRY_VERIFY(envoyee);
 
-    QList<int> attendu(8, 0);
+    QList<int> attendu(Barres_Recepteur, 0);
     attendu[3] = 0x11;
     if (!un_seul_bloc)
         attendu[2] = 0x22;
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), QStringLiteral("FF 0 2 22 FF 0 3 11 "));
     QTRY_VERIFY(!boucle.Cycle_En_Cours());
-    QCOMPARE(Positions(), attendu);
+    QCOMPARE(Positions(*m_fenetre), attendu);
     const Sort premiere = un_seul_bloc ? Sort::Suivie_D_Octets : Sort::Appliquee;
     QCOMPARE(Marques(),
              (Marques_Attendues{{"FF 0 2 22", 2, 0x22, premiere}, {"FF 0 3 11", 3, 0x11, Sort::Appliquee}}));
@@ -243,9 +229,10 @@ void Tst_Recepteur_Trames::stabilisation()
 
 void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
 {
-    QScrollBar *barre3 = Barre(3);
+    QScrollBar *barre3 = Barre(*m_fenetre, 3);
     QCOMPARE(barre3->accessibleDescription(), QStringLiteral("Barre 3 : jamais réglée par une trame"));
-    QVERIFY(Barre(7)->accessibleDescription().startsWith(QStringLiteral("Barre 7 : jamais réglée")));
+    QVERIFY(
+        Barre(*m_fenetre, 7)->accessibleDescription().startsWith(QStringLiteral("Barre 7 : jamais réglée")));
 
     const QDateTime avant = QDateTime::currentDateTime();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000340")));
@@ -271,7 +258,7 @@ void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
 void Tst_Recepteur_Trames::historique_depuis_le_port()
 {
     // Opened from the bars' context menu.
-    QScrollBar *barre0 = Barre(0);
+    QScrollBar *barre0 = Barre(*m_fenetre, 0);
     QVERIFY(QMetaObject::invokeMethod(barre0, "customContextMenuRequested", Q_ARG(QPoint, QPoint(5, 5))));
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = m_fenetre->findChild<QMenu *>()) && menu->isVisible());
@@ -345,7 +332,7 @@ void Tst_Recepteur_Trames::figer_l_affichage()
     const QStringList lignes_figees{zone.Ligne(0)};
 
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000477")));
-    QTRY_COMPARE(Barre(4)->value(), 0x77); // reception and bars go on
+    QTRY_COMPARE(Barre(*m_fenetre, 4)->value(), 0x77); // reception and bars go on
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
     QCOMPARE(QStringList{zone.Ligne(0)}, lignes_figees);
     QCOMPARE(zone.Nombre_Lignes(), 1);

@@ -2,6 +2,7 @@
 // simulator's pseudo-terminal is the device and its --lien link stands for the
 // device's name under /dev/serial/by-id: stopping the simulator pulls the adapter
 // out (the link goes), starting another with the same link plugs it back in.
+#include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
@@ -41,7 +42,6 @@ private Q_SLOTS:
     void cliquer_une_offre_associe_et_ouvre();
 
 private:
-    QScrollBar *Barre(int i) const;
     QList<QMessageBox *> Boites_Visibles() const;
     // A pseudo-terminal with a stable link in the stand-in folder.
     Pty &Adaptateur(const QString &nom);
@@ -79,11 +79,6 @@ void Tst_Reconnexion::cleanup()
     for (const QFileInfo &reste : restes)
         QFile::remove(reste.absoluteFilePath());
     Stockage_Temporaire::Oublier_Port(1);
-}
-
-QScrollBar *Tst_Reconnexion::Barre(int i) const
-{
-    return m_fenetre->findChild<QScrollBar *>(QStringLiteral("HScroll1_%1").arg(i));
 }
 
 QList<QMessageBox *> Tst_Reconnexion::Boites_Visibles() const
@@ -136,7 +131,7 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     QTemporaryDir dossier_journal;
     const QString journal = dossier_journal.filePath("journal.txt");
     QCOMPARE(m_fenetre->Demarrer_Journal(journal), Echec());
-    QTRY_COMPARE(Barre(3)->value(), 0x40);
+    QTRY_COMPARE(Barre(*m_fenetre, 3)->value(), 0x40);
 
     // Unplugged.
     premier.processus.terminate();
@@ -157,9 +152,9 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
         {"--lien", lien, "--sequence", "FF 00 05 77", "--en-boucle", "--intervalle", "150"}));
     QTRY_VERIFY(m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Liaison().Peripherique(), lien);
-    QTRY_COMPARE(Barre(5)->value(), 0x77);
+    QTRY_COMPARE(Barre(*m_fenetre, 5)->value(), 0x77);
     // Not a new entry into reception: the area and the bars are as they were.
-    QCOMPARE(Barre(3)->value(), 0x40);
+    QCOMPARE(Barre(*m_fenetre, 3)->value(), 0x40);
     QVERIFY2(m_fenetre->Zone().toPlainText().startsWith(zone + "FF 0 5 77 "),
              qPrintable(m_fenetre->Zone().toPlainText()));
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec());
@@ -322,7 +317,7 @@ void Tst_Reconnexion::cliquer_une_offre_associe_et_ouvre()
     QVERIFY(!m_fenetre->Surveillance().Active());
     QTRY_VERIFY(Boites_Visibles().isEmpty());
     QVERIFY(choisi.Ecrire(QByteArray::fromHex("FF000233")));
-    QTRY_COMPARE(Barre(2)->value(), 0x33);
+    QTRY_COMPARE(Barre(*m_fenetre, 2)->value(), 0x33);
 }
 
 QTEST_MAIN(Tst_Reconnexion)
