@@ -4,6 +4,7 @@
 // out (the link goes), starting another with the same link plugs it back in.
 #include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
+#include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
 #include "Liaison_Serie.h"
@@ -45,9 +46,6 @@ private:
     QList<QMessageBox *> Boites_Visibles() const;
     // A pseudo-terminal with a stable link in the stand-in folder.
     Pty &Adaptateur(const QString &nom);
-    // Waits until a change in the stand-in folder has been reported, so that the
-    // receiver's watch has been told as well.
-    void Changer_Dossier(const std::function<void()> &changement);
     void Entrer();
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -99,15 +97,6 @@ Pty &Tst_Reconnexion::Adaptateur(const QString &nom)
     if (!pty.Est_Ouvert() || !QFile::link(pty.Chemin_Esclave(), m_par_id.filePath(nom)))
         qWarning("pseudo-terminal or link %s not made", qPrintable(nom));
     return pty;
-}
-
-void Tst_Reconnexion::Changer_Dossier(const std::function<void()> &changement)
-{
-    QFileSystemWatcher temoin({m_par_id.path()});
-    QSignalSpy change(&temoin, &QFileSystemWatcher::directoryChanged);
-    changement();
-    QVERIFY(change.wait());
-    QCoreApplication::processEvents();
 }
 
 void Tst_Reconnexion::Entrer()
@@ -197,8 +186,8 @@ void Tst_Reconnexion::chemin_jamais_revenu()
 
     // Other devices come and go: the port stays closed, with the one message, and
     // nothing runs in the meantime.
-    Changer_Dossier([&] { Adaptateur("usb-autre-if00-port0"); });
-    Changer_Dossier([&] { QFile::remove(m_par_id.filePath("usb-autre-if00-port0")); });
+    Changer_Dossier([&] { Adaptateur("usb-autre-if00-port0"); }, m_par_id.path());
+    Changer_Dossier([&] { QFile::remove(m_par_id.filePath("usb-autre-if00-port0")); }, m_par_id.path());
     QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QVERIFY(!m_fenetre->Surveillance().Essai_Prevu());
@@ -242,7 +231,7 @@ void Tst_Reconnexion::fin_de_la_surveillance()
 
     Pty ancien;
     QVERIFY(ancien.Est_Ouvert());
-    Changer_Dossier([&] { QVERIFY(QFile::link(ancien.Chemin_Esclave(), lien)); });
+    Changer_Dossier([&] { QVERIFY(QFile::link(ancien.Chemin_Esclave(), lien)); }, m_par_id.path());
     QTRY_VERIFY(!m_fenetre->Surveillance().Active());
     QVERIFY(m_fenetre->Liaison().Peripherique() != lien || !m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Liaison().Est_Ouvert(), fin == 0);
