@@ -5,6 +5,7 @@
 #include "Echec.h"
 #include "Frm_Aide.h"
 #include "Pty.h"
+#include "Recepteur_Sur_Pty.h"
 #include "Stockage_Temporaire.h"
 #include "Texte_Aide.h"
 #include "Twips.h"
@@ -343,13 +344,10 @@ void Tst_Aide::la_boite_suit_la_fenetre()
 
 void Tst_Aide::ouverte_par_le_recepteur()
 {
-    Pty robot;
-    QVERIFY(robot.Est_Ouvert());
-    Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
-    frm_Analyse_Bas_Niveau recepteur;
-    recepteur.Initialisation_Affichage_Page();
-    recepteur.show();
-    auto *command2 = recepteur.findChild<QPushButton *>(QStringLiteral("Command2"));
+    std::unique_ptr<Pty> robot;
+    std::unique_ptr<frm_Analyse_Bas_Niveau> recepteur;
+    QVERIFY(Ouvrir_Recepteur_Sur_Pty(robot, recepteur));
+    auto *command2 = recepteur->findChild<QPushButton *>(QStringLiteral("Command2"));
     QVERIFY(command2);
 
     QVERIFY(Ecrire(Nom, "premier\r\n"));
