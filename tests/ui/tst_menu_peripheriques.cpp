@@ -73,7 +73,7 @@ void Tst_Menu_Peripheriques::initTestCase()
 
 void Tst_Menu_Peripheriques::init()
 {
-    for (int port = 1; port <= 4; ++port)
+    for (int port = Ports_Series::Premier_Port; port <= Ports_Series::Dernier_Port; ++port)
         Stockage_Temporaire::Oublier_Port(port);
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     m_f = std::make_unique<Fenetres>();
