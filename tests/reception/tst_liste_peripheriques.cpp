@@ -6,8 +6,6 @@
 
 #include <QtTest>
 
-#include <memory>
-
 using Liste_Peripheriques::Peripherique;
 
 class Tst_Liste_Peripheriques : public QObject

@@ -6,11 +6,9 @@
 #include "Boucle_Reception.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
-#include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Stockage_Temporaire.h"
-#include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
 

@@ -104,11 +104,6 @@ QPoint Point(const Zone_Reception &zone, int ligne, int colonne)
                   Zone_Reception::Marge + ligne * zone.Hauteur_Ligne() + zone.Hauteur_Ligne() / 2);
 }
 
-// The receiver window's size for it: 4215 x 2295 twips.
-
-// The area inside a shown window, as in the receiver, so that a size given to it applies at
-// once (a hidden window defers its resize events until it is shown).
-
 } // namespace
 
 class Tst_Zone_Reception : public QObject
