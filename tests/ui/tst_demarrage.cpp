@@ -5,6 +5,7 @@
 #include "Configuration.h"
 #include "Demarrage.h"
 #include "Echec.h"
+#include "Echec_Lisible.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
@@ -179,7 +180,8 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
 // then comes up over it, centred on it, rather than in a corner under it.
 void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
 {
-    Stockage_Temporaire::Associer_Port(1, m_stockage->Dossier() + "/pas-de-peripherique");
+    const QString absent = m_stockage->Dossier() + "/pas-de-peripherique";
+    Stockage_Temporaire::Associer_Port(1, absent);
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
     QVERIFY(!recepteur->Liaison().Est_Ouvert());
@@ -192,7 +194,8 @@ void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
     QVERIFY2((boite->frameGeometry().center() - recepteur->frameGeometry().center()).manhattanLength() <= 2,
              qPrintable(QStringLiteral("boîte en %1,%2").arg(boite->x()).arg(boite->y())));
     QVERIFY(ecran.contains(boite->frameGeometry()));
-    QVERIFY(boite->text().contains("pas-de-peripherique"));
+    QCOMPARE(recepteur->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
+    QCOMPARE(boite->text(), recepteur->Message_Liaison());
 }
 
 // A settings file that cannot be read is said before anything else, whether or not

@@ -361,7 +361,11 @@ void Tst_Recepteur::indice_hors_table()
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : ? Bauds");
     QCOMPARE(Texte(m_fenetre.get(), "Label4"), "Parité : N");
-    QVERIFY2(m_fenetre->Message_Liaison().contains("Vitesse"), qPrintable(m_fenetre->Message_Liaison()));
+    // No opening was tried, so there is no failure of the link to compare: the message
+    // starts with the sentence of the refused setting.
+    const Echec refus(Cause::Reglage_Hors_Liste, {"Vitesse", "14", "13"});
+    QVERIFY2(m_fenetre->Message_Liaison().startsWith(refus.Message()),
+             qPrintable(m_fenetre->Message_Liaison()));
 }
 
 void Tst_Recepteur::debranchement()
