@@ -242,7 +242,13 @@ void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
     QVERIFY2(description.startsWith(prefixe), qPrintable(description));
     const QTime heure = QTime::fromString(description.mid(prefixe.size()), QStringLiteral("HH:mm:ss,zzz"));
     QVERIFY2(heure.isValid(), qPrintable(description));
-    QVERIFY(heure >= avant.time().addMSecs(-1) && heure <= apres.time().addMSecs(1));
+    // The description gives the time of day only. Put back on its day (that of either
+    // reading of the clock, for a run across midnight), it lies between the two readings.
+    const auto dedans = [&](const QDate &jour) {
+        const QDateTime instant(jour, heure);
+        return instant >= avant.addMSecs(-1) && instant <= apres.addMSecs(1);
+    };
+    QVERIFY2(dedans(avant.date()) || dedans(apres.date()), qPrintable(description));
 
     // The tooltip says the same when asked; the bar's own tooltip text stays empty.
     const QPoint centre = barre3->rect().center();
