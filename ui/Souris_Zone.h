@@ -21,6 +21,8 @@ public:
     Souris_Zone(Zone_Reception *zone, const Texte_En_Lignes &texte, Choisir choisir);
 
     void Arreter(); // forgets a drag in progress
+    // The view scrolls on its own: dragging with the pointer above or below it.
+    bool En_Defilement() const { return m_defilement.isActive(); }
 
 protected:
     bool eventFilter(QObject *objet, QEvent *e) override;

@@ -211,6 +211,7 @@ private Q_SLOTS:
             echec = journal.Noter_Bloc(QByteArray::fromHex("FF000341"));
         } else {
             const Limite_Taille limite(rlim_t(taille + 10));
+            QVERIFY(limite.Est_Active());
             echec = journal.Noter_Bloc(QByteArray(100, '\x55'));
         }
         Echec attendu = attendu_sans_chemin;

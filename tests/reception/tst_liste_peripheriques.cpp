@@ -7,8 +7,6 @@
 
 #include <QtTest>
 
-#include <memory>
-
 using Liste_Peripheriques::Peripherique;
 
 class Tst_Liste_Peripheriques : public QObject

@@ -1,12 +1,12 @@
 // The watch for a device that has gone: a pseudo-terminal is the device, a symbolic
 // link made here stands for its name under /dev/serial/by-id, and the serial link
 // itself reopens it.
+#include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Surveillance_Peripherique.h"
 
-#include <QFileSystemWatcher>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,9 +30,6 @@ private Q_SLOTS:
     void chemin_encore_present_au_depart();
 
 private:
-    // Waits until the folder of `chemin` has reported a change to a watcher of its own,
-    // so that the watch under test has been told as well.
-    void Changer_Dossier(const std::function<void()> &changement, const QString &dossier);
     Surveillance_Peripherique::Reouverture Ouvrir_Par_La_Liaison(const QString &chemin);
 
     std::unique_ptr<QTemporaryDir> m_dossier;
@@ -59,16 +56,6 @@ void Tst_Surveillance_Peripherique::cleanup()
     m_liaison.reset();
     m_robot.reset();
     m_dossier.reset();
-}
-
-void Tst_Surveillance_Peripherique::Changer_Dossier(const std::function<void()> &changement,
-                                                    const QString &dossier)
-{
-    QFileSystemWatcher temoin({dossier});
-    QSignalSpy change(&temoin, &QFileSystemWatcher::directoryChanged);
-    changement();
-    QVERIFY(change.wait());
-    QCoreApplication::processEvents();
 }
 
 Surveillance_Peripherique::Reouverture

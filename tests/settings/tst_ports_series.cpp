@@ -49,10 +49,10 @@ void Tst_Ports_Series::init()
 void Tst_Ports_Series::correspondance_par_defaut()
 {
     const QList<Ports_Series::Correspondance> toutes = Ports_Series::Toutes();
-    QCOMPARE(toutes.size(), 4);
-    for (int i = 0; i < 4; ++i) {
+    QCOMPARE(toutes.size(), Ports_Series::Dernier_Port - Ports_Series::Premier_Port + 1);
+    for (int i = 0; i < toutes.size(); ++i) {
         const auto &c = toutes[i];
-        QCOMPARE(c.port, i + 1);
+        QCOMPARE(c.port, Ports_Series::Premier_Port + i);
         QCOMPARE(c.chemin, QStringLiteral("/dev/ttyS%1").arg(i));
         QVERIFY(!c.configure);
         QVERIFY(c.valide);

@@ -1,12 +1,15 @@
+#include "Champs.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
 
 #include <QtTest>
 
+#include <iterator>
+
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "Limite_Taille.h"
+
 #include <unistd.h>
 #endif
 
@@ -71,18 +74,14 @@ void Tst_Stockage::Ecrire_Fichier(const QByteArray &contenu)
     QCOMPARE(fichier.write(contenu), contenu.size());
 }
 
+// The loaded value of the field stored under `cle`, in any case; -7 for no such field.
 qint16 Tst_Stockage::Valeur_Lue(const QString &cle)
 {
-    const Parametres &p = Variable::Parametres_Port;
-    const QHash<QString, qint16> lus{{"vitesse", p.Vitesse},
-                                     {"parite", p.Parite},
-                                     {"bit_donnee", p.Bit_Donnee},
-                                     {"bit_arret", p.Bit_Arret},
-                                     {"flux", p.Flux},
-                                     {"port", p.Port},
-                                     {"time_out_debut", p.Time_Out_Debut},
-                                     {"time_out_fin", p.Time_Out_Fin}};
-    return lus.value(cle.toLower(), -7);
+    for (const Variable::Champ &champ : Variable::Champs) {
+        if (cle.compare(QLatin1String(champ.cle), Qt::CaseInsensitive) == 0)
+            return Variable::Parametres_Port.*champ.membre;
+    }
+    return -7;
 }
 
 void Tst_Stockage::Ecrire_Brut(const QString &cle, const QString &texte)
@@ -110,7 +109,7 @@ void Tst_Stockage::enregistrer_puis_charger_rend_les_memes_valeurs()
     auto store = Stockage::Ouvrir_Stockage();
     QCOMPARE(store->fileName(), QDir(m_stockage.Dossier()).filePath("Orvanne/Orvanne.conf"));
     store->beginGroup("Settings");
-    QCOMPARE(store->childKeys().size(), 8);
+    QCOMPARE(store->childKeys().size(), qsizetype(std::size(Variable::Champs)));
     // A negative value keeps its sign: -3 is written -3, not 3.
     QCOMPARE(store->value("Time_Out_Debut").toString(), "-3");
     QCOMPARE(store->value("Vitesse").toString(), "13");
@@ -184,6 +183,8 @@ void Tst_Stockage::une_seule_orthographe_apres_enregistrement()
     store->beginGroup("Settings");
     QStringList cles = store->childKeys();
     cles.sort();
+    // Written out rather than taken from the field table: these are the spellings files
+    // already hold, which a change to the table must not alter.
     QCOMPARE(cles, QStringList({"Bit_Arret", "Bit_Donnee", "Flux", "Parite", "Port", "Time_Out_Debut",
                                 "Time_Out_Fin", "Vitesse"}));
     QCOMPARE(store->value("Bit_Donnee").toString(), "4");
@@ -362,15 +363,12 @@ void Tst_Stockage::ecriture_refusee_par_le_systeme()
     Ecrire_Fichier(contenu);
     Variable::Parametres_Port = Variable::Parametres_Marzine;
 
-    rlimit avant{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
-    const auto ancien_signal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limite = avant;
-    limite.rlim_cur = 16;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    const Echec echec = Stockage::Enregistrer_Parametres();
-    setrlimit(RLIMIT_FSIZE, &avant);
-    std::signal(SIGXFSZ, ancien_signal);
+    Echec echec;
+    {
+        const Limite_Taille limite(16);
+        QVERIFY(limite.Est_Active());
+        echec = Stockage::Enregistrer_Parametres();
+    }
     // QSettings keeps the refused values to write them at its next chance: let it, so
     // that they do not surface in another test.
     Stockage::Ouvrir_Stockage()->sync();

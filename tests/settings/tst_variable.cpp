@@ -72,7 +72,7 @@ void Tst_Variable::compose_settings()
 
 void Tst_Variable::indice_hors_table_data()
 {
-    QTest::addColumn<int>("champ"); // 0 speed, 1 parity, 2 data, 3 stop, 4 flow
+    QTest::addColumn<int>("champ"); // its row in Variable::Champs: 0 speed, 1 parity, 2 data, 3 stop, 4 flow
     QTest::addColumn<qint16>("valeur");
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("dernier");
@@ -97,12 +97,12 @@ void Tst_Variable::indice_hors_table()
     QFETCH(QString, dernier);
 
     Parametres p = Variable::Parametres_Premier_Lancement;
-    qint16 *champs[] = {&p.Vitesse, &p.Parite, &p.Bit_Donnee, &p.Bit_Arret, &p.Flux};
-    *champs[champ] = valeur;
+    const Variable::Champ &ligne = Variable::Champs[champ];
+    p.*ligne.membre = valeur;
 
     QCOMPARE(Variable::Verifier_Indices(p),
              Echec(Cause::Reglage_Hors_Liste, {nom, QString::number(valeur), dernier}));
-    if (champ < 4)
+    if (ligne.membre != &Parametres::Flux)
         QCOMPARE(Variable::Compose_Settings(p), std::nullopt);
     else
         QVERIFY(Variable::Compose_Settings(p).has_value()); // flow is not part of the text

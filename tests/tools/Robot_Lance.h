@@ -2,7 +2,7 @@
 // Test helpers for the robot simulator: the program started as a child process
 // (its path comes from the build, ORVANNE_ROBOT), and its device opened as the
 // receiver opens it, with what arrives cut into bursts at every quiet moment of
-// more than 50 ms.
+// more than 25 ms.
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -18,8 +18,11 @@
 
 #include <optional>
 
-// A quiet moment longer than this ends a burst.
-inline constexpr int Ecart_Entre_Salves_Ms = 50;
+// A quiet moment longer than this ends a burst. The simulator writes a burst at once, so
+// it comes in one read and any short quiet moment will do; kept short, it leaves the most
+// room for a reader the machine is slow to wake, whose late read of one burst brings it
+// nearer the next.
+inline constexpr int Ecart_Entre_Salves_Ms = 25;
 
 // The simulator, stopped (killed if need be) when the test is over.
 class Robot_Lance

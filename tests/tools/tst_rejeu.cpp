@@ -8,9 +8,9 @@
 #include "Liaison_Serie.h"
 #include "Motifs.h"
 #include "Options_Robot.h"
+#include "Recepteur_Sur_Pty.h"
 #include "Robot_Lance.h"
 #include "Stockage_Temporaire.h"
-#include "Variable.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QTemporaryDir>
@@ -62,12 +62,14 @@ private Q_SLOTS:
 
     void enregistrer_puis_rejouer()
     {
-        // Well above the receiver's 100 ms settling, so that each burst is one block.
+        // Well above the receiver's 100 ms settling, so that each burst is one block even
+        // when a loaded machine delays the receiver: a late read shortens the gap the journal
+        // records, and so the one replayed.
         const QStringList motif{"--balayage",
                                 "--nombre",
                                 "16",
                                 "--intervalle",
-                                "300",
+                                "400",
                                 "--anomalie",
                                 "coupee,parasites,ff,index7",
                                 "--anomalie-une-sur",
@@ -157,19 +159,15 @@ private:
     {
         Robot_Lance robot;
         QVERIFY(robot.Demarrer(arguments));
-        Stockage_Temporaire::Associer_Port(1, robot.peripherique);
-        Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-        frm_Analyse_Bas_Niveau fenetre;
-        fenetre.Initialisation_Affichage_Page();
-        fenetre.show();
-        QVERIFY2(fenetre.Liaison().Est_Ouvert(), qPrintable(fenetre.Message_Liaison()));
+        std::unique_ptr<frm_Analyse_Bas_Niveau> fenetre;
+        QVERIFY(Ouvrir_Recepteur(robot.peripherique, fenetre));
         // The simulator waits for the line to be opened, then a little more, before it sends.
-        QCOMPARE(fenetre.Demarrer_Journal(journal), Echec());
+        QCOMPARE(fenetre->Demarrer_Journal(journal), Echec());
         QTRY_VERIFY_WITH_TIMEOUT(robot.processus.state() == QProcess::NotRunning, 60000);
         QCOMPARE(robot.processus.exitCode(), 0);
         // Its line closed behind its last burst: the receiver has read all there was.
-        QTRY_VERIFY_WITH_TIMEOUT(!fenetre.Liaison().Est_Ouvert(), 10000);
-        QVERIFY(fenetre.Journal().Est_Ouvert());
+        QTRY_VERIFY_WITH_TIMEOUT(!fenetre->Liaison().Est_Ouvert(), 10000);
+        QVERIFY(fenetre->Journal().Est_Ouvert());
     }
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;

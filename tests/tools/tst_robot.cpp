@@ -1,6 +1,6 @@
 // The robot simulator run as a program. The test opens the pseudo-terminal it
 // prints, as the receiver would, groups what arrives into bursts (bytes less than
-// 50 ms apart) and hands each burst to the receiver's own frame scan as one chunk,
+// 25 ms apart) and hands each burst to the receiver's own frame scan as one chunk,
 // the way the receive cycle reads the line. Also its command line, its exit
 // statuses, and its clean stop on a signal.
 
@@ -16,8 +16,9 @@
 
 namespace {
 
-// Well above the test's 50 ms, so a burst is never split or merged by the grouping.
-const QString Intervalle = QStringLiteral("150");
+// Well above the test's 25 ms, so that the grouping merges no bursts even when a loaded
+// machine lets the reader get to one of them up to 175 ms late.
+const QString Intervalle = QStringLiteral("200");
 
 // What the receiver's frame scan does with each burst read as one chunk, as
 // "bar<-value" items.

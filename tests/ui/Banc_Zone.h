@@ -1,6 +1,8 @@
 #pragma once
-// A reception area alone in a shown window, at the size it has in the receiver
-// (281 × 153 pixels) unless told otherwise.
+// A reception area alone in a window, at the size it has in the receiver (4215 × 2295
+// twips, 281 × 153 pixels) unless told otherwise. The window is shown, as the receiver
+// is, so that a size given to the area applies at once: a hidden window defers its
+// resize events until it is shown.
 
 #include "Zone_Reception.h"
 

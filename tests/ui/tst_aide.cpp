@@ -5,6 +5,7 @@
 #include "Echec.h"
 #include "Frm_Aide.h"
 #include "Pty.h"
+#include "Recepteur_Sur_Pty.h"
 #include "Stockage_Temporaire.h"
 #include "Texte_Aide.h"
 #include "Twips.h"
@@ -20,6 +21,15 @@
 namespace {
 
 const QString Nom = QString::fromLatin1(Frm_Aide::Nom_Fichier);
+
+// What the tests write under the help file's name beside the test programs, the only
+// place of the search they cannot move, and remove when they are done.
+const QByteArray Aide_Du_Programme = "du programme\n";
+
+QString Chemin_Du_Programme()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(Nom);
+}
 
 bool Ecrire(const QString &chemin, const QByteArray &octets)
 {
@@ -85,8 +95,16 @@ void Tst_Aide::initTestCase()
     m_stockage = std::make_unique<Stockage_Temporaire>();
     QVERIFY(m_stockage->Est_Pret());
     m_dossier_initial = QDir::currentPath();
+    // A run stopped before it could remove what it wrote there left it behind: that alone
+    // is taken away, and anything else found there still fails the check below.
+    QFile reste(Chemin_Du_Programme());
+    if (QFileInfo(reste).isFile() && reste.open(QIODevice::ReadOnly)
+        && reste.readAll() == Aide_Du_Programme) {
+        reste.close();
+        QVERIFY(reste.remove());
+    }
     // The build copies the help file to the build's root, not beside the tests.
-    QVERIFY(!QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
+    QVERIFY(!QFileInfo::exists(Chemin_Du_Programme()));
 }
 
 // Each test runs in an empty current folder of its own.
@@ -171,8 +189,8 @@ void Tst_Aide::chargement_depuis_le_dossier_courant()
 // Started from a menu, the program's current folder is rarely its own.
 void Tst_Aide::dossier_du_programme_en_second()
 {
-    const QString du_programme = QDir(QCoreApplication::applicationDirPath()).filePath(Nom);
-    QVERIFY(Ecrire(du_programme, "du programme\n"));
+    const QString du_programme = Chemin_Du_Programme();
+    QVERIFY(Ecrire(du_programme, Aide_Du_Programme));
     const auto nettoyer = qScopeGuard([&] { QFile::remove(du_programme); });
 
     QCOMPARE(Frm_Aide::Chemin_Fichier_Aide(), du_programme);
@@ -226,8 +244,8 @@ void Tst_Aide::autre_chose_sous_ce_nom()
     QCOMPARE(introuvable.texte.count(Echec(Cause::Aide_Pas_Un_Fichier, {QString()}).Message()), 1);
     QVERIFY(introuvable.texte.contains(QDir(QCoreApplication::applicationDirPath()).filePath(Nom)));
 
-    const QString du_programme = QDir(QCoreApplication::applicationDirPath()).filePath(Nom);
-    QVERIFY(Ecrire(du_programme, "du programme\n"));
+    const QString du_programme = Chemin_Du_Programme();
+    QVERIFY(Ecrire(du_programme, Aide_Du_Programme));
     const auto nettoyer = qScopeGuard([&] { QFile::remove(du_programme); });
     QCOMPARE(Frm_Aide::Chemin_Fichier_Aide(), du_programme);
     const Frm_Aide::Contenu trouve = Frm_Aide::Charger_Aide();
@@ -343,13 +361,10 @@ void Tst_Aide::la_boite_suit_la_fenetre()
 
 void Tst_Aide::ouverte_par_le_recepteur()
 {
-    Pty robot;
-    QVERIFY(robot.Est_Ouvert());
-    Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
-    frm_Analyse_Bas_Niveau recepteur;
-    recepteur.Initialisation_Affichage_Page();
-    recepteur.show();
-    auto *command2 = recepteur.findChild<QPushButton *>(QStringLiteral("Command2"));
+    std::unique_ptr<Pty> robot;
+    std::unique_ptr<frm_Analyse_Bas_Niveau> recepteur;
+    QVERIFY(Ouvrir_Recepteur_Sur_Pty(robot, recepteur));
+    auto *command2 = recepteur->findChild<QPushButton *>(QStringLiteral("Command2"));
     QVERIFY(command2);
 
     QVERIFY(Ecrire(Nom, "premier\r\n"));

@@ -2,9 +2,11 @@
 // robot's line on every port, and the settings store is the real one, in a private
 // folder. How the window looks is tested in tst_configuration_fenetre.
 
+#include "Champs.h"
 #include "Echec.h"
 #include "Fenetres_Configuration.h"
 #include "Liaison_Serie.h"
+#include "Ports_Series.h"
 #include "Pty.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
@@ -31,6 +33,28 @@ char *toString(const Parametres &p)
 } // namespace Variable
 
 namespace {
+
+using Ports_Series::Dernier_Port;
+using Ports_Series::Premier_Port;
+
+constexpr int Nombre_Ports = Dernier_Port - Premier_Port + 1;
+
+// The fields chosen from a list, in the order of the window's lists Combo1, Combo2…: the
+// rows of the field table that have an option table.
+QList<const Variable::Champ *> Champs_A_Liste()
+{
+    QList<const Variable::Champ *> champs;
+    for (const Variable::Champ &champ : Variable::Champs) {
+        if (champ.table)
+            champs << &champ;
+    }
+    return champs;
+}
+
+QString Nom_Liste(qsizetype i)
+{
+    return QStringLiteral("Combo%1").arg(i + 1);
+}
 
 // Counts the close requests a window receives.
 class Compteur_Fermetures : public QObject
@@ -74,19 +98,28 @@ private Q_SLOTS:
     void fermeture_croisee();
 
 private:
+    // Maps every port to its pseudo-terminal.
+    void Associer_Ports();
+
     std::unique_ptr<Stockage_Temporaire> m_stockage;
-    std::array<std::unique_ptr<Pty>, 4> m_robots;
+    std::array<std::unique_ptr<Pty>, Nombre_Ports> m_robots; // one a port, the first port first
 };
 
 void Tst_Configuration::initTestCase()
 {
     m_stockage = std::make_unique<Stockage_Temporaire>();
     QVERIFY(m_stockage->Est_Pret());
-    for (int i = 0; i < 4; ++i) {
-        m_robots[i] = std::make_unique<Pty>();
-        QVERIFY(m_robots[i]->Est_Ouvert());
-        Stockage_Temporaire::Associer_Port(i + 1, m_robots[i]->Chemin_Esclave());
+    for (std::unique_ptr<Pty> &robot : m_robots) {
+        robot = std::make_unique<Pty>();
+        QVERIFY(robot->Est_Ouvert());
     }
+    Associer_Ports();
+}
+
+void Tst_Configuration::Associer_Ports()
+{
+    for (int port = Premier_Port; port <= Dernier_Port; ++port)
+        Stockage_Temporaire::Associer_Port(port, m_robots[size_t(port - Premier_Port)]->Chemin_Esclave());
 }
 
 void Tst_Configuration::init()
@@ -99,16 +132,16 @@ void Tst_Configuration::listes_remplies_dans_l_ordre_des_tables()
 {
     Fenetres f;
     f.configuration.Remplir_Listes(); // a second filling must not double the entries
-    const QStringList *tables[] = {&Variable::Table_Vitesse, &Variable::Table_Parite,
-                                   &Variable::Table_Bit_Donnee, &Variable::Table_Bit_Arret,
-                                   &Variable::Table_Flux};
-    for (int i = 0; i < 5; ++i) {
-        auto *liste = f.Controle<QComboBox>(qPrintable(QStringLiteral("Combo%1").arg(i + 1)));
+    const QList<const Variable::Champ *> champs = Champs_A_Liste();
+    for (qsizetype i = 0; i < champs.size(); ++i) {
+        auto *liste = f.Controle<QComboBox>(qPrintable(Nom_Liste(i)));
+        QVERIFY2(liste, qPrintable(Nom_Liste(i)));
         QStringList entrees;
         for (int j = 0; j < liste->count(); ++j)
             entrees << liste->itemText(j);
-        QCOMPARE(entrees, *tables[i]);
+        QCOMPARE(entrees, *champs[i]->table);
     }
+    QVERIFY(!f.Controle<QComboBox>(qPrintable(Nom_Liste(champs.size())))); // one list a field
 }
 
 void Tst_Configuration::affichage_data()
@@ -163,11 +196,13 @@ void Tst_Configuration::affichage()
     Fenetres f;
     Variable::Parametres_Port = parametres;
     f.configuration.Affiche_Parametres();
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(f.Controle<QComboBox>(qPrintable(QStringLiteral("Combo%1").arg(i + 1)))->currentText(),
-                 listes[i]);
-    for (const char *nom : {"Option1", "Option2", "Option3", "Option4"})
-        QCOMPARE(f.Controle<QRadioButton>(nom)->isChecked(), option == QLatin1String(nom));
+    QCOMPARE(listes.size(), Champs_A_Liste().size());
+    for (qsizetype i = 0; i < listes.size(); ++i)
+        QCOMPARE(f.Controle<QComboBox>(qPrintable(Nom_Liste(i)))->currentText(), listes[i]);
+    for (int port = Premier_Port; port <= Dernier_Port; ++port) {
+        const QString nom = QStringLiteral("Option%1").arg(port);
+        QCOMPARE(f.Controle<QRadioButton>(qPrintable(nom))->isChecked(), option == nom);
+    }
     QCOMPARE(f.Controle<QLineEdit>("Text1")->text(), debut);
     QCOMPARE(f.Controle<QLineEdit>("Text2")->text(), fin);
 }
@@ -231,9 +266,8 @@ void Tst_Configuration::texte_tape_choisit_l_entree()
     f.Cliquer("Quitter");
     QVERIFY(!f.Message());
     QCOMPARE(combo->currentIndex(), index);
-    const Variable::Parametres &p = Variable::Parametres_Port;
-    const int lus[] = {p.Vitesse, p.Parite, p.Bit_Donnee, p.Bit_Arret, p.Flux};
-    QCOMPARE(lus[liste.back().digitValue() - 1], index);
+    const Variable::Champ &champ = *Champs_A_Liste().at(liste.back().digitValue() - 1);
+    QCOMPARE(int(Variable::Parametres_Port.*champ.membre), index);
     QVERIFY(!f.configuration.isVisible());
     QVERIFY(f.recepteur.isVisible());
 }
@@ -406,8 +440,7 @@ void Tst_Configuration::sauvegarde_en_echec_le_dit()
     QVERIFY(QDir().mkdir(fichier));
     const auto restaurer = qScopeGuard([&] {
         QDir().rmdir(fichier);
-        for (int i = 0; i < 4; ++i)
-            Stockage_Temporaire::Associer_Port(i + 1, m_robots[i]->Chemin_Esclave());
+        Associer_Ports();
     });
 
     Fenetres f;
@@ -425,10 +458,7 @@ void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
     Stockage_Temporaire::Associer_Port(2, absent);
     Stockage_Temporaire::Oublier_Port(3);
     Stockage_Temporaire::Associer_Port(4, QStringLiteral("/dev/<b>tty</b>"));
-    const auto restaurer = qScopeGuard([&] {
-        for (int i = 1; i < 4; ++i)
-            Stockage_Temporaire::Associer_Port(i + 1, m_robots[i]->Chemin_Esclave());
-    });
+    const auto restaurer = qScopeGuard([&] { Associer_Ports(); });
 
     Fenetres f;
     const auto bulle = [&](const char *nom) { return f.Controle(nom)->toolTip(); };

@@ -5,6 +5,7 @@
 #include "Configuration.h"
 #include "Demarrage.h"
 #include "Echec.h"
+#include "Echec_Lisible.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
@@ -18,6 +19,22 @@
 
 #include <csignal>
 #include <memory>
+
+namespace {
+
+// Runs the program's event loop until the program ends it, and returns its exit code. A
+// test that would hang ends it after 20 s with 1 instead; that watchdog lives only as long
+// as this loop, so it cannot cut short the loop of a later test.
+int Executer_Programme()
+{
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, &garde, [] { QCoreApplication::exit(1); });
+    garde.start(20000);
+    return QApplication::exec();
+}
+
+} // namespace
 
 class Tst_Demarrage : public QObject
 {
@@ -37,7 +54,7 @@ private Q_SLOTS:
     void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
-    // These end the event loop: they run it with QApplication::exec() themselves.
+    // These end the event loop: they run it themselves (Executer_Programme).
     void fermetures_croisees_data();
     void fermetures_croisees();
     void quitter_pendant_l_attente_d_un_cycle();
@@ -163,7 +180,8 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
 // then comes up over it, centred on it, rather than in a corner under it.
 void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
 {
-    Stockage_Temporaire::Associer_Port(1, m_stockage->Dossier() + "/pas-de-peripherique");
+    const QString absent = m_stockage->Dossier() + "/pas-de-peripherique";
+    Stockage_Temporaire::Associer_Port(1, absent);
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
     QVERIFY(!recepteur->Liaison().Est_Ouvert());
@@ -176,7 +194,8 @@ void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
     QVERIFY2((boite->frameGeometry().center() - recepteur->frameGeometry().center()).manhattanLength() <= 2,
              qPrintable(QStringLiteral("boîte en %1,%2").arg(boite->x()).arg(boite->y())));
     QVERIFY(ecran.contains(boite->frameGeometry()));
-    QVERIFY(boite->text().contains("pas-de-peripherique"));
+    QCOMPARE(recepteur->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
+    QCOMPARE(boite->text(), recepteur->Message_Liaison());
 }
 
 // A settings file that cannot be read is said before anything else, whether or not
@@ -304,8 +323,7 @@ void Tst_Demarrage::fermetures_croisees()
             }
         });
     });
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(Executer_Programme(), 0);
 
     QVERIFY(!recepteur->isVisible());
     QVERIFY(!configuration->isVisible());
@@ -337,7 +355,7 @@ void Tst_Demarrage::quitter_pendant_l_attente_d_un_cycle()
     });
     guet->start(1);
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000344")));
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(Executer_Programme(), 0);
     QVERIFY(clique_pendant_l_attente);
 
     // The program ended at once: the waiting cycle never resumed.
@@ -357,7 +375,7 @@ void Tst_Demarrage::quitter_avec_l_aide_ouverte()
     QTimer::singleShot(0, recepteur, [recepteur] {
         QTest::mouseClick(recepteur->findChild<QPushButton *>("Command5"), Qt::LeftButton);
     });
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(Executer_Programme(), 0);
     const QWidgetList fenetres = QApplication::topLevelWidgets();
     for (QWidget *w : fenetres)
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
@@ -395,8 +413,7 @@ void Tst_Demarrage::signal_de_fin()
     guet->start(1);
     if (pendant_l_attente)
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000344")));
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // never hang the suite
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(Executer_Programme(), 0);
     QVERIFY(envoye);
 
     QVERIFY(!recepteur->isVisible());

@@ -327,22 +327,35 @@ void Tst_Historique_Barres::pause_et_duree()
 }
 
 // A change outside the span shown, or any change while the window is hidden, paints nothing.
+// A change is painted at the chart's next clock step, not at once, so counting paints right
+// after it proves little: what shows that nothing will be painted is the clock not running.
 void Tst_Historique_Barres::redessin_seulement_sur_changement()
 {
     Historique_Barres historique;
     Frm_Historique_Barres fenetre(historique);
     fenetre.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
-    fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click(); // no scrolling
     Graphique_Barres &graphique = fenetre.Graphique();
     Compteur_Dessins compteur;
     graphique.installEventFilter(&compteur);
     QCoreApplication::processEvents();
     compteur.dessins = 0;
 
+    // Running, with a change from before the span: nothing of it is on screen.
+    QVERIFY(!graphique.Est_Fige());
+    QVERIFY(!graphique.En_Defilement());
+    historique.Enregistrer(2, 6, QDateTime::currentMSecsSinceEpoch() - 2 * Minute);
+    QVERIFY(!graphique.En_Defilement());
+    QCoreApplication::processEvents();
+    QCOMPARE(compteur.dessins, 0);
+
+    fenetre.findChild<QPushButton *>(QStringLiteral("Pause"))->click(); // no scrolling
+    QCoreApplication::processEvents();
+    compteur.dessins = 0;
     const qint64 fin = graphique.Fin();
     QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > fin + 5);
     historique.Enregistrer(2, 7, QDateTime::currentMSecsSinceEpoch()); // after the paused span
+    QVERIFY(!graphique.En_Defilement());
     QCoreApplication::processEvents();
     QCOMPARE(compteur.dessins, 0);
 
@@ -350,12 +363,15 @@ void Tst_Historique_Barres::redessin_seulement_sur_changement()
     QCoreApplication::processEvents();
     compteur.dessins = 0;
     historique.Enregistrer(2, 8, QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(graphique.En_Defilement());
     QTRY_VERIFY(compteur.dessins > 0);
 
     fenetre.hide();
     QCoreApplication::processEvents();
     compteur.dessins = 0;
+    QVERIFY(!graphique.En_Defilement());
     historique.Enregistrer(2, 9, QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(!graphique.En_Defilement());
     QCoreApplication::processEvents();
     QCOMPARE(compteur.dessins, 0);
 }

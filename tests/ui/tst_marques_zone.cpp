@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 using Sort = Decodeur::Sort_Trame;
@@ -57,15 +60,22 @@ void Verifier_Marques(const Zone_Reception &zone)
     }
 }
 
-// The rows of a picture holding the bar's colour (its text or its tint on the background).
+// The rows of a picture holding the colour `teinte`: its text, its underline or its tint
+// on the background. Each is the colour blended with the light background, which keeps
+// its hue; the greys of plain text and background have none, and the other bars' hues
+// lie farther away.
 QList<int> Lignes_Teintees(const QImage &image, const QColor &teinte)
 {
+    const auto proche = [&](const QColor &c) {
+        if (c.hsvSaturation() < 20)
+            return false; // a grey, whose hue means nothing
+        const int ecart = std::abs(c.hsvHue() - teinte.hsvHue());
+        return std::min(ecart, 360 - ecart) <= 10;
+    };
     QList<int> lignes;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const bool proche = c.red() - c.green() > 18 && c.red() - c.blue() > 18; // reddish
-            if (teinte.red() > teinte.green() && proche) {
+            if (proche(image.pixelColor(x, y))) {
                 lignes << y;
                 break;
             }

@@ -73,7 +73,7 @@ void Tst_Menu_Peripheriques::initTestCase()
 
 void Tst_Menu_Peripheriques::init()
 {
-    for (int port = 1; port <= 4; ++port)
+    for (int port = Ports_Series::Premier_Port; port <= Ports_Series::Dernier_Port; ++port)
         Stockage_Temporaire::Oublier_Port(port);
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     m_f = std::make_unique<Fenetres>();
@@ -286,9 +286,12 @@ void Tst_Menu_Peripheriques::enregistrement_impossible_signale()
 
     QMessageBox *message = m_f->Message();
     QVERIFY(message);
-    QVERIFY2(message->text().startsWith(
-                 QStringLiteral("Le périphérique du port Com 2 n'a pas été enregistré : ")),
-             qPrintable(message->text()));
+    // The menu keeps no failure to look at, only its sentence: one of the two for a file that
+    // cannot be written, depending on whether the system takes the folder for writable.
+    const QString texte = message->text();
+    QVERIFY2(texte == Echec(Cause::Association_Non_Inscriptible, {"2", fichier}).Message()
+                 || texte == Echec(Cause::Association_Ecriture_Echouee, {"2", fichier}).Message(),
+             qPrintable(texte));
     QVERIFY(!message->isModal() || message->windowModality() == Qt::WindowModal);
     // Nothing pretends the choice was made.
     QVERIFY(m_f->Controle<QRadioButton>("Option1")->isChecked());

@@ -2,6 +2,7 @@
 // and receive cycle read it, and the tests look at the labels, the reception
 // area and the bars.
 
+#include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
@@ -50,9 +51,7 @@ private Q_SLOTS:
 
 private:
     void Pendant_L_Attente(const std::function<void()> &action);
-    static QScrollBar *Barre(QWidget *w, int i);
     static QString Texte(QWidget *w, const char *nom);
-    QList<int> Positions() const;
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_robot;
@@ -79,11 +78,6 @@ void Tst_Recepteur::cleanup()
     m_robot.reset();
 }
 
-QScrollBar *Tst_Recepteur::Barre(QWidget *w, int i)
-{
-    return w->findChild<QScrollBar *>(QStringLiteral("HScroll1_%1").arg(i));
-}
-
 QString Tst_Recepteur::Texte(QWidget *w, const char *nom)
 {
     return w->findChild<QLabel *>(QLatin1String(nom))->text();
@@ -103,14 +97,6 @@ void Tst_Recepteur::Pendant_L_Attente(const std::function<void()> &action)
         }
     });
     guet->start();
-}
-
-QList<int> Tst_Recepteur::Positions() const
-{
-    QList<int> positions;
-    for (int i = 0; i < 8; ++i)
-        positions.append(Barre(m_fenetre.get(), i)->value());
-    return positions;
 }
 
 void Tst_Recepteur::controles_data()
@@ -241,13 +227,13 @@ void Tst_Recepteur::premier_focus_sur_command1()
 void Tst_Recepteur::trame_seule_deplace_sa_barre()
 {
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF0005C8")));
-    QTRY_COMPARE(Barre(m_fenetre.get(), 5)->value(), 200);
+    QTRY_COMPARE(Barre(*m_fenetre, 5)->value(), 200);
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 5 C8 ");
     QVERIFY(m_fenetre->Boucle().Tampon().isEmpty());
 
     // A picture of the window at work, for a person to look at.
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000180")));
-    QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 0x80);
+    QTRY_COMPARE(Barre(*m_fenetre, 1)->value(), 0x80);
     const QString capture = QCoreApplication::applicationDirPath() + "/captures/recepteur.png";
     QDir().mkpath(QFileInfo(capture).path());
     QVERIFY(m_fenetre->grab().save(capture));
@@ -280,7 +266,7 @@ void Tst_Recepteur::salves()
     QVERIFY(m_robot->Ecrire(octets));
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), zone);
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
-    QCOMPARE(Positions(), barres);
+    QCOMPARE(Positions(*m_fenetre), barres);
 }
 
 void Tst_Recepteur::trame_coupee_entre_deux_cycles()
@@ -290,7 +276,7 @@ void Tst_Recepteur::trame_coupee_entre_deux_cycles()
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("30")));
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), "FF 0 4 30 ");
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
-    QCOMPARE(Positions(), QList<int>(8, 0));
+    QCOMPARE(Positions(*m_fenetre), QList<int>(Barres_Recepteur, 0));
 }
 
 void Tst_Recepteur::effacement_pendant_l_attente()
@@ -305,23 +291,23 @@ void Tst_Recepteur::effacement_pendant_l_attente()
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF0001FF")));
     QTRY_VERIFY(vide_pendant_l_attente);
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), "FF 0 1 FF ");
-    QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 255);
+    QTRY_COMPARE(Barre(*m_fenetre, 1)->value(), 255);
 }
 
 void Tst_Recepteur::reentree_vide_la_zone_et_garde_les_barres()
 {
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000696")));
-    QTRY_COMPARE(Barre(m_fenetre.get(), 6)->value(), 0x96);
+    QTRY_COMPARE(Barre(*m_fenetre, 6)->value(), 0x96);
     QVERIFY(!m_fenetre->Zone().toPlainText().isEmpty());
 
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Zone().toPlainText(), QString());
-    QCOMPARE(Barre(m_fenetre.get(), 6)->value(), 0x96);
+    QCOMPARE(Barre(*m_fenetre, 6)->value(), 0x96);
 
     // Still receiving after the reopen.
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000010")));
-    QTRY_COMPARE(Barre(m_fenetre.get(), 0)->value(), 0x10);
+    QTRY_COMPARE(Barre(*m_fenetre, 0)->value(), 0x10);
 }
 
 void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
@@ -331,9 +317,9 @@ void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000201")));
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000302")));
-    QTRY_COMPARE(Barre(m_fenetre.get(), 3)->value(), 2);
+    QTRY_COMPARE(Barre(*m_fenetre, 3)->value(), 2);
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 2 ");
-    QCOMPARE(Barre(m_fenetre.get(), 2)->value(), 0);
+    QCOMPARE(Barre(*m_fenetre, 2)->value(), 0);
 }
 
 void Tst_Recepteur::port_introuvable_puis_retrouve()
@@ -364,7 +350,7 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec());
     QTRY_VERIFY(!m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000121")));
-    QTRY_COMPARE(Barre(m_fenetre.get(), 1)->value(), 0x21);
+    QTRY_COMPARE(Barre(*m_fenetre, 1)->value(), 0x21);
 }
 
 void Tst_Recepteur::indice_hors_table()
@@ -375,13 +361,17 @@ void Tst_Recepteur::indice_hors_table()
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : ? Bauds");
     QCOMPARE(Texte(m_fenetre.get(), "Label4"), "Parité : N");
-    QVERIFY2(m_fenetre->Message_Liaison().contains("Vitesse"), qPrintable(m_fenetre->Message_Liaison()));
+    // No opening was tried, so there is no failure of the link to compare: the message
+    // starts with the sentence of the refused setting.
+    const Echec refus(Cause::Reglage_Hors_Liste, {"Vitesse", "14", "13"});
+    QVERIFY2(m_fenetre->Message_Liaison().startsWith(refus.Message()),
+             qPrintable(m_fenetre->Message_Liaison()));
 }
 
 void Tst_Recepteur::debranchement()
 {
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000355")));
-    QTRY_COMPARE(Barre(m_fenetre.get(), 3)->value(), 0x55);
+    QTRY_COMPARE(Barre(*m_fenetre, 3)->value(), 0x55);
 
     Variable::Parametres_Port.Port = 3; // saved or preset on the configuration window, not yet applied
     m_robot->Fermer_Maitre();
@@ -395,7 +385,7 @@ void Tst_Recepteur::debranchement()
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");
-    QCOMPARE(Barre(m_fenetre.get(), 3)->value(), 0x55);
+    QCOMPARE(Barre(*m_fenetre, 3)->value(), 0x55);
 }
 
 // The box belongs to the window: parented, kept above it, centred on it.
@@ -422,7 +412,7 @@ void Tst_Recepteur::fermeture_pendant_l_attente()
     QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
     // The waiting cycle ended without reading.
     QCOMPARE(m_fenetre->Zone().toPlainText(), QString());
-    QCOMPARE(Barre(m_fenetre.get(), 1)->value(), 0);
+    QCOMPARE(Barre(*m_fenetre, 1)->value(), 0);
 }
 
 QTEST_MAIN(Tst_Recepteur)

@@ -2,14 +2,13 @@
 // look at the frames marked in the dump, the 100 ms settle that decides which frames
 // share a block, the bars' values and times, the history and the frozen display.
 
+#include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
-#include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Stockage_Temporaire.h"
-#include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -67,8 +66,6 @@ private Q_SLOTS:
 
 private:
     Marques_Attendues Marques() const;
-    QScrollBar *Barre(int i) const;
-    QList<int> Positions() const;
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
     std::unique_ptr<Pty> m_robot;
@@ -99,19 +96,6 @@ Marques_Attendues Tst_Recepteur_Trames::Marques() const
     for (const Zone_Reception::Marque_Visible &m : zone.Marques())
         marques.append({zone.toPlainText().mid(m.debut, m.fin - m.debut), m.index, m.valeur, m.sort});
     return marques;
-}
-
-QScrollBar *Tst_Recepteur_Trames::Barre(int i) const
-{
-    return m_fenetre->findChild<QScrollBar *>(QStringLiteral("HScroll1_%1").arg(i));
-}
-
-QList<int> Tst_Recepteur_Trames::Positions() const
-{
-    QList<int> positions;
-    for (int i = 0; i < 8; ++i)
-        positions.append(Barre(i)->value());
-    return positions;
 }
 
 void Tst_Recepteur_Trames::marques_data()
@@ -189,42 +173,53 @@ void Tst_Recepteur_Trames::bulle_sur_une_marque()
 
 void Tst_Recepteur_Trames::stabilisation_data()
 {
-    QTest::addColumn<int>("ecart"); // ms between the frames, counted from the cycle's start
+    // The second frame is sent 30 ms into the first one's cycle, or once that one is read.
+    QTest::addColumn<bool>("apres_lecture");
     QTest::addColumn<bool>("un_seul_bloc");
 
-    QTest::newRow("30 ms apart: one block, only the second acts") << 30 << true;
-    QTest::newRow("250 ms apart: two blocks, both act") << 250 << false;
+    QTest::newRow("30 ms apart: one block, only the second acts") << false << true;
+    QTest::newRow("sent once the first block is read: two blocks, both act") << true << false;
 }
 
 // The cycle lets bytes settle 100 ms before it reads: what comes within that time shares
-// the block. The second frame is sent `ecart` ms after the cycle for the first one began.
+// the block. The second frame is sent 30 ms after the cycle for the first one began, or,
+// for a block of its own, as soon as the first block is read: waiting a fixed time longer
+// than the settle would depend on how promptly a loaded machine runs the test.
 void Tst_Recepteur_Trames::stabilisation()
 {
-    QFETCH(int, ecart);
+    QFETCH(bool, apres_lecture);
     QFETCH(bool, un_seul_bloc);
 
     Boucle_Reception &boucle = m_fenetre->Boucle();
     bool envoyee = false;
-    auto *guet = new QTimer(m_fenetre.get());
-    guet->setInterval(0);
-    connect(guet, &QTimer::timeout, m_fenetre.get(), [&] {
-        if (!boucle.Cycle_En_Cours())
-            return;
-        guet->stop();
-        QTimer::singleShot(ecart, m_fenetre.get(),
-                           [&] { envoyee = m_robot->Ecrire(QByteArray::fromHex("FF000311")); });
-    });
-    guet->start();
+    QObject contexte; // ends the connections below with the test
+    const auto envoyer = [&] { envoyee = m_robot->Ecrire(QByteArray::fromHex("FF000311")); };
+    if (apres_lecture) {
+        connect(&boucle, &Boucle_Reception::Bloc_Lu, &contexte, [&](const QByteArray &octets) {
+            if (!envoyee && octets == QByteArray::fromHex("FF000222"))
+                envoyer();
+        });
+    } else {
+        auto *guet = new QTimer(&contexte);
+        guet->setInterval(0);
+        connect(guet, &QTimer::timeout, &contexte, [&, guet] {
+            if (!boucle.Cycle_En_Cours())
+                return;
+            guet->stop();
+            QTimer::singleShot(30, &contexte, envoyer);
+        });
+        guet->start();
+    }
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000222")));
     QTRY_VERIFY(envoyee);
 
-    QList<int> attendu(8, 0);
+    QList<int> attendu(Barres_Recepteur, 0);
     attendu[3] = 0x11;
     if (!un_seul_bloc)
         attendu[2] = 0x22;
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), QStringLiteral("FF 0 2 22 FF 0 3 11 "));
     QTRY_VERIFY(!boucle.Cycle_En_Cours());
-    QCOMPARE(Positions(), attendu);
+    QCOMPARE(Positions(*m_fenetre), attendu);
     const Sort premiere = un_seul_bloc ? Sort::Suivie_D_Octets : Sort::Appliquee;
     QCOMPARE(Marques(),
              (Marques_Attendues{{"FF 0 2 22", 2, 0x22, premiere}, {"FF 0 3 11", 3, 0x11, Sort::Appliquee}}));
@@ -232,9 +227,10 @@ void Tst_Recepteur_Trames::stabilisation()
 
 void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
 {
-    QScrollBar *barre3 = Barre(3);
+    QScrollBar *barre3 = Barre(*m_fenetre, 3);
     QCOMPARE(barre3->accessibleDescription(), QStringLiteral("Barre 3 : jamais réglée par une trame"));
-    QVERIFY(Barre(7)->accessibleDescription().startsWith(QStringLiteral("Barre 7 : jamais réglée")));
+    QVERIFY(
+        Barre(*m_fenetre, 7)->accessibleDescription().startsWith(QStringLiteral("Barre 7 : jamais réglée")));
 
     const QDateTime avant = QDateTime::currentDateTime();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000340")));
@@ -246,7 +242,13 @@ void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
     QVERIFY2(description.startsWith(prefixe), qPrintable(description));
     const QTime heure = QTime::fromString(description.mid(prefixe.size()), QStringLiteral("HH:mm:ss,zzz"));
     QVERIFY2(heure.isValid(), qPrintable(description));
-    QVERIFY(heure >= avant.time().addMSecs(-1) && heure <= apres.time().addMSecs(1));
+    // The description gives the time of day only. Put back on its day (that of either
+    // reading of the clock, for a run across midnight), it lies between the two readings.
+    const auto dedans = [&](const QDate &jour) {
+        const QDateTime instant(jour, heure);
+        return instant >= avant.addMSecs(-1) && instant <= apres.addMSecs(1);
+    };
+    QVERIFY2(dedans(avant.date()) || dedans(apres.date()), qPrintable(description));
 
     // The tooltip says the same when asked; the bar's own tooltip text stays empty.
     const QPoint centre = barre3->rect().center();
@@ -260,7 +262,7 @@ void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
 void Tst_Recepteur_Trames::historique_depuis_le_port()
 {
     // Opened from the bars' context menu.
-    QScrollBar *barre0 = Barre(0);
+    QScrollBar *barre0 = Barre(*m_fenetre, 0);
     QVERIFY(QMetaObject::invokeMethod(barre0, "customContextMenuRequested", Q_ARG(QPoint, QPoint(5, 5))));
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = m_fenetre->findChild<QMenu *>()) && menu->isVisible());
@@ -334,7 +336,7 @@ void Tst_Recepteur_Trames::figer_l_affichage()
     const QStringList lignes_figees{zone.Ligne(0)};
 
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000477")));
-    QTRY_COMPARE(Barre(4)->value(), 0x77); // reception and bars go on
+    QTRY_COMPARE(Barre(*m_fenetre, 4)->value(), 0x77); // reception and bars go on
     QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
     QCOMPARE(QStringList{zone.Ligne(0)}, lignes_figees);
     QCOMPARE(zone.Nombre_Lignes(), 1);

@@ -2,7 +2,9 @@
 // simulator's pseudo-terminal is the device and its --lien link stands for the
 // device's name under /dev/serial/by-id: stopping the simulator pulls the adapter
 // out (the link goes), starting another with the same link plugs it back in.
+#include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
+#include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
 #include "Liaison_Serie.h"
@@ -41,13 +43,9 @@ private Q_SLOTS:
     void cliquer_une_offre_associe_et_ouvre();
 
 private:
-    QScrollBar *Barre(int i) const;
     QList<QMessageBox *> Boites_Visibles() const;
     // A pseudo-terminal with a stable link in the stand-in folder.
     Pty &Adaptateur(const QString &nom);
-    // Waits until a change in the stand-in folder has been reported, so that the
-    // receiver's watch has been told as well.
-    void Changer_Dossier(const std::function<void()> &changement);
     void Entrer();
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -81,11 +79,6 @@ void Tst_Reconnexion::cleanup()
     Stockage_Temporaire::Oublier_Port(1);
 }
 
-QScrollBar *Tst_Reconnexion::Barre(int i) const
-{
-    return m_fenetre->findChild<QScrollBar *>(QStringLiteral("HScroll1_%1").arg(i));
-}
-
 QList<QMessageBox *> Tst_Reconnexion::Boites_Visibles() const
 {
     QList<QMessageBox *> visibles;
@@ -104,15 +97,6 @@ Pty &Tst_Reconnexion::Adaptateur(const QString &nom)
     if (!pty.Est_Ouvert() || !QFile::link(pty.Chemin_Esclave(), m_par_id.filePath(nom)))
         qWarning("pseudo-terminal or link %s not made", qPrintable(nom));
     return pty;
-}
-
-void Tst_Reconnexion::Changer_Dossier(const std::function<void()> &changement)
-{
-    QFileSystemWatcher temoin({m_par_id.path()});
-    QSignalSpy change(&temoin, &QFileSystemWatcher::directoryChanged);
-    changement();
-    QVERIFY(change.wait());
-    QCoreApplication::processEvents();
 }
 
 void Tst_Reconnexion::Entrer()
@@ -136,7 +120,7 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     QTemporaryDir dossier_journal;
     const QString journal = dossier_journal.filePath("journal.txt");
     QCOMPARE(m_fenetre->Demarrer_Journal(journal), Echec());
-    QTRY_COMPARE(Barre(3)->value(), 0x40);
+    QTRY_COMPARE(Barre(*m_fenetre, 3)->value(), 0x40);
 
     // Unplugged.
     premier.processus.terminate();
@@ -157,9 +141,9 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
         {"--lien", lien, "--sequence", "FF 00 05 77", "--en-boucle", "--intervalle", "150"}));
     QTRY_VERIFY(m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Liaison().Peripherique(), lien);
-    QTRY_COMPARE(Barre(5)->value(), 0x77);
+    QTRY_COMPARE(Barre(*m_fenetre, 5)->value(), 0x77);
     // Not a new entry into reception: the area and the bars are as they were.
-    QCOMPARE(Barre(3)->value(), 0x40);
+    QCOMPARE(Barre(*m_fenetre, 3)->value(), 0x40);
     QVERIFY2(m_fenetre->Zone().toPlainText().startsWith(zone + "FF 0 5 77 "),
              qPrintable(m_fenetre->Zone().toPlainText()));
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec());
@@ -202,8 +186,8 @@ void Tst_Reconnexion::chemin_jamais_revenu()
 
     // Other devices come and go: the port stays closed, with the one message, and
     // nothing runs in the meantime.
-    Changer_Dossier([&] { Adaptateur("usb-autre-if00-port0"); });
-    Changer_Dossier([&] { QFile::remove(m_par_id.filePath("usb-autre-if00-port0")); });
+    Changer_Dossier([&] { Adaptateur("usb-autre-if00-port0"); }, m_par_id.path());
+    Changer_Dossier([&] { QFile::remove(m_par_id.filePath("usb-autre-if00-port0")); }, m_par_id.path());
     QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QVERIFY(!m_fenetre->Surveillance().Essai_Prevu());
@@ -247,7 +231,7 @@ void Tst_Reconnexion::fin_de_la_surveillance()
 
     Pty ancien;
     QVERIFY(ancien.Est_Ouvert());
-    Changer_Dossier([&] { QVERIFY(QFile::link(ancien.Chemin_Esclave(), lien)); });
+    Changer_Dossier([&] { QVERIFY(QFile::link(ancien.Chemin_Esclave(), lien)); }, m_par_id.path());
     QTRY_VERIFY(!m_fenetre->Surveillance().Active());
     QVERIFY(m_fenetre->Liaison().Peripherique() != lien || !m_fenetre->Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Liaison().Est_Ouvert(), fin == 0);
@@ -322,7 +306,7 @@ void Tst_Reconnexion::cliquer_une_offre_associe_et_ouvre()
     QVERIFY(!m_fenetre->Surveillance().Active());
     QTRY_VERIFY(Boites_Visibles().isEmpty());
     QVERIFY(choisi.Ecrire(QByteArray::fromHex("FF000233")));
-    QTRY_COMPARE(Barre(2)->value(), 0x33);
+    QTRY_COMPARE(Barre(*m_fenetre, 2)->value(), 0x33);
 }
 
 QTEST_MAIN(Tst_Reconnexion)

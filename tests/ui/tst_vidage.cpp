@@ -2,6 +2,7 @@
 // the start is missing, the menu entry and Ctrl+S, the French dialog, and failures
 // that leave the area, and any file already there, as they were.
 
+#include "Banc_Zone.h"
 #include "Fichier_Vidage.h"
 #include "Limite_Taille.h"
 #include "Zone_Reception.h"
@@ -141,6 +142,7 @@ private Q_SLOTS:
         Echec echec;
         if (place_limitee) {
             const Limite_Taille limite(64);
+            QVERIFY(limite.Est_Active());
             echec = zone.Enregistrer_Vidage(complet);
         } else {
             echec = zone.Enregistrer_Vidage(complet);
@@ -221,10 +223,9 @@ private Q_SLOTS:
     void echec_par_le_menu_un_message()
     {
         const Choix_Impose choix(QStringLiteral("/dev/full"));
-        QWidget fenetre;
-        auto *zone = new Zone_Reception(&fenetre);
+        Banc banc;
+        Zone_Reception *zone = banc.zone;
         zone->appendText(QStringLiteral("FF 0 5 C8 "));
-        fenetre.show();
         std::unique_ptr<QMenu> menu(zone->Creer_Menu_Contextuel());
         Action(menu.get(), "Enregistrer_Vidage")->trigger();
         QTRY_VERIFY(zone->findChild<QMessageBox *>(QStringLiteral("Message_Vidage")));
@@ -241,10 +242,9 @@ private Q_SLOTS:
     void dialogue_francais()
     {
         QTemporaryDir dossier;
-        QWidget fenetre;
-        auto *zone = new Zone_Reception(&fenetre);
+        Banc banc;
+        Zone_Reception *zone = banc.zone;
         zone->appendText(QStringLiteral("FF 0 1 10 "));
-        fenetre.show();
         std::unique_ptr<QMenu> menu(zone->Creer_Menu_Contextuel());
         Action(menu.get(), "Enregistrer_Vidage")->trigger();
         QFileDialog *dialogue = zone->findChild<QFileDialog *>(QStringLiteral("Dialogue_Enregistrement"));

@@ -2,6 +2,7 @@
 // what it holds, following the end, selection and copy, read-only, wrapping at any size.
 
 #include "Banc_Zone.h"
+#include "Souris_Zone.h"
 #include "Zone_Reception.h"
 
 #include <QClipboard>
@@ -43,6 +44,16 @@ QStringList Lignes(const Zone_Reception &zone)
     for (int l = 0; l < zone.Nombre_Lignes(); ++l)
         lignes << zone.Ligne(l);
     return lignes;
+}
+
+// The area's mouse handler: a child of the area, without a meta-object of its own for
+// findChild to tell it by.
+const Souris_Zone *Gestion_Souris(const Zone_Reception &zone)
+{
+    for (const QObject *enfant : zone.children())
+        if (const auto *souris = dynamic_cast<const Souris_Zone *>(enfant))
+            return souris;
+    return nullptr;
 }
 
 QFontMetricsF Metriques(const Zone_Reception &zone)
@@ -92,11 +103,6 @@ QPoint Point(const Zone_Reception &zone, int ligne, int colonne)
     return QPoint(Zone_Reception::Marge + qRound(x),
                   Zone_Reception::Marge + ligne * zone.Hauteur_Ligne() + zone.Hauteur_Ligne() / 2);
 }
-
-// The receiver window's size for it: 4215 x 2295 twips.
-
-// The area inside a shown window, as in the receiver, so that a size given to it applies at
-// once (a hidden window defers its resize events until it is shown).
 
 } // namespace
 
@@ -389,16 +395,22 @@ void Tst_Zone_Reception::Glisser_Hors_De_La_Vue()
     QVERIFY(QTest::qWaitForWindowExposed(&banc.fenetre));
     QWidget *vue = zone.viewport();
 
+    const Souris_Zone *souris = Gestion_Souris(zone);
+    QVERIFY(souris);
+
     QTest::mousePress(vue, Qt::LeftButton, {}, Point(zone, 0, 0));
     QTest::mouseMove(vue, QPoint(20, vue->height() + 10));
     QTRY_VERIFY(zone.verticalScrollBar()->value() >= 3);
+    QVERIFY(souris->En_Defilement());
     QTest::mouseRelease(vue, Qt::LeftButton, {}, QPoint(20, vue->height() + 10));
     const int arret = zone.verticalScrollBar()->value();
     QVERIFY(zone.selectedText().startsWith(QStringLiteral("L00 \nL01 \nL02 \nL03 \n")));
     QCOMPARE(zone.Ancre(), 0);
     QVERIFY(zone.Curseur() >= texte.indexOf(QStringLiteral("L%1").arg(arret + 1, 2, 10, QChar(u'0'))));
-    QTest::qWait(200);
-    QCOMPARE(zone.verticalScrollBar()->value(), arret); // no scrolling once the button is up
+    // No scrolling once the button is up: its clock is stopped with the release.
+    QVERIFY(!souris->En_Defilement());
+    QCoreApplication::processEvents();
+    QCOMPARE(zone.verticalScrollBar()->value(), arret);
 }
 
 void Tst_Zone_Reception::Menu_Contextuel()
