@@ -224,6 +224,7 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     const Echec indices = Variable::Verifier_Indices(Parametres_Port);
     const auto settings = Variable::Compose_Settings(Parametres_Port);
     if (indices || !settings) {
+        m_echec_liaison = indices;
         m_boucle->Activer_Timer1(false);
         Signaler(indices.Message() + QStringLiteral("\nLe port série n'a pas été ouvert."));
         return;

@@ -361,9 +361,9 @@ void Tst_Recepteur::indice_hors_table()
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : ? Bauds");
     QCOMPARE(Texte(m_fenetre.get(), "Label4"), "Parité : N");
-    // No opening was tried, so there is no failure of the link to compare: the message
-    // starts with the sentence of the refused setting.
+    // The refused setting is why the port is not open, and the message starts with it.
     const Echec refus(Cause::Reglage_Hors_Liste, {"Vitesse", "14", "13"});
+    QCOMPARE(m_fenetre->Echec_Liaison(), refus);
     QVERIFY2(m_fenetre->Message_Liaison().startsWith(refus.Message()),
              qPrintable(m_fenetre->Message_Liaison()));
 }
