@@ -5,13 +5,12 @@
 #include "Echec.h"
 #include "Journal_Reception.h"
 #include "Limite_Taille.h"
+#include "Tube_Nomme.h"
 
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,19 +147,12 @@ private Q_SLOTS:
     // A named pipe that a program reads gets the journal as it is written.
     void tube_lu()
     {
-        QTemporaryDir dossier;
-        const QByteArray tube = QFile::encodeName(dossier.filePath(QStringLiteral("tube")));
-        QCOMPARE(mkfifo(tube.constData(), 0600), 0);
-        const int lecteur = open(tube.constData(), O_RDONLY | O_NONBLOCK);
-        QVERIFY(lecteur >= 0);
+        Tube_Nomme tube;
+        QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
         Journal_Reception journal;
-        QCOMPARE(journal.Ouvrir(QFile::decodeName(tube), Ligne_Serie), Echec());
+        QCOMPARE(journal.Ouvrir(tube.Chemin(), Ligne_Serie), Echec());
         QCOMPARE(journal.Noter_Bloc(QByteArray::fromHex("FF000340")), Echec());
-        QByteArray lu(4096, '\0');
-        const ssize_t taille = read(lecteur, lu.data(), size_t(lu.size()));
-        close(lecteur);
-        QVERIFY(taille > 0);
-        lu.truncate(taille);
+        const QByteArray lu = tube.Lire();
         QVERIFY2(lu.startsWith("# Orvanne ") && lu.contains(" FF 00 03 40\n"), lu.constData());
     }
 
@@ -168,20 +160,15 @@ private Q_SLOTS:
     // not wait for room.
     void tube_plein()
     {
-        QTemporaryDir dossier;
-        const QByteArray tube = QFile::encodeName(dossier.filePath(QStringLiteral("tube")));
-        QCOMPARE(mkfifo(tube.constData(), 0600), 0);
-        const int lecteur = open(tube.constData(), O_RDONLY | O_NONBLOCK);
-        QVERIFY(lecteur >= 0);
-        const auto fermer = qScopeGuard([&] { close(lecteur); });
+        Tube_Nomme tube;
+        QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
         Journal_Reception journal;
-        QCOMPARE(journal.Ouvrir(QFile::decodeName(tube), Ligne_Serie), Echec());
+        QCOMPARE(journal.Ouvrir(tube.Chemin(), Ligne_Serie), Echec());
         Echec echec;
         for (int bloc = 0; bloc < 1000 && !echec; ++bloc) // a pipe holds 64 KiB
             echec = journal.Noter_Bloc(QByteArray(1000, '\x55'));
-        QCOMPARE(echec,
-                 Echec(Cause::Journal_Ecriture_Echouee,
-                       {QFile::decodeName(tube), "le programme qui lit à l'autre bout ne suit plus"}));
+        QCOMPARE(echec, Echec(Cause::Journal_Ecriture_Echouee,
+                              {tube.Chemin(), "le programme qui lit à l'autre bout ne suit plus"}));
         QVERIFY(!journal.Est_Ouvert());
     }
 

@@ -6,13 +6,10 @@
 #include "Frm_Historique_Barres.h"
 #include "Graphique_Barres.h"
 #include "Historique_Barres.h"
+#include "Tube_Nomme.h"
 
 #include <QtTest>
 #include <QtWidgets>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -196,24 +193,16 @@ void Tst_Historique_Barres::export_csv_dans_un_tube()
     Historique_Barres historique;
     historique.Enregistrer(1, 2, 1000);
     Frm_Historique_Barres fenetre(historique);
-    QTemporaryDir dossier;
-    const QString chemin = dossier.filePath(QStringLiteral("tube"));
-    const QByteArray nom = QFile::encodeName(chemin);
-    QCOMPARE(mkfifo(nom.constData(), 0600), 0);
-    const int lecteur = open(nom.constData(), O_RDONLY | O_NONBLOCK);
-    QVERIFY(lecteur >= 0);
+    Tube_Nomme tube;
+    QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
 
-    QCOMPARE(fenetre.Exporter_Csv(chemin), Echec());
-    QByteArray lu(4096, '\0');
-    const ssize_t taille = read(lecteur, lu.data(), size_t(lu.size()));
-    close(lecteur);
-    QCOMPARE(QByteArray(lu.constData(), qsizetype(std::max<ssize_t>(taille, 0))),
-             historique.Texte_Csv().toUtf8());
-    struct stat etat = {};
-    QVERIFY(stat(nom.constData(), &etat) == 0 && S_ISFIFO(etat.st_mode));
+    QCOMPARE(fenetre.Exporter_Csv(tube.Chemin()), Echec());
+    QCOMPARE(tube.Lire(), historique.Texte_Csv().toUtf8());
+    QVERIFY(tube.Est_Un_Tube());
 
     // With nobody reading, it fails at once instead of waiting for a reader.
-    const Echec echec = fenetre.Exporter_Csv(chemin);
+    tube.Fermer_Lecteur();
+    const Echec echec = fenetre.Exporter_Csv(tube.Chemin());
     QCOMPARE(echec.cause, Cause::Historique_Export_Echoue);
 }
 
