@@ -1,9 +1,10 @@
 #pragma once
 // What the benchmarks that drive the receiver window share: reading CPU time and
 // durations, a percentile of a run's figures, running the event loop for a while,
-// the fastest line speed, and the robot's steady stream of frames at it.
+// the receiver set on the fastest line speed, and the robot's steady stream of frames at it.
 
 #include "Pty.h"
+#include "Stockage_Temporaire.h"
 #include "Variable.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <thread>
@@ -25,10 +27,20 @@
 inline constexpr int Bauds_Flux = 256'000;
 inline constexpr qint64 Debit_Flux = Bauds_Flux / 10; // bytes a second
 
-// The index of `bauds` in the settings' speed table, -1 when the table has no such speed.
-inline int Indice_Vitesse(int bauds)
+// Port 1 mapped to the robot's pty, and the first-run settings at Bauds_Flux in
+// Parametres_Port, for the receiver to enter reception on. False (and said on
+// standard error) when the settings' speed table has no such speed.
+inline bool Regler_Recepteur_Sur(const Pty &robot)
 {
-    return int(Variable::Table_Vitesse.indexOf(QString::number(bauds)));
+    Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
+    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+    const qsizetype vitesse = Variable::Table_Vitesse.indexOf(QString::number(Bauds_Flux));
+    if (vitesse < 0) {
+        std::fprintf(stderr, "%d bit/s is not among the settings' speeds\n", Bauds_Flux);
+        return false;
+    }
+    Variable::Parametres_Port.Vitesse = qint16(vitesse);
+    return true;
 }
 
 // User and system CPU time of the process (RUSAGE_SELF) or of the calling thread

@@ -19,7 +19,6 @@
 #include "Robot_Separe.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
-#include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -422,14 +421,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no private settings folder, no pty or no robot process\n");
         return 1;
     }
-    Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
-    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
-    const int vitesse = Indice_Vitesse(Bauds_Flux);
-    if (vitesse < 0) {
-        std::fprintf(stderr, "%d bit/s is not among the settings' speeds\n", Bauds_Flux);
+    if (!Regler_Recepteur_Sur(robot))
         return 1;
-    }
-    Variable::Parametres_Port.Vitesse = qint16(vitesse);
     Stockage::Enregistrer_Parametres(); // for the children's start-up
 
     auto *fenetre = new frm_Analyse_Bas_Niveau;
