@@ -62,9 +62,7 @@ Configuration::Configuration(QWidget *parent)
     // A screen reader hears which device each port reaches from the start; the
     // tooltips say it once the window is shown.
     for (int i = 0; i < int(m_option.size()); ++i)
-        m_option[i]->setAccessibleDescription(
-            Textes_Port::Decrire(Ports_Series::Premier_Port + i, Ports_Series::Fichier_Stockage())
-                .description);
+        m_option[i]->setAccessibleDescription(Textes_Port::Description(Ports_Series::Premier_Port + i));
 }
 
 Configuration::~Configuration() = default;

@@ -7,27 +7,47 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
+namespace {
+
+QString Etat(bool present)
+{
+    return present ? QStringLiteral("présent") : QStringLiteral("absent en ce moment");
+}
+
+QString Description(const Ports_Series::Correspondance &c, bool present)
+{
+    if (!c.valide)
+        return QStringLiteral("Port série %1 : « %2 » ne désigne pas un périphérique utilisable")
+            .arg(QString::number(c.port), c.chemin);
+    return QStringLiteral("Port série %1, relié à %2 (%3)")
+        .arg(QString::number(c.port), c.chemin, Etat(present));
+}
+
+} // namespace
+
+QString Textes_Port::Description(int port)
+{
+    const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
+    return ::Description(c, c.valide && Peripheriques::Est_Present(c.chemin));
+}
+
 Textes_Port::Textes Textes_Port::Decrire(int port, const QString &fichier)
 {
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
+    const bool present = c.valide && Peripheriques::Est_Present(c.chemin);
     const QString numero = QString::number(port);
-    Textes t;
+    Textes t{{}, ::Description(c, present)};
     if (!c.valide) {
         t.bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.")
                       .arg(numero, c.chemin);
-        t.description = QStringLiteral("Port série %1 : « %2 » ne désigne pas un périphérique utilisable")
-                            .arg(numero, c.chemin);
     } else {
-        const QString etat = Peripheriques::Est_Present(c.chemin) ? QStringLiteral("présent")
-                                                                  : QStringLiteral("absent en ce moment");
         // A device known by two names (a stable link and the device it leads to) shows both.
         const QString reel = QFileInfo(c.chemin).canonicalFilePath();
         const QString autre_nom =
             !reel.isEmpty() && reel != c.chemin ? reel : Liste_Peripheriques::Lien_Stable(c.chemin);
         const QString nom = autre_nom.isEmpty() ? c.chemin
                                                 : QStringLiteral("%1 (%2)").arg(c.chemin, autre_nom);
-        t.bulle = QStringLiteral("Com %1 : %2, %3.").arg(numero, nom, etat);
-        t.description = QStringLiteral("Port série %1, relié à %2 (%3)").arg(numero, c.chemin, etat);
+        t.bulle = QStringLiteral("Com %1 : %2, %3.").arg(numero, nom, Etat(present));
     }
     t.bulle += (c.configure ? QStringLiteral("\nChoisi par %1= dans la section [%2] de %3.")
                             : QStringLiteral("\nPar défaut ; %1= dans la section [%2] de %3 le change."))

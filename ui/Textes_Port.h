@@ -13,8 +13,12 @@ struct Textes
     QString description; // one line for a screen reader
 };
 
-// Reads the port's mapping from the settings store; `fichier` is the store's file as
-// the tooltip names it.
+// Both, from one reading of the port's mapping; `fichier` is the settings store's file
+// as the tooltip names it.
 Textes Decrire(int port, const QString &fichier);
+
+// The description alone, for a window not shown yet: no tooltip to build, so neither
+// the settings file's name nor the device's other names are looked up.
+QString Description(int port);
 
 } // namespace Textes_Port
