@@ -5,6 +5,7 @@
 
 #include "Configuration.h"
 #include "Frm_Aide.h"
+#include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage_Temporaire.h"
 #include "Zone_Reception.h"
@@ -231,7 +232,15 @@ void Tst_Accessibilite::noms()
 // labels, frames, the clickable picture.
 void Tst_Accessibilite::chaque_controle_a_un_nom()
 {
-    m_recepteur->Initialisation_Affichage_Page(); // the labels get their texts
+    // The labels get their texts. On a pty: the machine's own /dev/ttyS0, which port 1
+    // reaches by default, may be held by another test, and its message box would be
+    // counted among the receiver's controls.
+    Pty robot;
+    QVERIFY(robot.Est_Ouvert());
+    Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
+    const auto oublier = qScopeGuard([] { Stockage_Temporaire::Oublier_Port(1); });
+    m_recepteur->Initialisation_Affichage_Page();
+    QVERIFY(m_recepteur->Liaison().Est_Ouvert());
     for (QWidget *fenetre :
          {static_cast<QWidget *>(m_configuration.get()), static_cast<QWidget *>(m_recepteur.get()),
           static_cast<QWidget *>(m_aide.get())}) {
