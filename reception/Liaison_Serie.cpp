@@ -77,10 +77,13 @@ Echec Liaison_Serie::Ouvrir_Liaison(const QString &chemin, const QString &settin
         for (const Echec &refus : refuses)
             textes << refus.Message();
         echec = Echec(Cause::Reglages_Non_Tenus, {chemin, textes.join(QStringLiteral(", ni "))});
-    } else if (!m_port->clear(QSerialPort::Input)) {
-        // Opening does not empty the kernel's receive buffer; clear() does. Should
-        // it fail, at least what Qt already holds is thrown away.
-        m_port->readAll();
+    } else {
+        m_identite = Identite::Lire(chemin);
+        if (!m_port->clear(QSerialPort::Input)) {
+            // Opening does not empty the kernel's receive buffer; clear() does. Should
+            // it fail, at least what Qt already holds is thrown away.
+            m_port->readAll();
+        }
     }
     m_operation_en_cours = false;
     return echec;

@@ -6,6 +6,7 @@
 // above it (Ports_Series).
 
 #include "Echec.h"
+#include "Identite_Peripherique.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -36,6 +37,11 @@ public:
     // The device path of the port last opened or tried.
     QString Peripherique() const;
 
+    // What the device opened last was, read as it opened; kept after the line is
+    // closed or lost, so that a device reappearing under its name can be told apart
+    // from a newcomer. Nothing before the first opening.
+    const std::optional<Identite_Peripherique> &Identite() const { return m_identite; }
+
     // Bytes received and not yet read.
     qint64 Octets_En_Attente() const;
 
@@ -56,6 +62,7 @@ private:
 
     QSerialPort *m_port;
     QString m_peripherique;
+    std::optional<Identite_Peripherique> m_identite;
     // Errors Qt reports while the port is being opened or closed belong to that
     // operation, not to a lost line. Closing a device that has gone reports some
     // of its own, re-entrantly, before the port counts as closed.

@@ -17,8 +17,9 @@ QStringList Presents();
 // The device `chemin` exists right now.
 bool Est_Present(const QString &chemin);
 
-// Before opening: Peripherique_Absent, Lien_En_Boucle, Pas_Un_Port_Serie or
-// Acces_Refuse when one of them is already certain; Aucune otherwise.
+// Before opening: Peripherique_Absent, Lien_En_Boucle, Pas_Un_Port_Serie,
+// Terminal_De_Session (a terminal some program uses as its own) or Acces_Refuse
+// when one of them is already certain; Aucune otherwise.
 Echec Avant_Ouverture(const QString &chemin);
 
 // After the system refused the open for lack of rights: Acces_Refuse when the

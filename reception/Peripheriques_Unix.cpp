@@ -1,12 +1,16 @@
 #include "Peripheriques.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Peripheriques {
@@ -33,6 +37,38 @@ QString Groupe_Du_Peripherique(const QString &chemin)
     return QStringLiteral("dialout");
 }
 
+#ifdef Q_OS_LINUX
+// A process that has the terminal numbered `numero` as its controlling terminal
+// (field 7 of /proc/PID/stat): the program name and the process number.
+std::optional<std::pair<QString, QString>> Session_Du_Terminal(dev_t numero)
+{
+    const QStringList processus = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : processus) {
+        if (pid.isEmpty() || !pid.front().isDigit())
+            continue;
+        QFile fichier(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!fichier.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray etat = fichier.read(4096);
+        // "PID (name) state ppid pgrp session tty_nr ...": the name may hold blanks and
+        // parentheses, so the fields are counted after its last parenthesis.
+        const qsizetype ouverte = etat.indexOf('('), fermee = etat.lastIndexOf(')');
+        if (ouverte < 0 || fermee < ouverte)
+            continue;
+        const QList<QByteArray> champs = etat.mid(fermee + 2).split(' ');
+        bool ok = false;
+        const quint32 terminal = champs.value(4).toUInt(&ok);
+        if (!ok || terminal == 0)
+            continue;
+        const unsigned int majeur = (terminal >> 8) & 0xfff;
+        const unsigned int mineur = (terminal & 0xff) | ((terminal >> 12) & 0xfff00);
+        if (majeur == major(numero) && mineur == minor(numero))
+            return std::pair{QString::fromLocal8Bit(etat.mid(ouverte + 1, fermee - ouverte - 1)), pid};
+    }
+    return std::nullopt;
+}
+#endif
+
 } // namespace
 
 bool Est_Present(const QString &chemin)
@@ -55,6 +91,12 @@ Echec Avant_Ouverture(const QString &chemin)
     }
     if (!S_ISCHR(st.st_mode))
         return Echec(Cause::Pas_Un_Port_Serie, {chemin});
+#ifdef Q_OS_LINUX
+    // Someone's terminal: reading it would take the keystrokes typed in it, and setting
+    // it up as a line would break that session.
+    if (const auto session = Session_Du_Terminal(st.st_rdev))
+        return Echec(Cause::Terminal_De_Session, {chemin, session->first, session->second});
+#endif
     return Droits(chemin);
 }
 

@@ -165,6 +165,12 @@ void Surveillance_Peripherique::Essayer()
         m_present = false;
         return;
     }
+    // Another device took the name, or it is someone's terminal: trying again would
+    // change nothing. Said at once; the watch waits for the name to go and come back.
+    if (resultat->cause == Cause::Autre_Peripherique || resultat->cause == Cause::Terminal_De_Session) {
+        Q_EMIT Refusee(*resultat);
+        return;
+    }
     if (m_essais_faits < int(std::size(Delais_Essais))) {
         m_essai->start(Delais_Essais[m_essais_faits++]);
         return;

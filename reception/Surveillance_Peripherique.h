@@ -56,8 +56,10 @@ Q_SIGNALS:
     // The device opened again; the watch is over.
     void Retablie();
 
-    // The device came back but would not open through all the tries. The watch goes
-    // on: the device's next return is tried again.
+    // The device came back but would not open through all the tries, or what came
+    // back under its name is another device (Autre_Peripherique) or someone's
+    // terminal (Terminal_De_Session), said at once without trying again. The watch
+    // goes on: the name's next return is tried again.
     void Refusee(const Echec &echec);
 
 private:

@@ -47,6 +47,7 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Liaison_Perdue,
      "La liaison avec %1 (port Com %2) est perdue : %3. Rebranchez-le, puis revenez à l'écran de "
      "paramètrage et quittez-le pour rouvrir le port."},
+    {Cause::Liaison_Perdue_Pseudo_Terminal, "La liaison avec %1 (port Com %2) est perdue : %3. %4"},
     {Cause::Chemin_Port_Invalide,
      "%1 l'associe à « %2 », qui n'est pas un chemin de périphérique (il faut un chemin complet, "
      "par exemple /dev/ttyUSB0)."},
@@ -67,6 +68,17 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Reponse_Inattendue, "le périphérique %1 ne répond pas comme un port série. (%2)"},
     {Cause::Reglages_Non_Tenus, "le périphérique %1 n'accepte pas %2."},
     {Cause::Peripherique_Perdu, "le périphérique a été débranché ou ne répond plus"},
+    {Cause::Terminal_De_Session,
+     "%1 est le terminal du programme %2 (processus %3) : il n'est pas ouvert, pour ne rien lire de "
+     "ce qui s'y tape ni dérégler cette session."},
+    {Cause::Autre_Peripherique,
+     "un autre périphérique a pris le nom %1 (%2) : ce n'est pas celui qui était reçu, il n'est donc "
+     "pas ouvert sans votre accord."},
+    {Cause::Pseudo_Terminal_Sans_Retour,
+     "Un pseudo-terminal perdu ne revient pas : son numéro est donné au prochain terminal ouvert, "
+     "quel qu'il soit, et n'est donc jamais rouvert de lui-même. Pour un nom stable, lancez le "
+     "simulateur avec --lien /tmp/robot (ou créez un lien avec socat, link=/tmp/robot) et associez "
+     "ce lien au port."},
     {Cause::Ligne_Illisible,
      "les paramètres de ligne « %1 » sont illisibles (%2). Ils s'écrivent vitesse,parité,bits de "
      "données,bits d'arrêt, par exemple 4800,N,8,1."},

@@ -28,12 +28,13 @@ enum class Cause {
     Duree_Hors_Limites, // %1 the box's name, %2 its text
 
     // Serial link
-    Port_Inexistant,        // %1 the port number
-    Port_Non_Ouvert,        // %1 the port number, %2 why (a sentence of the link, advice)
-    Liaison_Perdue,         // %1 the device, %2 the port number, %3 why
-    Chemin_Port_Invalide,   // %1 the settings file, %2 the stored value
-    Conseil_Association,    // %1 port number, %2 store key, %3 example device, %4 section, %5 file
-    Peripheriques_Presents, // %1 the devices present, comma-separated
+    Port_Inexistant,                // %1 the port number
+    Port_Non_Ouvert,                // %1 the port number, %2 why (a sentence of the link, advice)
+    Liaison_Perdue,                 // %1 the device, %2 the port number, %3 why
+    Liaison_Perdue_Pseudo_Terminal, // %1 the device, %2 the port number, %3 why, %4 the advice
+    Chemin_Port_Invalide,           // %1 the settings file, %2 the stored value
+    Conseil_Association,            // %1 port number, %2 store key, %3 example device, %4 section, %5 file
+    Peripheriques_Presents,         // %1 the devices present, comma-separated
     Aucun_Peripherique_Present,
     Peripherique_Absent, // %1 the device
     Lien_En_Boucle,      // %1 the device
@@ -44,7 +45,10 @@ enum class Cause {
     Reponse_Inattendue,  // %1 the device, %2 the system's own words
     Reglages_Non_Tenus,  // %1 the device, %2 the settings it did not take
     Peripherique_Perdu,
-    Ligne_Illisible, // %1 the line-settings text, %2 what is wrong with it
+    Terminal_De_Session, // %1 the device, %2 the program that has it as its terminal, %3 its process number
+    Autre_Peripherique,  // %1 the name, %2 the device that now answers to it
+    Pseudo_Terminal_Sans_Retour, // advice: a lost pseudo-terminal is not reopened
+    Ligne_Illisible,             // %1 the line-settings text, %2 what is wrong with it
     Ligne_Nombre_Valeurs,
     Ligne_Vitesse_Illisible,  // %1 the speed as written
     Ligne_Parite_Illisible,   // %1 the parity as written, %2 the letters allowed

@@ -1,5 +1,6 @@
 #include "Echec_Port.h"
 
+#include "Identite_Peripherique.h"
 #include "Peripheriques.h"
 #include "Ports_Series.h"
 
@@ -37,6 +38,8 @@ Echec Ouverture(int port, const Echec &cause, bool reprise)
                     + Conseil_Association(port, presents).Message();
         if (reprise)
             pourquoi += u' ' + Echec(Cause::Reprise_Attendue, cause.valeurs.mid(0, 1)).Message();
+        else if (Identite::Est_Pseudo_Terminal_Nu(cause.valeurs.value(0)))
+            pourquoi += u' ' + Echec(Cause::Pseudo_Terminal_Sans_Retour).Message();
         break;
     }
     case Cause::Pas_Un_Port_Serie:
@@ -50,6 +53,10 @@ Echec Ouverture(int port, const Echec &cause, bool reprise)
 
 Echec Perte(int port, const QString &chemin, const Echec &cause, bool reprise)
 {
+    if (!reprise && Identite::Est_Pseudo_Terminal_Nu(chemin))
+        return Echec(Cause::Liaison_Perdue_Pseudo_Terminal,
+                     {chemin, QString::number(port), cause.Message(),
+                      Echec(Cause::Pseudo_Terminal_Sans_Retour).Message()});
     return Echec(reprise ? Cause::Liaison_Perdue_Reprise : Cause::Liaison_Perdue,
                  {chemin, QString::number(port), cause.Message()});
 }

@@ -11,12 +11,14 @@ namespace Echec_Port {
 
 // Port `port` could not be opened because of `cause` (from Ports_Series::Choisir
 // or Liaison_Serie::Ouvrir_Liaison). With `reprise`, the missing device is being
-// watched for, and the sentence says reception will begin by itself.
+// watched for, and the sentence says reception will begin by itself; a missing
+// pseudo-terminal, which is never watched for, gets the advice to use a link.
 Echec Ouverture(int port, const Echec &cause, bool reprise = false);
 
 // The line to `chemin`, opened as port `port`, was lost because of `cause`. With
 // `reprise`, the device is being watched for and the sentence says so; without,
-// it says how to reopen the port by hand.
+// it says how to reopen the port by hand (for a pseudo-terminal, that it does not
+// come back and how to get a name that does).
 Echec Perte(int port, const QString &chemin, const Echec &cause, bool reprise = false);
 
 } // namespace Echec_Port

@@ -5,6 +5,7 @@
 #include "Champs.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
+#include "Identite_Peripherique.h"
 #include "Liaison_Serie.h"
 #include "Offre_Peripheriques.h"
 #include "Placement.h"
@@ -185,6 +186,13 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     connect(m_surveillance, &Surveillance_Peripherique::Refusee, this, [this](const Echec &echec) {
         m_echec_liaison = echec;
         Signaler(Echec_Port::Ouverture(m_port_ouvert, echec).Message());
+        // What now answers to the port's name is opened only if the user says so.
+        if (echec.cause == Cause::Autre_Peripherique) {
+            const qint16 port = m_port_ouvert;
+            Offre_Peripheriques::Proposer_Nom(
+                m_boite_message, port, echec.valeurs.value(0), echec.valeurs.value(1), this,
+                [this, port](const QString &nom) { Associer_Et_Entrer(port, nom); });
+        }
     });
 
     // Made after the window's own connections: on a loss, the journal tells the sentence
@@ -342,29 +350,46 @@ void frm_Analyse_Bas_Niveau::Montrer_Message()
 }
 
 // The port's device is missing (`perte` false) or the line to it was lost: say so,
-// watch for the same device to come back and reopen it as it was opened. When it
-// was missing from the start, offer the devices present in its place.
+// watch for the same device to come back and reopen it as it was opened. A device
+// that was being received is reopened only when what reappears under its name is
+// that device; a pseudo-terminal named by its number is not watched at all, since
+// whatever takes that number next is someone else's terminal. When the device was
+// missing from the start, offer the devices present in its place.
 void frm_Analyse_Bas_Niveau::Attendre_Retour(const Echec &echec, bool perte)
 {
     const QString chemin = m_liaison->Peripherique();
     const qint16 port = m_port_ouvert;
     const QString settings = m_settings_ouverts;
     const qint16 flux = m_flux_ouvert;
-    const auto rouvrir = [this, chemin, port, settings, flux]() -> std::optional<Echec> {
+    const std::optional<Identite_Peripherique> recu = perte ? m_liaison->Identite() : std::nullopt;
+    const auto rouvrir = [this, chemin, port, settings, flux, recu]() -> std::optional<Echec> {
         if (Ports_Series::Choisir(port).chemin != chemin)
             return std::nullopt; // the port has been given another device since
+        if (recu) {
+            const std::optional<Identite_Peripherique> present = Identite::Lire(chemin);
+            if (!present)
+                return Echec(Cause::Peripherique_Absent, {chemin});
+            if (!Identite::Meme_Peripherique(*recu, *present))
+                return Echec(Cause::Autre_Peripherique, {chemin, present->Description()});
+        }
         return m_liaison->Ouvrir_Liaison(chemin, settings, flux);
     };
-    const bool reprise = m_surveillance->Surveiller(chemin, rouvrir);
+    const bool reprise = !Identite::Est_Pseudo_Terminal_Nu(chemin)
+                         && m_surveillance->Surveiller(chemin, rouvrir);
     Signaler(perte ? Echec_Port::Perte(port, chemin, echec, reprise).Message()
                    : Echec_Port::Ouverture(port, echec, reprise).Message());
     if (!perte)
-        Offre_Peripheriques::Proposer(m_boite_message, port, this, [this, port](const QString &nom) {
-            if (const Echec refus = Ports_Series::Associer(port, nom))
-                Signaler(refus.Message());
-            else
-                Initialisation_Affichage_Page();
-        });
+        Offre_Peripheriques::Proposer(m_boite_message, port, this,
+                                      [this, port](const QString &nom) { Associer_Et_Entrer(port, nom); });
+}
+
+// The user's pick in an offer: the port maps to `nom`, and reception begins on it.
+void frm_Analyse_Bas_Niveau::Associer_Et_Entrer(qint16 port, const QString &nom)
+{
+    if (const Echec refus = Ports_Series::Associer(port, nom))
+        Signaler(refus.Message());
+    else
+        Initialisation_Affichage_Page();
 }
 
 QString frm_Analyse_Bas_Niveau::Message_Liaison() const

@@ -101,6 +101,7 @@ private:
     void Signaler(const QString &message);
     void Montrer_Message();
     void Attendre_Retour(const Echec &echec, bool perte);
+    void Associer_Et_Entrer(qint16 port, const QString &nom);
 
     Zone_Reception *m_text2;
     std::array<QScrollBar *, 8> m_hscroll1{};

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void ouverture_data();
     void ouverture();
     void perte();
+    void pseudo_terminal_sans_retour();
     void reprise_annoncee();
 
 private:
@@ -154,11 +155,35 @@ void Tst_Echec_Port::ouverture()
 void Tst_Echec_Port::perte()
 {
     QCOMPARE(
-        Echec_Port::Perte(2, "/dev/pts/9", Echec(Cause::Peripherique_Perdu)).Message(),
-        "La liaison avec /dev/pts/9 (port Com 2) est perdue : le périphérique a été débranché ou ne "
+        Echec_Port::Perte(2, "/dev/ttyUSB9", Echec(Cause::Peripherique_Perdu)).Message(),
+        "La liaison avec /dev/ttyUSB9 (port Com 2) est perdue : le périphérique a été débranché ou ne "
         "répond plus. Rebranchez-le, puis revenez à l'écran de paramètrage et quittez-le pour rouvrir le "
         "port.");
     QCOMPARE(Echec_Port::Ouverture(1, Echec()), Echec());
+}
+
+// A pseudo-terminal named by its number is never waited for: the sentences say it
+// does not come back and how to get a name that does.
+void Tst_Echec_Port::pseudo_terminal_sans_retour()
+{
+    const QString conseil =
+        "Un pseudo-terminal perdu ne revient pas : son numéro est donné au prochain terminal ouvert, quel "
+        "qu'il soit, et n'est donc jamais rouvert de lui-même. Pour un nom stable, lancez le simulateur "
+        "avec --lien /tmp/robot (ou créez un lien avec socat, link=/tmp/robot) et associez ce lien au port.";
+    QCOMPARE(Echec_Port::Perte(2, "/dev/pts/9", Echec(Cause::Peripherique_Perdu)).Message(),
+             "La liaison avec /dev/pts/9 (port Com 2) est perdue : le périphérique a été débranché ou ne "
+             "répond plus. "
+                 + conseil);
+    const QString absent =
+        Echec_Port::Ouverture(1, Echec(Cause::Peripherique_Absent, {"/dev/pts/9"})).Message();
+    QVERIFY2(
+        absent.startsWith("Le port Com 1 n'a pas été ouvert : le périphérique /dev/pts/9 n'existe pas. "),
+        qPrintable(absent));
+    QVERIFY2(absent.endsWith(u' ' + conseil), qPrintable(absent));
+    // Not a pseudo-terminal's number: no such advice.
+    QVERIFY(!Echec_Port::Ouverture(1, Echec(Cause::Peripherique_Absent, {"/dev/pts/ptmx0"}))
+                 .Message()
+                 .contains(conseil));
 }
 
 // While the device is watched for, the sentences say reception resumes by itself.

@@ -10,6 +10,7 @@
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Stockage_Temporaire.h"
+#include "Surveillance_Peripherique.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -378,10 +379,12 @@ void Tst_Recepteur::debranchement()
     QTRY_VERIFY(!m_fenetre->Liaison().Est_Ouvert());
     QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
     QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
-    // Named by the port it was opened as, even once the settings have moved on.
+    // Named by the port it was opened as, even once the settings have moved on. A
+    // pseudo-terminal named by its number is not watched for: it never comes back.
     QCOMPARE(
         m_fenetre->Message_Liaison(),
-        Echec_Port::Perte(1, m_robot->Chemin_Esclave(), Echec(Cause::Peripherique_Perdu), true).Message());
+        Echec_Port::Perte(1, m_robot->Chemin_Esclave(), Echec(Cause::Peripherique_Perdu), false).Message());
+    QVERIFY(!m_fenetre->Surveillance().Active());
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");

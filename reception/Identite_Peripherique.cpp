@@ -1,0 +1,108 @@
+#include "Identite_Peripherique.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+QString Usb(const QString &cible)
+{
+    const QSerialPortInfo info(cible);
+    if (info.isNull() || !info.hasVendorIdentifier() || !info.hasProductIdentifier())
+        return {};
+    return QStringLiteral("%1:%2:%3")
+        .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+        .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
+        .arg(info.serialNumber());
+}
+
+} // namespace
+
+namespace Identite {
+
+bool Est_Pseudo_Terminal_Nu(const QString &chemin)
+{
+    if (QFileInfo(chemin).isSymLink())
+        return false;
+#ifdef Q_OS_LINUX
+    static const QString Dossier = QStringLiteral("/dev/pts/");
+    if (!chemin.startsWith(Dossier))
+        return false;
+    const QStringView numero = QStringView(chemin).mid(Dossier.size());
+    return !numero.isEmpty()
+           && std::all_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); });
+#else
+    return false;
+#endif
+}
+
+std::optional<Identite_Peripherique> Lire(const QString &chemin)
+{
+    Identite_Peripherique identite;
+    identite.chemin = chemin;
+    const QFileInfo info(chemin);
+    identite.cible = info.canonicalFilePath();
+    if (identite.cible.isEmpty())
+        return std::nullopt;
+#ifdef Q_OS_UNIX
+    const QByteArray nom = QFile::encodeName(chemin);
+    struct stat etat = {};
+    if (::lstat(nom.constData(), &etat) != 0)
+        return std::nullopt;
+    if (S_ISLNK(etat.st_mode)) {
+        identite.lien = true;
+        identite.lien_inode = quint64(etat.st_ino);
+        identite.lien_changement_ns = qint64(etat.st_ctim.tv_sec) * 1'000'000'000 + etat.st_ctim.tv_nsec;
+        if (::stat(nom.constData(), &etat) != 0)
+            return std::nullopt;
+    }
+    identite.numero = quint64(etat.st_rdev);
+    identite.inode = quint64(etat.st_ino);
+#else
+    identite.lien = info.isSymLink();
+#endif
+    identite.usb = Usb(identite.cible);
+    return identite;
+}
+
+bool Meme_Peripherique(const Identite_Peripherique &avant, const Identite_Peripherique &maintenant)
+{
+    // An adapter says who it is: that settles it either way.
+    if (!avant.usb.isEmpty() || !maintenant.usb.isEmpty())
+        return avant.usb == maintenant.usb;
+    if (avant.lien) {
+        return maintenant.lien
+               && (maintenant.lien_inode != avant.lien_inode
+                   || maintenant.lien_changement_ns != avant.lien_changement_ns);
+    }
+    if (avant.Pseudo_Terminal_Nu())
+        return false;
+    return avant.numero == maintenant.numero && avant.inode == maintenant.inode;
+}
+
+} // namespace Identite
+
+bool Identite_Peripherique::Pseudo_Terminal_Nu() const
+{
+    return !lien && Identite::Est_Pseudo_Terminal_Nu(chemin);
+}
+
+QString Identite_Peripherique::Description() const
+{
+    if (usb.isEmpty())
+        return cible;
+    const QSerialPortInfo info(cible);
+    QStringList mots;
+    for (const QString &mot : {info.manufacturer(), info.description()}) {
+        if (!mot.isEmpty() && !mots.contains(mot))
+            mots << mot;
+    }
+    if (!info.serialNumber().isEmpty())
+        mots << QStringLiteral("n° de série %1").arg(info.serialNumber());
+    return mots.isEmpty() ? cible : QStringLiteral("%1, %2").arg(cible, mots.join(QStringLiteral(", ")));
+}
