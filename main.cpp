@@ -27,9 +27,10 @@ int main(int argc, char *argv[])
 
     Demarrage::Main();
     // Before the event loop runs, so the journal misses none of the first bytes. A journal
-    // that cannot be begun is said in the terminal that asked for it; reception goes on.
+    // that cannot be begun is said in the window and in the terminal, if there is one;
+    // reception goes on.
     if (!options.journal.isEmpty()) {
-        if (const Echec echec = Demarrage::Fenetre_Recepteur()->Demarrer_Journal(options.journal))
+        if (const Echec echec = Demarrage::Fenetre_Recepteur()->Demarrer_Journal_Demande(options.journal))
             std::fputs(Affichage::Texte(echec).toLocal8Bit().constData(), stderr);
     }
     const int code = QApplication::exec();

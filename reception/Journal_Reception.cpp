@@ -1,5 +1,7 @@
 #include "Journal_Reception.h"
 
+#include "Peripheriques.h"
+
 #include <QDateTime>
 #include <QTime>
 
@@ -64,10 +66,18 @@ QString Journal_Reception::Raison(int numero, const QString &repli)
     case EIO: return QStringLiteral("erreur d'entrée-sortie, support débranché ?");
     case EFBIG: return QStringLiteral("fichier trop grand");
     case EAGAIN: return QStringLiteral("le programme qui lit à l'autre bout ne suit plus");
+    case EPIPE: return QStringLiteral("le programme qui lisait à l'autre bout s'est arrêté");
     case ENXIO:
         return QStringLiteral("rien ne lit à l'autre bout (tube sans lecteur ou périphérique absent)");
     default: return repli.isEmpty() ? QStringLiteral("erreur inconnue") : repli;
     }
+}
+
+QString Journal_Reception::Cible_Refusee(const QString &chemin)
+{
+    if (Peripheriques::Est_Terminal(chemin))
+        return QStringLiteral("c'est un terminal ou un port série, où le programme n'écrit jamais");
+    return {};
 }
 
 bool Journal_Reception::Ouvrir_Sans_Attendre(QFile &fichier, QIODevice::OpenMode mode, Ecritures ecritures)
@@ -98,6 +108,8 @@ Echec Journal_Reception::Ouvrir(const QString &chemin, const QString &ligne)
 {
     Fermer();
     m_chemin = chemin;
+    if (const QString refus = Cible_Refusee(chemin); !refus.isEmpty())
+        return {Cause::Journal_Ouverture_Impossible, {chemin, refus}};
     m_fichier.setFileName(chemin);
     // Unbuffered: every write goes straight to the system, so nothing is held back.
     errno = 0;
@@ -182,10 +194,15 @@ Echec Journal_Reception::Ecrire(const QByteArray &ligne)
         Fermer();
         return {Cause::Journal_Fichier_Supprime, {m_chemin}};
     }
+    const qint64 debut = m_fichier.isSequential() ? -1 : m_fichier.pos();
     errno = 0;
     if (m_fichier.write(ligne) != ligne.size()) {
         const int numero = errno;
         const QString repli = m_fichier.errorString();
+        // A line cut short (no room left) is taken back: the file ends on its last
+        // whole record, which a replay reads as it reads any other.
+        if (debut >= 0)
+            m_fichier.resize(debut);
         Fermer();
         return {Cause::Journal_Ecriture_Echouee, {m_chemin, Raison(numero, repli)}};
     }

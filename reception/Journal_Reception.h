@@ -12,7 +12,8 @@
 // entry into reception, every loss of the line and every reconnection add one.
 //
 // Each line reaches the system as soon as it is noted (nothing waits in the program),
-// so a crash loses at most the line being written. The first failure to write closes
+// so a crash loses at most the line being written; a line the disk has no room for is
+// taken back whole, so the file always ends on a complete record. The first failure to write closes
 // the journal and is returned once; after that every call does nothing.
 
 #include "Echec.h"
@@ -52,6 +53,13 @@ public:
     // Why a file could not be written, in French, from the system's error number;
     // `repli` when the number says nothing more useful.
     static QString Raison(int numero, const QString &repli);
+
+    // Why nothing the program saves may go to `chemin`, in French; empty when it may.
+    // A terminal is refused: a serial port (the one being received or another) would
+    // carry the text to a robot, and a console or a pseudo-terminal belongs to
+    // someone else's session. A named pipe is allowed: it is how a journal is handed
+    // to another program.
+    static QString Cible_Refusee(const QString &chemin);
 
     // Opens `fichier` for writing like QFile::open, except that a pipe or a device is
     // opened without waiting, on the window's thread, for something that may never come

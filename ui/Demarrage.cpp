@@ -141,6 +141,9 @@ void Quitter_Sur_Signal()
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+    // A journal's or a save's reader that goes away must stop that write (EPIPE, told
+    // as such), not end the program and its reception.
+    ::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "Fichier_Vidage.h"
 
+#include "Ecriture_Tube.h"
 #include "Journal_Reception.h"
 #include "Placement.h"
 
@@ -12,6 +13,10 @@
 #include <QSaveFile>
 
 #include <cerrno>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,56 +79,143 @@ void Fichier_Vidage::Demander_Fichier(QWidget *contexte, const QString &titre, c
     dialogue->open();
 }
 
-Echec Fichier_Vidage::Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause)
+namespace {
+
+bool Est_Special(const QString &chemin)
 {
-    // A file is replaced only once the new one is complete, so a failure leaves the
-    // old one whole. A device or a pipe under that name is written to, never
-    // replaced by a file.
     const QFileInfo cible(chemin);
-    const bool special = cible.exists() && !cible.isFile() && !cible.isDir();
+    return cible.exists() && !cible.isFile() && !cible.isDir();
+}
+
+Echec Echec_Ecriture(Cause cause, const QString &chemin, int numero, const QString &repli)
+{
+    return {cause, {QDir::toNativeSeparators(chemin), Journal_Reception::Raison(numero, repli)}};
+}
+
+// A file is replaced only once the new one is complete, so a failure leaves the old
+// one whole.
+Echec Ecrire_Fichier_Ordinaire(const QString &chemin, const QByteArray &contenu, Cause cause)
+{
     QSaveFile remplacant(chemin);
-    QFile direct(chemin);
-    QFileDevice &fichier = special ? static_cast<QFileDevice &>(direct) : remplacant;
     // Where no temporary file can go beside it (a folder closed to new files), the
     // file is written in place rather than not at all.
     remplacant.setDirectWriteFallback(true);
+    errno = 0;
     // Unbuffered, so that a short write (no room left) is seen here and not lost
     // in a later flush.
-    constexpr auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    errno = 0;
-    // The whole text goes in one write: a reader is waited for as it takes it.
-    const auto attente = Journal_Reception::Ecritures::Bloquantes;
-    bool ecrit =
-        (special ? Journal_Reception::Ouvrir_Sans_Attendre(direct, mode, attente) : remplacant.open(mode))
-        && fichier.write(contenu) == contenu.size();
-    if (ecrit && !special)
-        ecrit = remplacant.commit();
-    if (ecrit)
+    if (remplacant.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        && remplacant.write(contenu) == contenu.size() && remplacant.commit())
         return {};
     const int numero = errno;
-    return {cause,
-            {QDir::toNativeSeparators(chemin), Journal_Reception::Raison(numero, fichier.errorString())}};
+    return Echec_Ecriture(cause, chemin, numero, remplacant.errorString());
+}
+
+// A device or a pipe under that name is written to, never replaced by a file, and
+// opened without waiting for a reader; -1 with the failure in `echec` otherwise.
+int Ouvrir_Special(const QString &chemin, Cause cause, Echec &echec)
+{
+    QFile direct(chemin);
+    errno = 0;
+    if (!Journal_Reception::Ouvrir_Sans_Attendre(direct, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                                                 Journal_Reception::Ecritures::Sans_Attente)) {
+        const int numero = errno;
+        echec = Echec_Ecriture(cause, chemin, numero, direct.errorString());
+        return -1;
+    }
+    const int descripteur = ::fcntl(direct.handle(), F_DUPFD_CLOEXEC, 0);
+    if (descripteur < 0)
+        echec = Echec_Ecriture(cause, chemin, errno, direct.errorString());
+    return descripteur;
+}
+
+} // namespace
+
+Echec Fichier_Vidage::Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause)
+{
+    if (const QString refus = Journal_Reception::Cible_Refusee(chemin); !refus.isEmpty())
+        return {cause, {QDir::toNativeSeparators(chemin), refus}};
+    if (!Est_Special(chemin))
+        return Ecrire_Fichier_Ordinaire(chemin, contenu, cause);
+    Echec echec;
+    const int descripteur = Ouvrir_Special(chemin, cause, echec);
+    if (descripteur < 0)
+        return echec;
+    // The reader is waited for, but never for long while it takes nothing.
+    QByteArray reste = contenu;
+    int numero = 0;
+    while ((numero = Ecriture_Tube::Ecrire_Ce_Qui_Passe(descripteur, reste)) == 0 && !reste.isEmpty()) {
+        pollfd place{descripteur, POLLOUT, 0};
+        const int pret = ::poll(&place, 1, Ecriture_Tube::Attente_Lecteur_Ms);
+        if (pret == 0)
+            numero = EAGAIN;
+        else if (pret < 0 && errno != EINTR)
+            numero = errno;
+        if (numero != 0)
+            break;
+    }
+    ::close(descripteur);
+    return numero == 0 ? Echec() : Echec_Ecriture(cause, chemin, numero, {});
+}
+
+void Fichier_Vidage::Ecrire_Fichier_Puis(QObject *contexte, const QString &chemin, QByteArray contenu,
+                                         Cause cause, const std::function<void(const Echec &)> &fin)
+{
+    if (!Est_Special(chemin) || !Journal_Reception::Cible_Refusee(chemin).isEmpty()) {
+        fin(Ecrire_Fichier(chemin, contenu, cause));
+        return;
+    }
+    Echec echec;
+    const int descripteur = Ouvrir_Special(chemin, cause, echec);
+    if (descripteur < 0) {
+        fin(echec);
+        return;
+    }
+    // What the pipe takes at once goes now; the rest as its reader takes it.
+    if (const int numero = Ecriture_Tube::Ecrire_Ce_Qui_Passe(descripteur, contenu);
+        numero != 0 || contenu.isEmpty()) {
+        ::close(descripteur);
+        fin(numero == 0 ? Echec() : Echec_Ecriture(cause, chemin, numero, {}));
+        return;
+    }
+    new Ecriture_Tube(
+        descripteur, std::move(contenu),
+        [fin, cause, chemin](int numero) {
+            fin(numero == 0 ? Echec() : Echec_Ecriture(cause, chemin, numero, {}));
+        },
+        contexte);
+}
+
+QByteArray Fichier_Vidage::Contenu_Vidage(const QString &texte, bool debut_perdu)
+{
+    return (debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + texte.toUtf8();
 }
 
 Echec Fichier_Vidage::Ecrire(const QString &chemin, const QString &texte, bool debut_perdu)
 {
-    const QByteArray contenu = (debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + texte.toUtf8();
-    return Ecrire_Fichier(chemin, contenu, Cause::Vidage_Ecriture_Echouee);
+    return Ecrire_Fichier(chemin, Contenu_Vidage(texte, debut_perdu), Cause::Vidage_Ecriture_Echouee);
 }
 
-void Fichier_Vidage::Enregistrer_Sous(QWidget *contexte, const std::function<Echec(const QString &)> &ecrire)
+void Fichier_Vidage::Enregistrer_Sous(QWidget *contexte, const std::function<QByteArray()> &contenu)
 {
     const QString nom = QStringLiteral("vidage-%1.txt")
                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     Demander_Fichier(contexte, QStringLiteral("Enregistrer le vidage sous"), nom,
-                     [contexte, ecrire](const QString &chemin) {
-                         const Echec echec = ecrire(chemin);
-                         if (!echec)
-                             return;
-                         QMessageBox *boite =
-                             Placement::Avertissement(contexte, QStringLiteral("Message_Vidage"),
-                                                      QStringLiteral("Kessimo"), Qt::WindowModal);
-                         boite->setText(echec.Message());
-                         Placement::Montrer_Sur(boite, contexte->window());
+                     [contexte, contenu](const QString &chemin) {
+                         Ecrire_Fichier_Puis(contexte, chemin, contenu(), Cause::Vidage_Ecriture_Echouee,
+                                             [contexte](const Echec &echec) {
+                                                 if (echec)
+                                                     Signaler_Echec(contexte,
+                                                                    QStringLiteral("Message_Vidage"),
+                                                                    QStringLiteral("Kessimo"), echec);
+                                             });
                      });
+}
+
+void Fichier_Vidage::Signaler_Echec(QWidget *contexte, const QString &nom, const QString &titre,
+                                    const Echec &echec)
+{
+    // Plain text: the path is the user's, and may look like markup.
+    QMessageBox *boite = Placement::Avertissement(contexte, nom, titre, Qt::WindowModal);
+    boite->setText(echec.Message());
+    Placement::Montrer_Sur(boite, contexte->window());
 }

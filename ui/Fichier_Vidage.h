@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace Fichier_Vidage {
@@ -25,16 +26,30 @@ using Choix_Fichier = std::function<QString(const QString &titre, const QString 
 void Definir_Choix_Fichier(Choix_Fichier choix);
 
 // Writes `contenu` to `chemin`: a file is replaced only once complete, a device or a
-// pipe under that name is written to and stays what it is. A failure is `cause` with
-// the path and the system's reason.
+// pipe under that name is written to and stays what it is, and a terminal is refused
+// (nothing saved ever goes on a line). A pipe's reader is waited for, but at most
+// Ecriture_Tube::Attente_Lecteur_Ms while it takes nothing. A failure is `cause` with
+// the path and the reason.
 Echec Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause);
 
-// Writes `texte` as UTF-8, after one line saying so when older text was dropped
-// (`debut_perdu`); a file is replaced only once complete.
+// The same without ever making the window wait: a file is written at once and `fin`
+// called before this returns; a pipe is written as its reader takes it, from the event
+// loop, and `fin` called when that is done (never, if `contexte` goes first).
+void Ecrire_Fichier_Puis(QObject *contexte, const QString &chemin, QByteArray contenu, Cause cause,
+                         const std::function<void(const Echec &)> &fin);
+
+// A dump's bytes: `texte` as UTF-8, after one line saying so when older text was
+// dropped (`debut_perdu`).
+QByteArray Contenu_Vidage(const QString &texte, bool debut_perdu);
+
+// Writes a dump to `chemin` with Ecrire_Fichier.
 Echec Ecrire(const QString &chemin, const QString &texte, bool debut_perdu);
 
-// "Enregistrer le vidage sous" with a dated name; `ecrire` writes the file, and a
-// failure is told in a message box over `contexte`.
-void Enregistrer_Sous(QWidget *contexte, const std::function<Echec(const QString &)> &ecrire);
+// "Enregistrer le vidage sous" with a dated name; the dump that `contenu` gives is
+// written with Ecrire_Fichier_Puis, and a failure is told in a message box over `contexte`.
+void Enregistrer_Sous(QWidget *contexte, const std::function<QByteArray()> &contenu);
+
+// A save's failure, in a message box named `nom` over `contexte`'s window.
+void Signaler_Echec(QWidget *contexte, const QString &nom, const QString &titre, const Echec &echec);
 
 } // namespace Fichier_Vidage

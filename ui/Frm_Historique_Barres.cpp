@@ -119,11 +119,11 @@ void Frm_Historique_Barres::Exporter_Click()
                                      QStringLiteral("Fichiers CSV (*.csv)"));
     if (chemin.isEmpty())
         return;
-    if (const Echec echec = Exporter_Csv(chemin)) {
-        // Plain text: the path is the user's, and may look like markup.
-        QMessageBox *boite = Placement::Avertissement(this, QStringLiteral("Message_Historique"),
-                                                      windowTitle(), Qt::WindowModal);
-        boite->setText(echec.Message());
-        Placement::Montrer_Sur(boite, this);
-    }
+    Fichier_Vidage::Ecrire_Fichier_Puis(this, chemin, m_historique.Texte_Csv().toUtf8(),
+                                        Cause::Historique_Export_Echoue, [this](const Echec &echec) {
+                                            if (echec)
+                                                Fichier_Vidage::Signaler_Echec(
+                                                    this, QStringLiteral("Message_Historique"),
+                                                    windowTitle(), echec);
+                                        });
 }

@@ -44,10 +44,7 @@ Tenue_Journal::Tenue_Journal(QWidget *fenetre, Boucle_Reception &boucle, Liaison
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         Fichier_Vidage::Demander_Fichier(m_fenetre,
                                          QStringLiteral("Enregistrer la réception dans un journal"), nom,
-                                         [this](const QString &chemin) {
-                                             if (const Echec echec = Demarrer(chemin))
-                                                 Signaler(echec);
-                                         });
+                                         [this](const QString &chemin) { Demarrer_Et_Dire(chemin); });
     });
 }
 
@@ -57,6 +54,14 @@ Echec Tenue_Journal::Demarrer(const QString &chemin)
 {
     const Echec echec = m_journal->Ouvrir(chemin, m_ligne_en_service);
     m_zone.Indiquer_Journal(m_journal->Est_Ouvert());
+    return echec;
+}
+
+Echec Tenue_Journal::Demarrer_Et_Dire(const QString &chemin)
+{
+    const Echec echec = Demarrer(chemin);
+    if (echec)
+        Signaler(echec);
     return echec;
 }
 

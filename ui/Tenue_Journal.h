@@ -33,6 +33,8 @@ public:
     ~Tenue_Journal() override;
 
     Echec Demarrer(const QString &chemin);
+    // The same, and a failure is also told in a message box over the window.
+    Echec Demarrer_Et_Dire(const QString &chemin);
     void Arreter();
     const Journal_Reception &Journal() const;
 

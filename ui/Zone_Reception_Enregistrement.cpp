@@ -21,6 +21,6 @@ void Zone_Reception::Indiquer_Journal(bool actif)
 
 void Zone_Reception::Enregistrer_Vidage_Sous()
 {
-    Fichier_Vidage::Enregistrer_Sous(this,
-                                     [this](const QString &chemin) { return Enregistrer_Vidage(chemin); });
+    Fichier_Vidage::Enregistrer_Sous(
+        this, [this] { return Fichier_Vidage::Contenu_Vidage(toPlainText(), m_contenu.Debut_Perdu()); });
 }

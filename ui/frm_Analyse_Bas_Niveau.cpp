@@ -429,6 +429,11 @@ Echec frm_Analyse_Bas_Niveau::Demarrer_Journal(const QString &chemin)
     return m_tenue_journal->Demarrer(chemin);
 }
 
+Echec frm_Analyse_Bas_Niveau::Demarrer_Journal_Demande(const QString &chemin)
+{
+    return m_tenue_journal->Demarrer_Et_Dire(chemin);
+}
+
 void frm_Analyse_Bas_Niveau::Arreter_Journal()
 {
     m_tenue_journal->Arreter();

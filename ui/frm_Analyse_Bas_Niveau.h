@@ -71,6 +71,9 @@ public:
     // closed first. A failure to begin is only returned; a failure to write later
     // stops the journal with a message, and reception goes on.
     Echec Demarrer_Journal(const QString &chemin);
+    // The journal the command line asks for: a failure to begin is also told in the
+    // window, once (a program started from the desktop's menu has no terminal).
+    Echec Demarrer_Journal_Demande(const QString &chemin);
     void Arreter_Journal();
     const Journal_Reception &Journal() const;
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +174,23 @@ private Q_SLOTS:
         QVERIFY(!journal.Est_Ouvert());
     }
 
+    // A reader that goes away stops the journal with its own reason. (The program
+    // ignores SIGPIPE from its start, as this test does.)
+    void lecteur_parti()
+    {
+        const auto avant = std::signal(SIGPIPE, SIG_IGN);
+        const auto remettre = qScopeGuard([avant] { std::signal(SIGPIPE, avant); });
+        Tube_Nomme tube;
+        QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
+        Journal_Reception journal;
+        QCOMPARE(journal.Ouvrir(tube.Chemin(), Ligne_Serie), Echec());
+        tube.Fermer_Lecteur();
+        QCOMPARE(journal.Noter_Bloc(QByteArray::fromHex("FF000340")),
+                 Echec(Cause::Journal_Ecriture_Echouee,
+                       {tube.Chemin(), "le programme qui lisait à l'autre bout s'est arrêté"}));
+        QVERIFY(!journal.Est_Ouvert());
+    }
+
     // What stops a journal that was running: reported once, then nothing more is tried.
     void arret_en_cours_data()
     {
@@ -206,8 +225,14 @@ private Q_SLOTS:
         QCOMPARE(echec, attendu);
         QVERIFY(!journal.Est_Ouvert());
         QCOMPARE(journal.Noter_Barre(3, 65), Echec());
-        if (!supprime)
-            QVERIFY(QFileInfo(chemin).size() <= taille + 10); // what was recorded stays
+        // What was recorded stays, and the line cut short is taken back: the file ends
+        // on a whole record.
+        if (!supprime) {
+            QCOMPARE(QFileInfo(chemin).size(), taille);
+            QFile fichier(chemin);
+            QVERIFY(fichier.open(QIODevice::ReadOnly));
+            QVERIFY(fichier.readAll().endsWith(" FF 00 03 40\n"));
+        }
     }
 };
 

@@ -6,10 +6,12 @@
 #include "Demarrage.h"
 #include "Echec.h"
 #include "Echec_Lisible.h"
+#include "Fichier_Vidage.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
+#include "Tube_Nomme.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -385,10 +387,12 @@ void Tst_Demarrage::signal_de_fin_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("pendant_l_attente");
-    QTest::newRow("SIGTERM while idle") << int(SIGTERM) << false;
-    QTest::newRow("SIGINT while idle") << int(SIGINT) << false;
-    QTest::newRow("SIGHUP while idle") << int(SIGHUP) << false;
-    QTest::newRow("SIGTERM during a cycle's wait") << int(SIGTERM) << true;
+    QTest::addColumn<bool>("pendant_un_vidage");
+    QTest::newRow("SIGTERM while idle") << int(SIGTERM) << false << false;
+    QTest::newRow("SIGINT while idle") << int(SIGINT) << false << false;
+    QTest::newRow("SIGHUP while idle") << int(SIGHUP) << false << false;
+    QTest::newRow("SIGTERM during a cycle's wait") << int(SIGTERM) << true << false;
+    QTest::newRow("SIGTERM while a dump waits for a pipe's reader") << int(SIGTERM) << false << true;
 }
 
 // The session ending or Ctrl-C: the program ends as "Quitter l'application" does.
@@ -396,11 +400,26 @@ void Tst_Demarrage::signal_de_fin()
 {
     QFETCH(int, signal);
     QFETCH(bool, pendant_l_attente);
+    QFETCH(bool, pendant_un_vidage);
 
     Demarrage::Quitter_Sur_Signal();
+    // A pipe's reader that goes away ends that write, not the program.
+    struct sigaction tube_casse = {};
+    QVERIFY(::sigaction(SIGPIPE, nullptr, &tube_casse) == 0);
+    QVERIFY(tube_casse.sa_handler == SIG_IGN);
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
     QTest::mouseClick(recepteur->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    // More than a pipe holds, to a reader that never reads.
+    Tube_Nomme tube;
+    QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
+    Fichier_Vidage::Definir_Choix_Fichier(
+        [&tube](const QString &, const QString &) { return tube.Chemin(); });
+    const auto oublier = qScopeGuard([] { Fichier_Vidage::Definir_Choix_Fichier({}); });
+    if (pendant_un_vidage) {
+        recepteur->Zone().appendText(QStringLiteral("FF 0 3 40 ").repeated(30'000));
+        recepteur->Zone().Enregistrer_Vidage_Sous();
+    }
     bool envoye = false;
     auto *guet = new QTimer(recepteur);
     connect(guet, &QTimer::timeout, recepteur, [=, &envoye] {

@@ -181,6 +181,26 @@ private Q_SLOTS:
         QCOMPARE(boite->text(), echec.Message());
     }
 
+    // Asked for on the command line, as from the desktop's menu where no terminal
+    // shows what goes to stderr: the window says it, once, and reception goes on.
+    void refus_au_lancement_dit_dans_la_fenetre()
+    {
+        const QString terminal = m_robot->Chemin_Esclave();
+        const Echec echec = m_fenetre->Demarrer_Journal_Demande(terminal);
+        QCOMPARE(echec,
+                 Echec(Cause::Journal_Ouverture_Impossible,
+                       {terminal, "c'est un terminal ou un port série, où le programme n'écrit jamais"}));
+        const QList<QMessageBox *> boites =
+            m_fenetre->findChildren<QMessageBox *>(QStringLiteral("Message_Journal"));
+        QCOMPARE(boites.size(), 1);
+        QTRY_VERIFY(boites.first()->isVisible());
+        QCOMPARE(boites.first()->text(), echec.Message());
+        QVERIFY(!boites.first()->isModal());
+        QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000466")));
+        QTRY_COMPARE(Barre(4)->value(), 0x66);
+        QCOMPARE(m_robot->Lire(), QByteArray()); // nothing went back on the line
+    }
+
     void echec_d_ecriture_la_reception_continue()
     {
         QCOMPARE(m_fenetre->Demarrer_Journal(m_chemin), Echec());
