@@ -17,6 +17,7 @@
 #include "Mesures.h"
 #include "Pty.h"
 #include "Robot_Separe.h"
+#include "Session_Reception.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 #include "Zone_Reception.h"
@@ -231,20 +232,21 @@ Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fene
     // loop's next turn; then the repaint it caused (posted at low priority, so after
     // that turn), timed apart and added to it.
     auto fin_attente = Horloge::now();
-    auto *timer3 = fenetre.Boucle().findChild<QTimer *>(QStringLiteral("Timer3"));
+    auto *timer3 = fenetre.Session().Boucle().findChild<QTimer *>(QStringLiteral("Timer3"));
     QObject::connect(timer3, &QTimer::timeout, &mesure, [&] { fin_attente = Horloge::now(); });
-    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Texte_Recu, &mesure, [&](const QString &hexa) {
-        f.caracteres += hexa.size();
-        QMetaObject::invokeMethod(
-            &mesure,
-            [&] {
-                const double repeinte = std::exchange(application.repeinte_depuis, 0);
-                if (!f.cycles.empty())
-                    f.morceaux.push_back(f.cycles.back() + repeinte);
-                f.cycles.push_back(Ms(Horloge::now() - fin_attente));
-            },
-            Qt::QueuedConnection);
-    });
+    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Texte_Recu, &mesure,
+                     [&](const QString &hexa) {
+                         f.caracteres += hexa.size();
+                         QMetaObject::invokeMethod(
+                             &mesure,
+                             [&] {
+                                 const double repeinte = std::exchange(application.repeinte_depuis, 0);
+                                 if (!f.cycles.empty())
+                                     f.morceaux.push_back(f.cycles.back() + repeinte);
+                                 f.cycles.push_back(Ms(Horloge::now() - fin_attente));
+                             },
+                             Qt::QueuedConnection);
+                     });
 
     QTimer releve;
     releve.setInterval(10s);
@@ -290,14 +292,15 @@ Cout_Journal Mesurer_Journal(frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robo
     const QString chemin = dossier.filePath(QStringLiteral("journal.txt"));
     QObject mesure;
     qint64 octets_lus = 0;
-    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Bloc_Lu, &mesure, [&](const QByteArray &octets) {
-        if (fenetre.Journal().Est_Ouvert()) {
-            ++c.blocs;
-            octets_lus += octets.size();
-        }
-    });
-    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Barre, &mesure,
-                     [&] { c.barres += fenetre.Journal().Est_Ouvert(); });
+    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Bloc_Lu, &mesure,
+                     [&](const QByteArray &octets) {
+                         if (fenetre.Session().Journal().Est_Ouvert()) {
+                             ++c.blocs;
+                             octets_lus += octets.size();
+                         }
+                     });
+    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &mesure,
+                     [&] { c.barres += fenetre.Session().Journal().Est_Ouvert(); });
     const int tranche = std::max(5, duree / 4);
     double cpu[2] = {0, 0}, mur[2] = {0, 0};
     for (int k = 0; k < 4; ++k) {
@@ -312,7 +315,7 @@ Cout_Journal Mesurer_Journal(frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robo
         cpu[avec] += Cpu_Secondes(RUSAGE_SELF) - avant;
         mur[avec] += std::chrono::duration<double>(Horloge::now() - debut).count();
         if (avec) {
-            c.echec |= !fenetre.Journal().Est_Ouvert();
+            c.echec |= !fenetre.Session().Journal().Est_Ouvert();
             fenetre.Arreter_Journal();
             c.octets_fichier += QFileInfo(chemin).size();
         }
@@ -428,7 +431,7 @@ int main(int argc, char **argv)
     auto *fenetre = new frm_Analyse_Bas_Niveau;
     fenetre->Initialisation_Affichage_Page();
     fenetre->show();
-    if (!fenetre->Liaison().Est_Ouvert()) {
+    if (!fenetre->Session().Liaison().Est_Ouvert()) {
         std::fprintf(stderr, "port not opened: %s\n", qPrintable(fenetre->Message_Liaison()));
         return 1;
     }

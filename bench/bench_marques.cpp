@@ -21,6 +21,7 @@
 #include "Liaison_Serie.h"
 #include "Mesures.h"
 #include "Pty.h"
+#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -122,9 +123,9 @@ Mesure Mesurer(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Charge charge, Horlo
     Tourner(200ms); // whatever the previous run left finishes here
     Mesure m;
     QObject contexte;
-    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Barre, &contexte,
+    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &contexte,
                      [&m](int, int) { ++m.barres_bougees; });
-    QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Trames_Vues, &contexte,
+    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Trames_Vues, &contexte,
                      [&m](const QList<Decodeur::Trame_Vue> &vues) { m.marques += vues.size(); });
     std::atomic<double> cpu_robot{0};
     auto &application = static_cast<Application_Mesuree &>(*qApp);
@@ -219,7 +220,7 @@ int main(int argc, char **argv)
     frm_Analyse_Bas_Niveau fenetre;
     fenetre.Initialisation_Affichage_Page();
     fenetre.show();
-    if (!fenetre.Liaison().Est_Ouvert()) {
+    if (!fenetre.Session().Liaison().Est_Ouvert()) {
         std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
         return 1;
     }
@@ -228,10 +229,10 @@ int main(int argc, char **argv)
     const auto duree = std::chrono::seconds(duree_s);
     const auto marques = [&](bool actives) {
         if (actives)
-            QObject::connect(&fenetre.Boucle(), &Boucle_Reception::Trames_Vues, &fenetre.Zone(),
+            QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Trames_Vues, &fenetre.Zone(),
                              &Zone_Reception::Marquer_Trames, Qt::UniqueConnection);
         else
-            QObject::disconnect(&fenetre.Boucle(), &Boucle_Reception::Trames_Vues, &fenetre.Zone(),
+            QObject::disconnect(&fenetre.Session().Boucle(), &Boucle_Reception::Trames_Vues, &fenetre.Zone(),
                                 &Zone_Reception::Marquer_Trames);
     };
     const auto historique = [&](bool ouvert) {

@@ -13,6 +13,7 @@
 #include "Liaison_Serie.h"
 #include "Mesures.h"
 #include "Pty.h"
+#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Surveillance_Peripherique.h"
 #include "Variable.h"
@@ -118,7 +119,7 @@ int main(int argc, char **argv)
         return 1;
     }
     Horloge::time_point premier_octet{};
-    QObject::connect(&fenetre->Boucle(), &Boucle_Reception::Texte_Recu, fenetre.get(), [&] {
+    QObject::connect(&fenetre->Session().Boucle(), &Boucle_Reception::Texte_Recu, fenetre.get(), [&] {
         if (premier_octet == Horloge::time_point{})
             premier_octet = Horloge::now();
     });
@@ -130,7 +131,7 @@ int main(int argc, char **argv)
 
     // Idle, port open: the cost the window had before any watch.
     fenetre->Initialisation_Affichage_Page();
-    if (!fenetre->Liaison().Est_Ouvert()) {
+    if (!fenetre->Session().Liaison().Est_Ouvert()) {
         std::fprintf(stderr, "port not opened: %s\n", qPrintable(fenetre->Message_Liaison()));
         return 1;
     }
@@ -140,14 +141,14 @@ int main(int argc, char **argv)
     // Idle, port lost (the device gone, its link too) and the watch on.
     QFile::remove(lien);
     pty->Fermer_Maitre();
-    Tourner(5s, [&] { return !fenetre->Liaison().Est_Ouvert(); });
+    Tourner(5s, [&] { return !fenetre->Session().Liaison().Est_Ouvert(); });
     Tourner(300ms);
-    if (!fenetre->Surveillance().Active()) {
+    if (!fenetre->Session().Surveillance().Active()) {
         std::fprintf(stderr, "no watch after the loss: %s\n", qPrintable(fenetre->Message_Liaison()));
         return 1;
     }
     const double cpu_surveillance = Cpu_Au_Repos(options.repos);
-    const bool essai_pendant_repos = fenetre->Surveillance().Essai_Prevu();
+    const bool essai_pendant_repos = fenetre->Session().Surveillance().Essai_Prevu();
 
     std::vector<double> entrees, reprises;
     int echecs = 0;
@@ -167,7 +168,9 @@ int main(int argc, char **argv)
         // Unplugged, then plugged back as another device under the same link.
         QFile::remove(lien);
         pty->Fermer_Maitre();
-        Tourner(5s, [&] { return !fenetre->Liaison().Est_Ouvert() && fenetre->Surveillance().Active(); });
+        Tourner(5s, [&] {
+            return !fenetre->Session().Liaison().Est_Ouvert() && fenetre->Session().Surveillance().Active();
+        });
         Tourner(20ms);
         pty = std::make_unique<Pty>();
         {

@@ -1,16 +1,16 @@
 #include "Boucle_Reception.h"
 
 #include "Decodeur.h"
-#include "Liaison_Serie.h"
+#include "Source_Octets.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
-Boucle_Reception::Boucle_Reception(Liaison_Serie &liaison, QObject *parent)
+Boucle_Reception::Boucle_Reception(Source_Octets &source, QObject *parent)
     : QObject(parent)
-    , m_liaison(liaison)
+    , m_source(source)
     , m_timer1(new QTimer(this))
     , m_timer3(new QTimer(this))
 {
@@ -25,7 +25,7 @@ Boucle_Reception::Boucle_Reception(Liaison_Serie &liaison, QObject *parent)
     m_timer3->setTimerType(Qt::PreciseTimer);
     connect(m_timer3, &QTimer::timeout, this, &Boucle_Reception::Timer3_Timer);
 
-    connect(&m_liaison, &Liaison_Serie::Donnees_Arrivees, this, &Boucle_Reception::Demander_Cycle);
+    connect(&m_source, &Source_Octets::Donnees_Arrivees, this, &Boucle_Reception::Demander_Cycle);
 }
 
 Boucle_Reception::~Boucle_Reception()
@@ -49,7 +49,7 @@ bool Boucle_Reception::Timer1_Actif() const
 
 void Boucle_Reception::Demander_Cycle()
 {
-    if (m_timer1_actif && !m_cycle_en_cours && !m_timer1->isActive() && m_liaison.Octets_En_Attente() > 0)
+    if (m_timer1_actif && !m_cycle_en_cours && !m_timer1->isActive() && m_source.Octets_En_Attente() > 0)
         m_timer1->start();
 }
 
@@ -85,7 +85,7 @@ void Boucle_Reception::Cycle_Reception()
 {
     if (!m_timer1_actif || m_cycle_en_cours)
         return;
-    if (m_liaison.Octets_En_Attente() <= 0)
+    if (m_source.Octets_En_Attente() <= 0)
         return;
 
     m_cycle_en_cours = true;
@@ -95,7 +95,7 @@ void Boucle_Reception::Cycle_Reception()
         return;
     m_cycle_en_cours = false;
 
-    m_tampon = m_liaison.Lire_Tout();
+    m_tampon = m_source.Lire_Tout();
     if (!m_tampon.isEmpty())
         Q_EMIT Texte_Recu(Decodeur::Format_Hexa(m_tampon));
     if (!garde)

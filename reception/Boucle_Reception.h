@@ -17,7 +17,7 @@
 #include <QString>
 
 class QTimer;
-class Liaison_Serie;
+class Source_Octets;
 
 class Boucle_Reception : public QObject
 {
@@ -26,7 +26,7 @@ class Boucle_Reception : public QObject
 public:
     static constexpr qint16 Delai_Stabilisation = 100; // ms
 
-    explicit Boucle_Reception(Liaison_Serie &liaison, QObject *parent = nullptr);
+    explicit Boucle_Reception(Source_Octets &source, QObject *parent = nullptr);
     ~Boucle_Reception() override;
 
     // Polling on or off (Timer1 enabled or disabled).
@@ -63,7 +63,7 @@ private:
     void Timer3_Timer();
     void Demander_Cycle();
 
-    Liaison_Serie &m_liaison;
+    Source_Octets &m_source;
     QTimer *m_timer1;
     QTimer *m_timer3;
     QByteArray m_tampon;

@@ -6,7 +6,7 @@
 #include <QSerialPort>
 #include <QStringList>
 
-Liaison_Serie::Liaison_Serie(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
+Liaison_Serie::Liaison_Serie(QObject *parent) : Source_Octets(parent), m_port(new QSerialPort(this))
 {
     // No bound on the receive buffer: every byte the device delivers is kept
     // until Lire_Tout takes it, so nothing is lost while the window is busy.

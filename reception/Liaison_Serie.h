@@ -7,14 +7,14 @@
 
 #include "Echec.h"
 #include "Identite_Peripherique.h"
+#include "Source_Octets.h"
 
 #include <QByteArray>
-#include <QObject>
 #include <QString>
 
 class QSerialPort;
 
-class Liaison_Serie : public QObject
+class Liaison_Serie : public Source_Octets
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ public:
     explicit Liaison_Serie(QObject *parent = nullptr);
     ~Liaison_Serie() override;
 
-    bool Est_Ouvert() const;
+    bool Est_Ouvert() const override;
 
     // Closes the port; does nothing when it is already closed.
     void Fermer_Liaison();
@@ -42,19 +42,11 @@ public:
     // from a newcomer. Nothing before the first opening.
     const std::optional<Identite_Peripherique> &Identite() const { return m_identite; }
 
-    // Bytes received and not yet read.
-    qint64 Octets_En_Attente() const;
+    qint64 Octets_En_Attente() const override;
+    QByteArray Lire_Tout() override;
 
-    // Every waiting byte, in arrival order (0x00 and 0xFF kept); empty when none waits.
-    QByteArray Lire_Tout();
-
-Q_SIGNALS:
-    // New bytes have arrived in the receive buffer.
-    void Donnees_Arrivees();
-
-    // The device went away or failed while open (a USB adapter pulled): the port is
-    // already closed when this is emitted, once per failure (Peripherique_Perdu).
-    void Liaison_Perdue(const Echec &echec);
+    // Liaison_Perdue comes when the device went away or failed while open (a USB
+    // adapter pulled), with Peripherique_Perdu.
 
 private:
     Echec Ouverture_Refusee() const;

@@ -1,41 +1,24 @@
 #include "Tenue_Journal.h"
 
-#include "Boucle_Reception.h"
-#include "Echec_Port.h"
 #include "Fichier_Vidage.h"
 #include "Journal_Reception.h"
-#include "Liaison_Serie.h"
 #include "Placement.h"
-#include "Surveillance_Peripherique.h"
-#include "Variable.h"
+#include "Session_Reception.h"
 #include "Zone_Reception.h"
 
 #include <QDateTime>
 #include <QMessageBox>
 #include <QWidget>
 
-Tenue_Journal::Tenue_Journal(QWidget *fenetre, Boucle_Reception &boucle, Liaison_Serie &liaison,
-                             Surveillance_Peripherique &surveillance, Zone_Reception &zone,
-                             std::function<qint16()> port_ouvert)
+Tenue_Journal::Tenue_Journal(QWidget *fenetre, Session_Reception &session, Zone_Reception &zone)
     : QObject(fenetre)
     , m_fenetre(fenetre)
-    , m_liaison(liaison)
-    , m_surveillance(surveillance)
+    , m_session(session)
     , m_zone(zone)
-    , m_port_ouvert(std::move(port_ouvert))
-    , m_journal(std::make_unique<Journal_Reception>())
-    , m_ligne_en_service(QStringLiteral("réception pas encore commencée"))
 {
-    connect(&boucle, &Boucle_Reception::Bloc_Lu, this,
-            [this](const QByteArray &octets) { Suivre(m_journal->Noter_Bloc(octets)); });
-    connect(&boucle, &Boucle_Reception::Barre, this,
-            [this](int index, int valeur) { Suivre(m_journal->Noter_Barre(index, valeur)); });
-    // Made after the window's own handling of the loss, which has started the watch by
-    // the time this runs: the journal keeps the sentence the user read.
-    connect(&liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
-        Suivre(m_journal->Noter_Perte(
-            Echec_Port::Perte(m_port_ouvert(), m_liaison.Peripherique(), echec, m_surveillance.Active())
-                .Message()));
+    connect(&session, &Session_Reception::Journal_Arrete, this, [this](const Echec &echec) {
+        m_zone.Indiquer_Journal(false);
+        Signaler(echec);
     });
     connect(&zone, &Zone_Reception::Arret_Journal_Demande, this, &Tenue_Journal::Arreter);
     connect(&zone, &Zone_Reception::Journal_Demande, this, [this] {
@@ -48,12 +31,10 @@ Tenue_Journal::Tenue_Journal(QWidget *fenetre, Boucle_Reception &boucle, Liaison
     });
 }
 
-Tenue_Journal::~Tenue_Journal() = default;
-
 Echec Tenue_Journal::Demarrer(const QString &chemin)
 {
-    const Echec echec = m_journal->Ouvrir(chemin, m_ligne_en_service);
-    m_zone.Indiquer_Journal(m_journal->Est_Ouvert());
+    const Echec echec = m_session.Demarrer_Journal(chemin);
+    m_zone.Indiquer_Journal(m_session.Journal().Est_Ouvert());
     return echec;
 }
 
@@ -67,40 +48,8 @@ Echec Tenue_Journal::Demarrer_Et_Dire(const QString &chemin)
 
 void Tenue_Journal::Arreter()
 {
-    m_journal->Fermer();
+    m_session.Arreter_Journal();
     m_zone.Indiquer_Journal(false);
-}
-
-const Journal_Reception &Tenue_Journal::Journal() const
-{
-    return *m_journal;
-}
-
-void Tenue_Journal::Noter_Entree(const QString &peripherique)
-{
-    using Variable::Parametres_Port;
-    const auto settings = Variable::Compose_Settings(Parametres_Port);
-    m_ligne_en_service = QStringLiteral("périphérique %1, ligne %2, contrôle de flux %3")
-                             .arg(peripherique.isEmpty() ? QStringLiteral("?") : peripherique,
-                                  settings.value_or(QStringLiteral("?")),
-                                  Variable::Lire_Table(Variable::Table_Flux, Parametres_Port.Flux)
-                                      .value_or(QStringLiteral("?")));
-    if (!m_liaison.Est_Ouvert())
-        m_ligne_en_service += QStringLiteral(", port non ouvert");
-    Suivre(m_journal->Noter_Entree(m_ligne_en_service));
-}
-
-void Tenue_Journal::Noter_Reprise()
-{
-    Suivre(m_journal->Noter_Reprise(m_ligne_en_service));
-}
-
-void Tenue_Journal::Suivre(const Echec &echec)
-{
-    if (!echec)
-        return;
-    m_zone.Indiquer_Journal(false);
-    Signaler(echec);
 }
 
 void Tenue_Journal::Signaler(const Echec &echec)

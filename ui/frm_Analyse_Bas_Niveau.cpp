@@ -5,14 +5,12 @@
 #include "Champs.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
-#include "Identite_Peripherique.h"
-#include "Liaison_Serie.h"
 #include "Offre_Peripheriques.h"
 #include "Placement.h"
 #include "Police.h"
 #include "Ports_Series.h"
+#include "Session_Reception.h"
 #include "Suivi_Barres.h"
-#include "Surveillance_Peripherique.h"
 #include "Tenue_Journal.h"
 #include "Twips.h"
 #include "Variable.h"
@@ -70,9 +68,7 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
-    , m_liaison(new Liaison_Serie(this))
-    , m_boucle(new Boucle_Reception(*m_liaison, this))
-    , m_surveillance(new Surveillance_Peripherique(this))
+    , m_session(new Session_Reception(this))
 {
     setObjectName(QStringLiteral("frm_Analyse_Bas_Niveau"));
     setWindowTitle(QStringLiteral("Kessimo"));
@@ -158,22 +154,17 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     connect(command4, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Configuration_Demandee);
     connect(command5, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Demande);
 
-    connect(m_boucle, &Boucle_Reception::Texte_Recu, m_text2, &Zone_Reception::appendText);
-    connect(m_boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
+    connect(&m_session->Boucle(), &Boucle_Reception::Texte_Recu, m_text2, &Zone_Reception::appendText);
+    connect(m_session, &Session_Reception::Barre, this, [this](int index, int valeur) {
         if (index >= 0 && index < int(m_hscroll1.size()))
             m_hscroll1[index]->setValue(valeur);
     });
-    connect(m_liaison, &Liaison_Serie::Liaison_Perdue, this, [this](const Echec &echec) {
-        m_boucle->Activer_Timer1(false);
-        m_echec_liaison = echec;
-        Attendre_Retour(echec, true);
+    connect(m_session, &Session_Reception::Perdue, this, [this](const Echec &echec, bool reprise) {
+        Signaler(Echec_Port::Perte(m_session->Port(), m_session->Peripherique(), echec, reprise).Message());
     });
     // The device is back and open again: reception goes on where it was, nothing cleared.
-    connect(m_surveillance, &Surveillance_Peripherique::Retablie, this, [this] {
-        m_echec_liaison = {};
+    connect(m_session, &Session_Reception::Retablie, this, [this] {
         m_message.clear();
-        m_boucle->Activer_Timer1(true);
-        m_tenue_journal->Noter_Reprise();
         // A box the user has seen says so; one still waiting to be shown has nothing left to say.
         if (m_boite_message && m_boite_message->isVisible()) {
             Offre_Peripheriques::Retirer(m_boite_message);
@@ -183,28 +174,24 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
             m_boite_message->close();
         }
     });
-    connect(m_surveillance, &Surveillance_Peripherique::Refusee, this, [this](const Echec &echec) {
-        m_echec_liaison = echec;
-        Signaler(Echec_Port::Ouverture(m_port_ouvert, echec).Message());
+    connect(m_session, &Session_Reception::Refusee, this, [this](const Echec &echec) {
+        const qint16 port = m_session->Port();
+        Signaler(Echec_Port::Ouverture(port, echec).Message());
         // What now answers to the port's name is opened only if the user says so.
         if (echec.cause == Cause::Autre_Peripherique) {
-            const qint16 port = m_port_ouvert;
             Offre_Peripheriques::Proposer_Nom(
                 m_boite_message, port, echec.valeurs.value(0), echec.valeurs.value(1), this,
                 [this, port](const QString &nom) { Associer_Et_Entrer(port, nom); });
         }
     });
 
-    // Made after the window's own connections: on a loss, the journal tells the sentence
-    // the window has just shown, and a bar is moved before it is recorded.
-    m_tenue_journal = new Tenue_Journal(this, *m_boucle, *m_liaison, *m_surveillance, *m_text2,
-                                        [this] { return m_port_ouvert; });
-    m_suivi_barres = new Suivi_Barres(this, *m_boucle, *m_text2, m_hscroll1);
+    m_tenue_journal = new Tenue_Journal(this, *m_session, *m_text2);
+    m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
 {
-    m_boucle->Interrompre();
+    m_session->Boucle().Interrompre();
     // The help window has no parent (it is a window of its own) but goes with this one.
     delete m_aide;
 }
@@ -212,51 +199,40 @@ frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
 void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
 {
     using Variable::Parametres_Port;
-    // Read once: the port is opened on it and the journal names it, whatever happens next.
-    const Ports_Series::Choix choix = Ports_Series::Choisir(Parametres_Port.Port);
-    const auto noter = qScopeGuard([this, &choix] { m_tenue_journal->Noter_Entree(choix.chemin); });
-
-    m_surveillance->Arreter();
-    if (m_liaison->Est_Ouvert())
-        m_liaison->Fermer_Liaison();
-
     for (const auto &e : Etiquettes_Reglages) {
         findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)
             ->setText(Variable::Texte_Etiquette(Variable::Champ_De(e.champ), Parametres_Port.*e.champ));
     }
-
     m_text2->clear();
-    m_echec_liaison = {};
 
-    // A setting outside its table cannot reach the port: say which, and leave the port closed.
-    const Echec indices = Variable::Verifier_Indices(Parametres_Port);
-    const auto settings = Variable::Compose_Settings(Parametres_Port);
-    if (indices || !settings) {
-        m_echec_liaison = indices;
-        m_boucle->Activer_Timer1(false);
-        Signaler(indices.Message() + QStringLiteral("\nLe port série n'a pas été ouvert."));
-        return;
+    const Session_Reception::Issue issue = m_session->Entrer(Parametres_Port);
+    const qint16 port = m_session->Port();
+    switch (issue) {
+    case Session_Reception::Issue::Ouverte:
+        m_message.clear();
+        if (m_boite_message)
+            m_boite_message->close();
+        // A settings file that could not be read is told even when the port opened.
+        if (m_echec_demarrage)
+            Signaler(QString());
+        break;
+    case Session_Reception::Issue::Reglage_Refuse:
+        Signaler(m_session->Echec_Liaison().Message()
+                 + QStringLiteral("\nLe port série n'a pas été ouvert."));
+        break;
+    case Session_Reception::Issue::Absent_Attendu:
+    case Session_Reception::Issue::Absent:
+        // The devices present are offered in its place.
+        Signaler(Echec_Port::Ouverture(port, m_session->Echec_Liaison(),
+                                       issue == Session_Reception::Issue::Absent_Attendu)
+                     .Message());
+        Offre_Peripheriques::Proposer(m_boite_message, port, this,
+                                      [this, port](const QString &nom) { Associer_Et_Entrer(port, nom); });
+        break;
+    case Session_Reception::Issue::Refusee:
+        Signaler(Echec_Port::Ouverture(port, m_session->Echec_Liaison()).Message());
+        break;
     }
-    m_port_ouvert = Parametres_Port.Port;
-    m_settings_ouverts = *settings;
-    m_flux_ouvert = Parametres_Port.Flux;
-    m_echec_liaison = choix.echec ? choix.echec
-                                  : m_liaison->Ouvrir_Liaison(choix.chemin, *settings, Parametres_Port.Flux);
-    if (m_echec_liaison) {
-        m_boucle->Activer_Timer1(false);
-        if (m_echec_liaison.cause == Cause::Peripherique_Absent)
-            Attendre_Retour(m_echec_liaison, false);
-        else
-            Signaler(Echec_Port::Ouverture(Parametres_Port.Port, m_echec_liaison).Message());
-        return;
-    }
-    m_message.clear();
-    if (m_boite_message)
-        m_boite_message->close();
-    m_boucle->Activer_Timer1(true);
-    // A settings file that could not be read is told even when the port opened.
-    if (m_echec_demarrage)
-        Signaler(QString());
 }
 
 void frm_Analyse_Bas_Niveau::Prevenir_Au_Demarrage(const Echec &echec)
@@ -266,20 +242,17 @@ void frm_Analyse_Bas_Niveau::Prevenir_Au_Demarrage(const Echec &echec)
 
 void frm_Analyse_Bas_Niveau::sleep(qint16 Temps)
 {
-    m_boucle->sleep(Temps);
+    m_session->Boucle().sleep(Temps);
 }
 
 void frm_Analyse_Bas_Niveau::Fermer_Port()
 {
-    m_liaison->Fermer_Liaison();
-    m_boucle->Activer_Timer1(false);
+    m_session->Fermer_Port();
 }
 
 void frm_Analyse_Bas_Niveau::Arreter_Reception()
 {
-    m_surveillance->Arreter();
-    m_boucle->Interrompre(); // Timer3 off: a waiting cycle stops where it is
-    Fermer_Port();
+    m_session->Arreter(); // the watch and a waiting cycle end, then Fermer_Port
 }
 
 void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent *event)
@@ -349,40 +322,6 @@ void frm_Analyse_Bas_Niveau::Montrer_Message()
         Placement::Montrer_Sur(m_boite_message, this);
 }
 
-// The port's device is missing (`perte` false) or the line to it was lost: say so,
-// watch for the same device to come back and reopen it as it was opened. A device
-// that was being received is reopened only when what reappears under its name is
-// that device; a pseudo-terminal named by its number is not watched at all, since
-// whatever takes that number next is someone else's terminal. When the device was
-// missing from the start, offer the devices present in its place.
-void frm_Analyse_Bas_Niveau::Attendre_Retour(const Echec &echec, bool perte)
-{
-    const QString chemin = m_liaison->Peripherique();
-    const qint16 port = m_port_ouvert;
-    const QString settings = m_settings_ouverts;
-    const qint16 flux = m_flux_ouvert;
-    const std::optional<Identite_Peripherique> recu = perte ? m_liaison->Identite() : std::nullopt;
-    const auto rouvrir = [this, chemin, port, settings, flux, recu]() -> std::optional<Echec> {
-        if (Ports_Series::Choisir(port).chemin != chemin)
-            return std::nullopt; // the port has been given another device since
-        if (recu) {
-            const std::optional<Identite_Peripherique> present = Identite::Lire(chemin);
-            if (!present)
-                return Echec(Cause::Peripherique_Absent, {chemin});
-            if (!Identite::Meme_Peripherique(*recu, *present))
-                return Echec(Cause::Autre_Peripherique, {chemin, present->Description()});
-        }
-        return m_liaison->Ouvrir_Liaison(chemin, settings, flux);
-    };
-    const bool reprise = !Identite::Est_Pseudo_Terminal_Nu(chemin)
-                         && m_surveillance->Surveiller(chemin, rouvrir);
-    Signaler(perte ? Echec_Port::Perte(port, chemin, echec, reprise).Message()
-                   : Echec_Port::Ouverture(port, echec, reprise).Message());
-    if (!perte)
-        Offre_Peripheriques::Proposer(m_boite_message, port, this,
-                                      [this, port](const QString &nom) { Associer_Et_Entrer(port, nom); });
-}
-
 // The user's pick in an offer: the port maps to `nom`, and reception begins on it.
 void frm_Analyse_Bas_Niveau::Associer_Et_Entrer(qint16 port, const QString &nom)
 {
@@ -397,29 +336,14 @@ QString frm_Analyse_Bas_Niveau::Message_Liaison() const
     return m_message;
 }
 
-Echec frm_Analyse_Bas_Niveau::Echec_Liaison() const
+Session_Reception &frm_Analyse_Bas_Niveau::Session()
 {
-    return m_echec_liaison;
-}
-
-Liaison_Serie &frm_Analyse_Bas_Niveau::Liaison()
-{
-    return *m_liaison;
-}
-
-Boucle_Reception &frm_Analyse_Bas_Niveau::Boucle()
-{
-    return *m_boucle;
+    return *m_session;
 }
 
 Zone_Reception &frm_Analyse_Bas_Niveau::Zone()
 {
     return *m_text2;
-}
-
-Surveillance_Peripherique &frm_Analyse_Bas_Niveau::Surveillance()
-{
-    return *m_surveillance;
 }
 
 // The journal and the bars' history, handed on to the objects that keep them.
@@ -437,11 +361,6 @@ Echec frm_Analyse_Bas_Niveau::Demarrer_Journal_Demande(const QString &chemin)
 void frm_Analyse_Bas_Niveau::Arreter_Journal()
 {
     m_tenue_journal->Arreter();
-}
-
-const Journal_Reception &frm_Analyse_Bas_Niveau::Journal() const
-{
-    return m_tenue_journal->Journal();
 }
 
 Historique_Barres &frm_Analyse_Bas_Niveau::Historique()

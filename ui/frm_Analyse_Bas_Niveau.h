@@ -1,11 +1,13 @@
 #pragma once
 // The receiver window, the program's main working window. It shows the current line
 // settings, the hexadecimal dump of everything received (Text2) and eight bars set by
-// the robot's frames. It owns the serial link and the receive cycle; entering
-// reception (Initialisation_Affichage_Page) is the one place where settings reach
-// the port.
-// The journal of the session (Tenue_Journal) and the bars' history (Suivi_Barres) are
-// kept by objects of their own, which the window's members below hand on to.
+// the robot's frames. What is received comes from a reception session
+// (Session_Reception), which owns the link, the receive cycle, the device watch and
+// the journal; the window shows what the session says and asks the user where it
+// must. Entering reception (Initialisation_Affichage_Page) is the one place where
+// settings reach the port.
+// The journal's dialogs (Tenue_Journal) and the bars' history (Suivi_Barres) are kept
+// by objects of their own, which the window's members below hand on to.
 
 #include "Echec.h"
 
@@ -17,11 +19,8 @@
 class QMessageBox;
 class QScrollBar;
 class Zone_Reception;
-class Liaison_Serie;
-class Boucle_Reception;
+class Session_Reception;
 class Frm_Aide;
-class Surveillance_Peripherique;
-class Journal_Reception;
 class Historique_Barres;
 class Frm_Historique_Barres;
 class Tenue_Journal;
@@ -49,10 +48,9 @@ public:
     // A receive cycle waiting in sleep does not resume. Used by the quit sequence.
     void Arreter_Reception();
 
-    Liaison_Serie &Liaison();
-    Boucle_Reception &Boucle();
+    // What the window shows the reception of, and the area it shows it in.
+    Session_Reception &Session();
     Zone_Reception &Zone();
-    Surveillance_Peripherique &Surveillance();
 
     // A failure met before reception (the settings file could not be read), told at
     // the next entry into reception, ahead of whatever that entry has to say.
@@ -60,10 +58,6 @@ public:
 
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
-
-    // Why the port is not open: the failure of the last opening tried, or the
-    // loss of the line since; Cause::Aucune while it is open.
-    Echec Echec_Liaison() const;
 
     // Records every block read, and the bars it moves, in the journal file `chemin`
     // (emptied first), from now on: across entries into reception, losses of the line
@@ -75,7 +69,6 @@ public:
     // window, once (a program started from the desktop's menu has no terminal).
     Echec Demarrer_Journal_Demande(const QString &chemin);
     void Arreter_Journal();
-    const Journal_Reception &Journal() const;
 
     // What the frames did to the bars, and the window that charts it (Ctrl+H, or the
     // bars' context menu); the window is created on demand, null while closed.
@@ -103,22 +96,15 @@ private:
     void Afficher_Aide();
     void Signaler(const QString &message);
     void Montrer_Message();
-    void Attendre_Retour(const Echec &echec, bool perte);
     void Associer_Et_Entrer(qint16 port, const QString &nom);
 
     Zone_Reception *m_text2;
     std::array<QScrollBar *, 8> m_hscroll1{};
-    Liaison_Serie *m_liaison;
-    Boucle_Reception *m_boucle;
-    Surveillance_Peripherique *m_surveillance;
+    Session_Reception *m_session;
     QPointer<QMessageBox> m_boite_message;
     QPointer<Frm_Aide> m_aide;
     QString m_message;
-    Echec m_echec_liaison;
     Echec m_echec_demarrage;
-    qint16 m_port_ouvert = 0;   // the port number the link was last opened for
-    QString m_settings_ouverts; // and its line settings, to reopen it as it was
-    qint16 m_flux_ouvert = 0;
     bool m_deja_montre = false;
 
     Tenue_Journal *m_tenue_journal = nullptr;

@@ -10,6 +10,7 @@
 #include "Options_Robot.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Robot_Lance.h"
+#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -166,8 +167,8 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(robot.processus.state() == QProcess::NotRunning, 60000);
         QCOMPARE(robot.processus.exitCode(), 0);
         // Its line closed behind its last burst: the receiver has read all there was.
-        QTRY_VERIFY_WITH_TIMEOUT(!fenetre->Liaison().Est_Ouvert(), 10000);
-        QVERIFY(fenetre->Journal().Est_Ouvert());
+        QTRY_VERIFY_WITH_TIMEOUT(!fenetre->Session().Liaison().Est_Ouvert(), 10000);
+        QVERIFY(fenetre->Session().Journal().Est_Ouvert());
     }
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;

@@ -5,6 +5,7 @@
 
 #include "Liaison_Serie.h"
 #include "Pty.h"
+#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -26,7 +27,7 @@ inline bool Ouvrir_Recepteur(const QString &peripherique, std::unique_ptr<frm_An
         qWarning("fenêtre de réception non affichée");
         return false;
     }
-    if (!fenetre->Liaison().Est_Ouvert()) {
+    if (!fenetre->Session().Liaison().Est_Ouvert()) {
         qWarning("%s", qPrintable(fenetre->Message_Liaison()));
         return false;
     }

@@ -7,6 +7,7 @@
 #include "Frm_Aide.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
+#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Zone_Reception.h"
 #include "Zone_Reception_Accessible.h"
@@ -240,7 +241,7 @@ void Tst_Accessibilite::chaque_controle_a_un_nom()
     Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
     const auto oublier = qScopeGuard([] { Stockage_Temporaire::Oublier_Port(1); });
     m_recepteur->Initialisation_Affichage_Page();
-    QVERIFY(m_recepteur->Liaison().Est_Ouvert());
+    QVERIFY(m_recepteur->Session().Liaison().Est_Ouvert());
     for (QWidget *fenetre :
          {static_cast<QWidget *>(m_configuration.get()), static_cast<QWidget *>(m_recepteur.get()),
           static_cast<QWidget *>(m_aide.get())}) {

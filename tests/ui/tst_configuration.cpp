@@ -8,6 +8,7 @@
 #include "Liaison_Serie.h"
 #include "Ports_Series.h"
 #include "Pty.h"
+#include "Session_Reception.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
@@ -325,7 +326,7 @@ void Tst_Configuration::valeur_refusee()
 
     Fenetres f;
     f.recepteur.Initialisation_Affichage_Page();
-    QVERIFY(f.recepteur.Liaison().Est_Ouvert());
+    QVERIFY(f.recepteur.Session().Liaison().Est_Ouvert());
     const qint64 vitesse_avant = m_robots[0]->Vitesse_Esclave();
     // Other changes on the window must not slip through either.
     f.Controle<QRadioButton>("Option2")->setChecked(true);
@@ -348,8 +349,8 @@ void Tst_Configuration::valeur_refusee()
     QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), QStringLiteral("Settings"),
                                    QStringLiteral("Port")));
     QCOMPARE(m_robots[0]->Vitesse_Esclave(), vitesse_avant);
-    QVERIFY(f.recepteur.Liaison().Est_Ouvert());
-    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
+    QVERIFY(f.recepteur.Session().Liaison().Est_Ouvert());
+    QCOMPARE(f.recepteur.Session().Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
 
     // A second refusal replaces the first message rather than piling up.
     f.Cliquer(qPrintable(bouton));
@@ -399,8 +400,8 @@ void Tst_Configuration::marzine_puis_quitter()
     f.Cliquer("Quitter");
     QVERIFY(!f.configuration.isVisible());
     QVERIFY(f.recepteur.isVisible());
-    QVERIFY2(f.recepteur.Liaison().Est_Ouvert(), qPrintable(f.recepteur.Message_Liaison()));
-    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
+    QVERIFY2(f.recepteur.Session().Liaison().Est_Ouvert(), qPrintable(f.recepteur.Message_Liaison()));
+    QCOMPARE(f.recepteur.Session().Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
     QCOMPARE(m_robots[0]->Vitesse_Esclave(), 2400);
 
     // The store keeps the earlier values until the save button is pressed.
@@ -418,7 +419,7 @@ void Tst_Configuration::sauvegarde_copie_puis_enregistre()
     f.Cliquer("Sauver_Parametres");
     QVERIFY(!f.Message());
     QVERIFY(f.configuration.isVisible());
-    QVERIFY(!f.recepteur.Liaison().Est_Ouvert()); // saving does not touch the port
+    QVERIFY(!f.recepteur.Session().Liaison().Est_Ouvert()); // saving does not touch the port
     const Variable::Parametres attendu{8, 2, 4, 0, 0, 3, -3, 5};
     QCOMPARE(Variable::Parametres_Port, attendu);
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
@@ -426,8 +427,8 @@ void Tst_Configuration::sauvegarde_copie_puis_enregistre()
     QCOMPARE(Variable::Parametres_Port, attendu);
 
     f.Cliquer("Quitter");
-    QVERIFY(f.recepteur.Liaison().Est_Ouvert());
-    QCOMPARE(f.recepteur.Liaison().Peripherique(), m_robots[2]->Chemin_Esclave());
+    QVERIFY(f.recepteur.Session().Liaison().Est_Ouvert());
+    QCOMPARE(f.recepteur.Session().Liaison().Peripherique(), m_robots[2]->Chemin_Esclave());
     QCOMPARE(m_robots[2]->Vitesse_Esclave(), 19200);
 }
 

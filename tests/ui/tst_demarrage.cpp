@@ -9,6 +9,7 @@
 #include "Fichier_Vidage.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
+#include "Session_Reception.h"
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 #include "Tube_Nomme.h"
@@ -140,7 +141,7 @@ void Tst_Demarrage::demarrage()
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
     QVERIFY(recepteur && recepteur->isVisible());
     QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
-    QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
     QCOMPARE(Texte(recepteur, "Label2"), "Port Com  1");
     QCOMPARE(Texte(recepteur, "Label3"), vitesse);
     QCOMPARE(Texte(recepteur, "Label9"), flux);
@@ -170,10 +171,10 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
     QVERIFY(recepteur && recepteur->isVisible());
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
     QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 4800 Bauds");
-    if (!recepteur->Liaison().Est_Ouvert()) {
-        QVERIFY(!recepteur->Boucle().Timer1_Actif());
-        QVERIFY(recepteur->Echec_Liaison());
-        QCOMPARE(recepteur->Echec_Liaison().valeurs.value(0), "/dev/ttyS0");
+    if (!recepteur->Session().Liaison().Est_Ouvert()) {
+        QVERIFY(!recepteur->Session().Boucle().Timer1_Actif());
+        QVERIFY(recepteur->Session().Echec_Liaison());
+        QCOMPARE(recepteur->Session().Echec_Liaison().valeurs.value(0), "/dev/ttyS0");
         QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
     }
 }
@@ -186,7 +187,7 @@ void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
     Stockage_Temporaire::Associer_Port(1, absent);
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
-    QVERIFY(!recepteur->Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Session().Liaison().Est_Ouvert());
     auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY(boite);
     QTRY_VERIFY(boite->isVisible());
@@ -196,7 +197,7 @@ void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
     QVERIFY2((boite->frameGeometry().center() - recepteur->frameGeometry().center()).manhattanLength() <= 2,
              qPrintable(QStringLiteral("boîte en %1,%2").arg(boite->x()).arg(boite->y())));
     QVERIFY(ecran.contains(boite->frameGeometry()));
-    QCOMPARE(recepteur->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
+    QCOMPARE(recepteur->Session().Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
     QCOMPARE(boite->text(), recepteur->Message_Liaison());
 }
 
@@ -232,7 +233,7 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
     QVERIFY2(boite->text().startsWith(attendu), qPrintable(boite->text()));
     // With the folder, the [Ports] map is lost too: what followed comes after.
     if (dossier)
-        QVERIFY(recepteur->Liaison().Est_Ouvert() || boite->text().size() > attendu.size());
+        QVERIFY(recepteur->Session().Liaison().Est_Ouvert() || boite->text().size() > attendu.size());
 
     // Said once: the next entry into reception has nothing to add when the port opens.
     boite->close();
@@ -241,7 +242,7 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
         QVERIFY(QDir(fichier).removeRecursively());
     Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
     recepteur->Initialisation_Affichage_Page();
-    QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
     QVERIFY(recepteur->Message_Liaison().isEmpty());
 }
 
@@ -273,7 +274,7 @@ void Tst_Demarrage::aller_retour_entre_les_fenetres()
     QTest::mouseClick(configuration->findChild<QPushButton *>("Parametres_Defaut"), Qt::LeftButton);
     QTest::mouseClick(configuration->findChild<QPushButton *>("Quitter"), Qt::LeftButton);
     QVERIFY(!configuration->isVisible());
-    QVERIFY(recepteur->Liaison().Est_Ouvert());
+    QVERIFY(recepteur->Session().Liaison().Est_Ouvert());
     QCOMPARE(m_robot->Vitesse_Esclave(), 2400);
     QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 2400 Bauds");
     QVERIFY(recepteur->Zone().toPlainText().isEmpty());
@@ -329,8 +330,8 @@ void Tst_Demarrage::fermetures_croisees()
 
     QVERIFY(!recepteur->isVisible());
     QVERIFY(!configuration->isVisible());
-    QVERIFY(!recepteur->Liaison().Est_Ouvert());
-    QVERIFY(!recepteur->Boucle().Timer1_Actif());
+    QVERIFY(!recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Session().Boucle().Timer1_Actif());
     // An open help window kept the program running until it was closed too.
     QCOMPARE(aide_restee_ouverte, avec_aide);
 }
@@ -349,7 +350,7 @@ void Tst_Demarrage::quitter_pendant_l_attente_d_un_cycle()
     bool clique_pendant_l_attente = false;
     auto *guet = new QTimer(recepteur);
     connect(guet, &QTimer::timeout, recepteur, [recepteur, guet, &clique_pendant_l_attente] {
-        if (recepteur->Boucle().Cycle_En_Cours()) {
+        if (recepteur->Session().Boucle().Cycle_En_Cours()) {
             guet->stop();
             clique_pendant_l_attente = true;
             QTest::mouseClick(recepteur->findChild<QPushButton *>("Command5"), Qt::LeftButton);
@@ -363,8 +364,8 @@ void Tst_Demarrage::quitter_pendant_l_attente_d_un_cycle()
     // The program ended at once: the waiting cycle never resumed.
     QVERIFY(!recepteur->isVisible());
     QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
-    QVERIFY(!recepteur->Liaison().Est_Ouvert());
-    QVERIFY(!recepteur->Boucle().Cycle_En_Cours());
+    QVERIFY(!recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Session().Boucle().Cycle_En_Cours());
     QCOMPARE(recepteur->Zone().toPlainText(), QString());
     QCOMPARE(recepteur->findChild<QScrollBar *>("HScroll1_3")->value(), 0);
 }
@@ -423,7 +424,7 @@ void Tst_Demarrage::signal_de_fin()
     bool envoye = false;
     auto *guet = new QTimer(recepteur);
     connect(guet, &QTimer::timeout, recepteur, [=, &envoye] {
-        if (pendant_l_attente && !recepteur->Boucle().Cycle_En_Cours())
+        if (pendant_l_attente && !recepteur->Session().Boucle().Cycle_En_Cours())
             return;
         guet->stop();
         envoye = true;
@@ -437,9 +438,9 @@ void Tst_Demarrage::signal_de_fin()
 
     QVERIFY(!recepteur->isVisible());
     QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
-    QVERIFY(!recepteur->Liaison().Est_Ouvert());
-    QVERIFY(!recepteur->Boucle().Timer1_Actif());
-    QVERIFY(!recepteur->Boucle().Cycle_En_Cours());
+    QVERIFY(!recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Session().Boucle().Timer1_Actif());
+    QVERIFY(!recepteur->Session().Boucle().Cycle_En_Cours());
     QCOMPARE(recepteur->findChild<QScrollBar *>("HScroll1_3")->value(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
+#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
 #include "Zone_Reception.h"
@@ -97,11 +98,11 @@ private Q_SLOTS:
         QTRY_COMPARE(Barre(3)->value(), 0x55);
 
         m_robot->Fermer_Maitre(); // the adapter pulled out
-        QTRY_VERIFY(!m_fenetre->Liaison().Est_Ouvert());
+        QTRY_VERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
         const QString perte = QStringLiteral("# liaison perdue ; ")
                               + QString(m_fenetre->Message_Liaison()).replace(u'\n', u' ');
         QTRY_COMPARE(Enregistrements(m_chemin).size(), 4);
-        QVERIFY(m_fenetre->Journal().Est_Ouvert());
+        QVERIFY(m_fenetre->Session().Journal().Est_Ouvert());
 
         // Plugged in again, as another device; the user enters reception again.
         m_robot = std::make_unique<Pty>();
@@ -109,7 +110,7 @@ private Q_SLOTS:
         Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
         Variable::Parametres_Port.Vitesse = 6;
         m_fenetre->Initialisation_Affichage_Page();
-        QVERIFY(m_fenetre->Liaison().Est_Ouvert());
+        QVERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000601")));
         QTRY_COMPARE(Barre(6)->value(), 1);
 
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(m_fenetre->Demarrer_Journal(m_chemin), Echec());
         Stockage_Temporaire::Associer_Port(1, m_dossier.filePath(QStringLiteral("absent")));
         m_fenetre->Initialisation_Affichage_Page();
-        QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
+        QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
         QTRY_VERIFY(Enregistrements(m_chemin).size() == 2);
         QVERIFY2(Enregistrements(m_chemin).last().endsWith(QLatin1String(", port non ouvert")),
                  qPrintable(Enregistrements(m_chemin).last()));
@@ -148,15 +149,15 @@ private Q_SLOTS:
         QCOMPARE(m_titre, QStringLiteral("Enregistrer la réception dans un journal"));
         QVERIFY2(QFileInfo(m_propose).fileName().startsWith(QLatin1String("journal-")),
                  qPrintable(m_propose));
-        QVERIFY(m_fenetre->Journal().Est_Ouvert());
-        QCOMPARE(m_fenetre->Journal().Chemin(), m_chemin);
+        QVERIFY(m_fenetre->Session().Journal().Est_Ouvert());
+        QCOMPARE(m_fenetre->Session().Journal().Chemin(), m_chemin);
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000210")));
         QTRY_COMPARE(Barre(2)->value(), 0x10);
 
         menu.reset(m_fenetre->Zone().Creer_Menu_Contextuel());
         QVERIFY(!menu->findChild<QAction *>(QStringLiteral("Commencer_Journal"))->isEnabled());
         menu->findChild<QAction *>(QStringLiteral("Arreter_Journal"))->trigger();
-        QVERIFY(!m_fenetre->Journal().Est_Ouvert());
+        QVERIFY(!m_fenetre->Session().Journal().Est_Ouvert());
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000211")));
         QTRY_COMPARE(Barre(2)->value(), 0x11);
         QCOMPARE(Enregistrements(m_chemin).mid(1), (QStringList{"bloc FF 00 02 10", "barre 2 = 16"}));
@@ -169,7 +170,7 @@ private Q_SLOTS:
     {
         const Echec echec = m_fenetre->Demarrer_Journal(QStringLiteral("/dev/full"));
         QCOMPARE(echec.cause, Cause::Journal_Ouverture_Impossible);
-        QVERIFY(!m_fenetre->Journal().Est_Ouvert());
+        QVERIFY(!m_fenetre->Session().Journal().Est_Ouvert());
         QVERIFY(!m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Journal")));
 
         Fichier_Vidage::Definir_Choix_Fichier(
@@ -211,8 +212,8 @@ private Q_SLOTS:
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000302")));
         QTRY_COMPARE(Barre(3)->value(), 2);
         QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Journal")));
-        QVERIFY(!m_fenetre->Journal().Est_Ouvert());
-        QVERIFY(m_fenetre->Boucle().Timer1_Actif());
+        QVERIFY(!m_fenetre->Session().Journal().Est_Ouvert());
+        QVERIFY(m_fenetre->Session().Boucle().Timer1_Actif());
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000303")));
         QTRY_COMPARE(Barre(3)->value(), 3);
         QCOMPARE(m_fenetre->Zone().toPlainText(), QStringLiteral("FF 0 3 1 FF 0 3 2 FF 0 3 3 "));

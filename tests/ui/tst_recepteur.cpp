@@ -9,6 +9,7 @@
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
+#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Surveillance_Peripherique.h"
 #include "Variable.h"
@@ -91,7 +92,7 @@ void Tst_Recepteur::Pendant_L_Attente(const std::function<void()> &action)
     auto *guet = new QTimer(m_fenetre.get());
     guet->setInterval(1);
     connect(guet, &QTimer::timeout, m_fenetre.get(), [this, guet, action] {
-        if (m_fenetre->Boucle().Cycle_En_Cours()) {
+        if (m_fenetre->Session().Boucle().Cycle_En_Cours()) {
             guet->stop();
             guet->deleteLater();
             action();
@@ -202,7 +203,7 @@ void Tst_Recepteur::etiquettes_aux_valeurs_par_defaut()
     QVERIFY(!(t.c_cflag & CSTOPB));
     QVERIFY(!(t.c_cflag & CRTSCTS));
     QVERIFY(!(t.c_iflag & (IXON | IXOFF)));
-    QVERIFY(m_fenetre->Boucle().Timer1_Actif());
+    QVERIFY(m_fenetre->Session().Boucle().Timer1_Actif());
 }
 
 void Tst_Recepteur::centree_a_la_premiere_apparition()
@@ -230,7 +231,7 @@ void Tst_Recepteur::trame_seule_deplace_sa_barre()
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF0005C8")));
     QTRY_COMPARE(Barre(*m_fenetre, 5)->value(), 200);
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 5 C8 ");
-    QVERIFY(m_fenetre->Boucle().Tampon().isEmpty());
+    QVERIFY(m_fenetre->Session().Boucle().Tampon().isEmpty());
 
     // A picture of the window at work, for a person to look at.
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000180")));
@@ -266,7 +267,7 @@ void Tst_Recepteur::salves()
 
     QVERIFY(m_robot->Ecrire(octets));
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), zone);
-    QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+    QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
     QCOMPARE(Positions(*m_fenetre), barres);
 }
 
@@ -276,7 +277,7 @@ void Tst_Recepteur::trame_coupee_entre_deux_cycles()
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), "FF 0 4 ");
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("30")));
     QTRY_COMPARE(m_fenetre->Zone().toPlainText(), "FF 0 4 30 ");
-    QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+    QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
     QCOMPARE(Positions(*m_fenetre), QList<int>(Barres_Recepteur, 0));
 }
 
@@ -302,7 +303,7 @@ void Tst_Recepteur::reentree_vide_la_zone_et_garde_les_barres()
     QVERIFY(!m_fenetre->Zone().toPlainText().isEmpty());
 
     m_fenetre->Initialisation_Affichage_Page();
-    QVERIFY(m_fenetre->Liaison().Est_Ouvert());
+    QVERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Zone().toPlainText(), QString());
     QCOMPARE(Barre(*m_fenetre, 6)->value(), 0x96);
 
@@ -314,7 +315,7 @@ void Tst_Recepteur::reentree_vide_la_zone_et_garde_les_barres()
 void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
 {
     // Bytes that wait in the line while the port is closed are thrown away at the open.
-    m_fenetre->Liaison().Fermer_Liaison();
+    m_fenetre->Session().Liaison().Fermer_Liaison();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000201")));
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000302")));
@@ -329,15 +330,15 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     Variable::Parametres_Port.Port = 2;
     m_fenetre->Initialisation_Affichage_Page();
 
-    QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
-    QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
+    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label2"), "Port Com  2");
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : 4800 Bauds");
     const QString absent = m_stockage->Dossier() + "/pas-de-peripherique";
-    QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
+    QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec(Cause::Peripherique_Absent, {absent}));
     // The device is watched for: the message says reception will begin by itself.
     QCOMPARE(m_fenetre->Message_Liaison(),
-             Echec_Port::Ouverture(2, m_fenetre->Echec_Liaison(), true).Message());
+             Echec_Port::Ouverture(2, m_fenetre->Session().Echec_Liaison(), true).Message());
     auto *boite = m_fenetre->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY(boite);
     QTRY_VERIFY(boite->isVisible());
@@ -346,9 +347,9 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     // The next entry tries again.
     Stockage_Temporaire::Associer_Port(2, m_robot->Chemin_Esclave());
     m_fenetre->Initialisation_Affichage_Page();
-    QVERIFY(m_fenetre->Liaison().Est_Ouvert());
+    QVERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
     QVERIFY(m_fenetre->Message_Liaison().isEmpty());
-    QCOMPARE(m_fenetre->Echec_Liaison(), Echec());
+    QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec());
     QTRY_VERIFY(!m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000121")));
     QTRY_COMPARE(Barre(*m_fenetre, 1)->value(), 0x21);
@@ -358,13 +359,13 @@ void Tst_Recepteur::indice_hors_table()
 {
     Variable::Parametres_Port.Vitesse = 14;
     m_fenetre->Initialisation_Affichage_Page();
-    QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
-    QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
+    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : ? Bauds");
     QCOMPARE(Texte(m_fenetre.get(), "Label4"), "Parité : N");
     // The refused setting is why the port is not open, and the message starts with it.
     const Echec refus(Cause::Reglage_Hors_Liste, {"Vitesse", "14", "13"});
-    QCOMPARE(m_fenetre->Echec_Liaison(), refus);
+    QCOMPARE(m_fenetre->Session().Echec_Liaison(), refus);
     QVERIFY2(m_fenetre->Message_Liaison().startsWith(refus.Message()),
              qPrintable(m_fenetre->Message_Liaison()));
 }
@@ -376,15 +377,15 @@ void Tst_Recepteur::debranchement()
 
     Variable::Parametres_Port.Port = 3; // saved or preset on the configuration window, not yet applied
     m_robot->Fermer_Maitre();
-    QTRY_VERIFY(!m_fenetre->Liaison().Est_Ouvert());
-    QVERIFY(!m_fenetre->Boucle().Timer1_Actif());
-    QCOMPARE(m_fenetre->Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
+    QTRY_VERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Boucle().Timer1_Actif());
+    QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
     // Named by the port it was opened as, even once the settings have moved on. A
     // pseudo-terminal named by its number is not watched for: it never comes back.
     QCOMPARE(
         m_fenetre->Message_Liaison(),
         Echec_Port::Perte(1, m_robot->Chemin_Esclave(), Echec(Cause::Peripherique_Perdu), false).Message());
-    QVERIFY(!m_fenetre->Surveillance().Active());
+    QVERIFY(!m_fenetre->Session().Surveillance().Active());
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");
@@ -411,8 +412,8 @@ void Tst_Recepteur::fermeture_pendant_l_attente()
     Pendant_L_Attente([this] { m_fenetre->close(); });
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000177")));
     QTRY_VERIFY(!m_fenetre->isVisible());
-    QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
-    QVERIFY(!m_fenetre->Liaison().Est_Ouvert());
+    QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
+    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
     // The waiting cycle ended without reading.
     QCOMPARE(m_fenetre->Zone().toPlainText(), QString());
     QCOMPARE(Barre(*m_fenetre, 1)->value(), 0);

@@ -8,6 +8,7 @@
 #include "Historique_Barres.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
+#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -135,7 +136,7 @@ void Tst_Recepteur_Trames::marques()
         QVERIFY(m_robot->Ecrire(bloc));
         vidage += Decodeur::Format_Hexa(bloc);
         QTRY_COMPARE(m_fenetre->Zone().toPlainText(), vidage);
-        QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+        QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
     }
     QCOMPARE(Marques(), attendues);
     // The marks are drawn over the text, never in it.
@@ -190,7 +191,7 @@ void Tst_Recepteur_Trames::stabilisation()
     QFETCH(bool, apres_lecture);
     QFETCH(bool, un_seul_bloc);
 
-    Boucle_Reception &boucle = m_fenetre->Boucle();
+    Boucle_Reception &boucle = m_fenetre->Session().Boucle();
     bool envoyee = false;
     QObject contexte; // ends the connections below with the test
     const auto envoyer = [&] { envoyee = m_robot->Ecrire(QByteArray::fromHex("FF000311")); };
@@ -282,7 +283,7 @@ void Tst_Recepteur_Trames::historique_depuis_le_port()
         const qsizetype avant = m_fenetre->Zone().toPlainText().size();
         QVERIFY(m_robot->Ecrire(trame));
         QTRY_VERIFY(m_fenetre->Zone().toPlainText().size() > avant);
-        QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+        QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
     }
 
     const Historique_Barres &historique = m_fenetre->Historique();
@@ -321,7 +322,7 @@ void Tst_Recepteur_Trames::figer_l_affichage()
     Zone_Reception &zone = m_fenetre->Zone();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("0102")));
     QTRY_COMPARE(zone.toPlainText(), QStringLiteral("1 2 "));
-    QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+    QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
 
     // Through the area's context menu, as the user does it.
     const auto declencher = [&zone](const QString &texte) {
@@ -337,7 +338,7 @@ void Tst_Recepteur_Trames::figer_l_affichage()
 
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000477")));
     QTRY_COMPARE(Barre(*m_fenetre, 4)->value(), 0x77); // reception and bars go on
-    QTRY_VERIFY(!m_fenetre->Boucle().Cycle_En_Cours());
+    QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
     QCOMPARE(QStringList{zone.Ligne(0)}, lignes_figees);
     QCOMPARE(zone.Nombre_Lignes(), 1);
     QCOMPARE(zone.toPlainText(), QStringLiteral("1 2 FF 0 4 77 ")); // the text has it all

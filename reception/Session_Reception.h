@@ -1,0 +1,102 @@
+#pragma once
+// A reception session, with no widget inside: the link to the robot, the receive
+// cycle, the watch for a device that went away, and the journal. Entering reception
+// opens the device the chosen port maps to with the chosen settings; a device that is
+// missing, or lost later, is watched for and reopened as it was, provided what comes
+// back under its name is that device. What happens is said through signals; the
+// receiver window shows it and asks nothing of the link itself.
+
+#include "Echec.h"
+#include "Identite_Peripherique.h"
+#include "Variable.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Boucle_Reception;
+class Journal_Reception;
+class Liaison_Serie;
+class Surveillance_Peripherique;
+
+class Session_Reception : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Session_Reception(QObject *parent = nullptr);
+    ~Session_Reception() override;
+
+    // How an entry into reception ended.
+    enum class Issue {
+        Ouverte,        // the line is open and polled
+        Reglage_Refuse, // a setting outside its table: nothing was tried
+        Absent_Attendu, // the device is missing and watched for
+        Absent,         // the device is missing and cannot be watched for
+        Refusee,        // the device would not open
+    };
+
+    // Closes what was open and ends any watch, then opens the device the port of
+    // `parametres` maps to with its settings, and starts polling. The journal, if
+    // one runs, records the entry.
+    Issue Entrer(const Variable::Parametres &parametres);
+
+    // The port closed, then polling off (Timer1).
+    void Fermer_Port();
+
+    // Reception stops where it is: the watch off, a waiting cycle ended, then
+    // Fermer_Port.
+    void Arreter();
+
+    // The port number and device the link was last opened for, or tried.
+    qint16 Port() const { return m_port; }
+    QString Peripherique() const;
+
+    // Why the port is not open: the failure of the last opening tried, or the loss of
+    // the line since; Cause::Aucune while it is open.
+    Echec Echec_Liaison() const { return m_echec; }
+
+    // Records every block read, and the bars it moves, in the journal file `chemin`
+    // (emptied first), from now on: across entries into reception, losses of the line
+    // and clears of the area, until Arreter_Journal. A journal already running is
+    // closed first. A failure to begin is returned; a failure to write later stops
+    // the journal and is said by Journal_Arrete.
+    Echec Demarrer_Journal(const QString &chemin);
+    void Arreter_Journal();
+    const Journal_Reception &Journal() const { return *m_journal; }
+
+    // The parts, for the window's wiring and for tests.
+    Liaison_Serie &Liaison() { return *m_liaison; }
+    Boucle_Reception &Boucle() { return *m_boucle; }
+    Surveillance_Peripherique &Surveillance() { return *m_surveillance; }
+
+Q_SIGNALS:
+    // The line was lost; with `reprise` its device is watched for.
+    void Perdue(const Echec &echec, bool reprise);
+    // The device came back and opened again: reception goes on where it was.
+    void Retablie();
+    // The device came back but would not open, or another device took its name
+    // (Autre_Peripherique: opened only if the user asks). The watch goes on.
+    void Refusee(const Echec &echec);
+    // A bar moved, already recorded or about to be in the journal.
+    void Barre(int index, int valeur);
+    // The journal stopped on a failure to write; reception goes on.
+    void Journal_Arrete(const Echec &echec);
+
+private:
+    bool Attendre_Retour(bool perte);
+    void Noter_Entree(const QString &peripherique, const Variable::Parametres &parametres);
+    void Noter(const Echec &echec);
+
+    Liaison_Serie *m_liaison;
+    Boucle_Reception *m_boucle;
+    Surveillance_Peripherique *m_surveillance;
+    std::unique_ptr<Journal_Reception> m_journal;
+    Echec m_echec;
+    qint16 m_port = 0;  // the port number the link was last opened for
+    QString m_settings; // and its line settings, to reopen it as it was
+    qint16 m_flux = 0;
+    QString m_ligne_en_service; // the line at the last entry, as the journal describes it
+};
