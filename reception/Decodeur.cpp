@@ -10,10 +10,8 @@ namespace {
 
 constexpr unsigned char Marqueur = 0xFF;
 constexpr qsizetype Longueur_Trame = 4;
-// Frames reach the first seven bars only; the eighth is never moved by the robot.
-constexpr int Derniere_Barre_Adressable = 6;
-// Frames for the eighth bar are still reported to an observer, as seen but not acted.
-constexpr int Derniere_Barre = 7;
+// Frames reach the bars up to Derniere_Barre_Adressable only; frames for the last
+// bar are still reported to an observer, as seen but not acted.
 
 // The dump token of each byte value, built once at compile time so that the dump
 // never goes through a locale-aware number conversion.

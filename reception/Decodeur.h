@@ -11,6 +11,14 @@
 
 namespace Decodeur {
 
+// The receiver's bars, declared here once: a frame names a bar from 0 to
+// Derniere_Barre, and only those up to Derniere_Barre_Adressable are ever moved.
+// Every array, table and loop over the bars derives from these.
+inline constexpr int Nombre_Barres = 8;
+inline constexpr int Derniere_Barre = Nombre_Barres - 1;
+inline constexpr int Derniere_Barre_Adressable = 6;
+inline constexpr int Barres_Adressables = Derniere_Barre_Adressable + 1;
+
 // Each byte as upper-case hexadecimal without leading zeros, followed by one
 // blank: bytes FF 00 03 40 give "FF 0 3 40 ". Independent of the locale.
 QString Format_Hexa(QByteArrayView chunk);

@@ -1,15 +1,18 @@
 #pragma once
 // One colour per bar, shared by the frames marked in the dump and the history chart,
 // so that a mark and its curve read as the same bar. Dark enough for text on a light
-// background, far enough apart to tell eight of them apart.
+// background, far enough apart to tell them all apart.
+
+#include "Decodeur.h"
 
 #include <QColor>
 
+#include <algorithm>
 #include <array>
 
 namespace Couleurs_Barres {
 
-inline constexpr std::array<QRgb, 8> Teintes = {
+inline constexpr std::array<QRgb, Decodeur::Nombre_Barres> Teintes = {
     0xff1f5fa8, // 0 blue
     0xffc0282d, // 1 red
     0xff23862f, // 2 green
@@ -20,9 +23,14 @@ inline constexpr std::array<QRgb, 8> Teintes = {
     0xff666666, // 7 grey: no frame ever moves it
 };
 
+// A bar added to the count without a colour of its own would be black: refused here.
+static_assert(std::none_of(Teintes.begin(), Teintes.end(), [](QRgb teinte) { return teinte == 0; }),
+              "every bar needs its colour");
+
 inline QColor Couleur(int barre)
 {
-    return QColor::fromRgb(Teintes[size_t(barre) % Teintes.size()]);
+    Q_ASSERT(barre >= 0 && barre < Decodeur::Nombre_Barres);
+    return QColor::fromRgb(Teintes[size_t(std::clamp(barre, 0, Decodeur::Derniere_Barre))]);
 }
 
 } // namespace Couleurs_Barres

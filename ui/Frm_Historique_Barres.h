@@ -5,6 +5,7 @@
 // receiver's history, which goes on filling whether the window is open or not; the
 // receiver creates it on demand and it is destroyed when closed.
 
+#include "Decodeur.h"
 #include "Echec.h"
 
 #include <QWidget>
@@ -39,5 +40,5 @@ private:
     QComboBox *m_duree;
     QPushButton *m_pause;
     QLabel *m_valeur_souris;
-    std::array<QCheckBox *, 7> m_legende{};
+    std::array<QCheckBox *, Decodeur::Barres_Adressables> m_legende{};
 };

@@ -6,6 +6,8 @@
 // clock stops, so an idle chart costs nothing. Its time axis is relative ("−1 min" to
 // "maintenant"); the pointer's readout gives the time of day. The grid is drawn once.
 
+#include "Decodeur.h"
+
 #include <QBasicTimer>
 #include <QPixmap>
 #include <QWidget>
@@ -20,8 +22,8 @@ class Graphique_Barres : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int Barres_Tracees = 7;       // frames reach bars 0 to 6 only
-    static constexpr int Intervalle_Minimal = 400; // ms between scrolling repaints
+    static constexpr int Barres_Tracees = Decodeur::Barres_Adressables; // the bars frames reach
+    static constexpr int Intervalle_Minimal = 400;                      // ms between scrolling repaints
 
     explicit Graphique_Barres(const Historique_Barres &historique, QWidget *parent = nullptr);
 

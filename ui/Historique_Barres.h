@@ -5,6 +5,8 @@
 // window and the bars' tooltips read it. Times are milliseconds since the epoch.
 // No widget here.
 
+#include "Decodeur.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,7 +20,7 @@ class Historique_Barres : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int Nombre_Barres = 8;
+    static constexpr int Nombre_Barres = Decodeur::Nombre_Barres;
     static constexpr qint64 Duree_Conservee = 15 * 60 * 1000; // the longest window shown
 
     struct Point

@@ -16,7 +16,7 @@
 #include <QToolTip>
 
 Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
-                           const std::array<QScrollBar *, 8> &barres)
+                           const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres)
     : QObject(fenetre)
     , m_fenetre(fenetre)
     , m_barres(barres)

@@ -3,6 +3,8 @@
 // bar's last value and time in its tooltip and accessible description, and the history
 // window (Ctrl+H, or the bars' context menu), which goes when the receiver closes.
 
+#include "Decodeur.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -21,7 +23,7 @@ class Suivi_Barres : public QObject
 
 public:
     Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
-                 const std::array<QScrollBar *, 8> &barres);
+                 const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres);
 
     Historique_Barres &Historique();
     // The history window is created on demand, null while closed.
@@ -33,7 +35,7 @@ protected:
 
 private:
     QWidget *m_fenetre;
-    std::array<QScrollBar *, 8> m_barres;
+    std::array<QScrollBar *, Decodeur::Nombre_Barres> m_barres;
     Historique_Barres *m_historique;
     QPointer<Frm_Historique_Barres> m_fenetre_historique;
 };

@@ -9,6 +9,7 @@
 // The journal's dialogs (Tenue_Journal) and the bars' history (Suivi_Barres) are kept
 // by objects of their own, which the window's members below hand on to.
 
+#include "Decodeur.h"
 #include "Echec.h"
 
 #include <QPointer>
@@ -99,7 +100,7 @@ private:
     void Associer_Et_Entrer(qint16 port, const QString &nom);
 
     Zone_Reception *m_text2;
-    std::array<QScrollBar *, 8> m_hscroll1{};
+    std::array<QScrollBar *, Decodeur::Nombre_Barres> m_hscroll1{};
     Session_Reception *m_session;
     QPointer<QMessageBox> m_boite_message;
     QPointer<Frm_Aide> m_aide;
