@@ -75,6 +75,29 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icones/orvanne.png")));
     setFixedSize(Twips::Taille(5130, 7980));
 
+    Creer_Controles();
+    Ajuster_Polices();
+    Ordonner_Tabulation();
+    Accessibilite::Recepteur(this);
+
+    connect(Bouton_Nomme("Command1"), &QPushButton::clicked, m_text2, &Zone_Reception::clear);
+    connect(Bouton_Nomme("Command2"), &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Afficher_Aide);
+    connect(Bouton_Nomme("Command4"), &QPushButton::clicked, this,
+            &frm_Analyse_Bas_Niveau::Configuration_Demandee);
+    connect(Bouton_Nomme("Command5"), &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Demande);
+    Suivre_Session();
+
+    m_tenue_journal = new Tenue_Journal(this, *m_session, *m_text2);
+    m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
+}
+
+QPushButton *frm_Analyse_Bas_Niveau::Bouton_Nomme(const char *nom) const
+{
+    return findChild<QPushButton *>(QLatin1String(nom), Qt::FindDirectChildrenOnly);
+}
+
+void frm_Analyse_Bas_Niveau::Creer_Controles()
+{
     auto *label1 = Etiquette(this, "Label1", Twips::Rectangle(1320, 0, 2655, 615));
     label1->setText(QStringLiteral(" Robot receiver"));
     label1->setAlignment(Qt::AlignCenter);
@@ -82,13 +105,12 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     violet.setColor(QPalette::WindowText, QColor(0x40, 0x00, 0x40));
     label1->setPalette(violet);
 
-    auto *command2 = Bouton(this, "Command2", QStringLiteral("Aide"), Twips::Rectangle(0, 120, 1095, 255));
-    auto *command5 = Bouton(this, "Command5", QStringLiteral("Quitter l'application"),
-                            Twips::Rectangle(0, 480, 2175, 375), QStringLiteral("Quitter l'application"));
-    auto *command4 =
-        Bouton(this, "Command4", QStringLiteral("Retour à l'écran de paramètrage"),
-               Twips::Rectangle(2400, 480, 2535, 375),
-               QStringLiteral("Revenir à la fenêtre précédente afin de configurer le port série"));
+    Bouton(this, "Command2", QStringLiteral("Aide"), Twips::Rectangle(0, 120, 1095, 255));
+    Bouton(this, "Command5", QStringLiteral("Quitter l'application"), Twips::Rectangle(0, 480, 2175, 375),
+           QStringLiteral("Quitter l'application"));
+    Bouton(this, "Command4", QStringLiteral("Retour à l'écran de paramètrage"),
+           Twips::Rectangle(2400, 480, 2535, 375),
+           QStringLiteral("Revenir à la fenêtre précédente afin de configurer le port série"));
 
     Etiquette(this, "Label2", Twips::Rectangle(120, 960, Bord_Colonne_Gauche - 120, 255));
     Etiquette(this, "Label3", Twips::Rectangle(120, 1200, Bord_Colonne_Gauche - 120, 255));
@@ -97,9 +119,9 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     Etiquette(this, "Label5", Twips::Rectangle(2280, 1200, Bord_Colonne_Droite - 2280, 255));
     Etiquette(this, "Label9", Twips::Rectangle(2280, 1440, Bord_Colonne_Droite - 2280, 255));
 
-    auto *command1 = Bouton(this, "Command1", QStringLiteral("Effacement de la zone de réception"),
-                            Twips::Rectangle(120, 1920, 4455, 255),
-                            QStringLiteral("Effacement complet de la zone de réception"));
+    Bouton(this, "Command1", QStringLiteral("Effacement de la zone de réception"),
+           Twips::Rectangle(120, 1920, 4455, 255),
+           QStringLiteral("Effacement complet de la zone de réception"));
 
     auto *frame1 = new QGroupBox(QStringLiteral("Zone de réception (Code ASCII)"), this);
     frame1->setObjectName(QStringLiteral("Frame1"));
@@ -116,44 +138,52 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         barre->setFocusPolicy(Qt::StrongFocus);
         m_hscroll1[i] = barre;
     }
+}
 
-    // Fonts: the window's own, sized so that every caption, and the longest text each
-    // setting label can take, fits its place; the title in its serif face, sized on its own.
+// Fonts: the window's own, sized so that every caption, and the longest text each
+// setting label can take, fits its place; the title in its serif face, sized on its own.
+void frm_Analyse_Bas_Niveau::Ajuster_Polices()
+{
     const QFont base = Police::Police_De_Base();
     QList<Police::Texte_A_Placer> textes;
     const int marge_bouton = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 4;
-    for (QPushButton *b : {command1, command2, command4, command5})
+    for (const char *nom : {"Command1", "Command2", "Command4", "Command5"}) {
+        const QPushButton *b = Bouton_Nomme(nom);
         textes.append({b->text(), b->width() - marge_bouton, base});
+    }
     for (const auto &e : Etiquettes_Reglages) {
         const int largeur =
             findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)->width();
         for (const QString &texte : Variable::Textes_Etiquette_Possibles(Variable::Champ_De(e.champ)))
             textes.append({texte, largeur, base});
     }
+    const auto *frame1 = findChild<QGroupBox *>(QStringLiteral("Frame1"), Qt::FindDirectChildrenOnly);
     textes.append({frame1->title(), frame1->width() - 16, base});
     setFont(Police::Ajuster(base, textes));
 
+    auto *label1 = findChild<QLabel *>(QStringLiteral("Label1"), Qt::FindDirectChildrenOnly);
     QFont titre(QStringLiteral("Times New Roman"), 18, QFont::Bold);
     titre.setStyleHint(QFont::Serif);
     titre.setUnderline(true);
     label1->setFont(Police::Ajuster_Titre(titre, label1->text(), label1->width()));
+}
 
-    setTabOrder(command1, command4);
-    setTabOrder(command4, command5);
-    setTabOrder(command5, m_text2);
+void frm_Analyse_Bas_Niveau::Ordonner_Tabulation()
+{
+    setTabOrder(Bouton_Nomme("Command1"), Bouton_Nomme("Command4"));
+    setTabOrder(Bouton_Nomme("Command4"), Bouton_Nomme("Command5"));
+    setTabOrder(Bouton_Nomme("Command5"), m_text2);
     setTabOrder(m_text2, m_hscroll1[0]);
     for (int i = 1; i < int(m_hscroll1.size()); ++i)
         setTabOrder(m_hscroll1[i - 1], m_hscroll1[i]);
-    setTabOrder(m_hscroll1.back(), command2);
+    setTabOrder(m_hscroll1.back(), Bouton_Nomme("Command2"));
     // The first control of the tab order has the focus when the window comes up.
-    command1->setFocus();
-    Accessibilite::Recepteur(this);
+    Bouton_Nomme("Command1")->setFocus();
+}
 
-    connect(command1, &QPushButton::clicked, m_text2, &Zone_Reception::clear);
-    connect(command2, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Afficher_Aide);
-    connect(command4, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Configuration_Demandee);
-    connect(command5, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Demande);
-
+// What the session says, shown: the dump, the bars, the link's losses and returns.
+void frm_Analyse_Bas_Niveau::Suivre_Session()
+{
     connect(&m_session->Boucle(), &Boucle_Reception::Texte_Recu, m_text2, &Zone_Reception::appendText);
     connect(m_session, &Session_Reception::Barre, this, [this](int index, int valeur) {
         if (index >= 0 && index < int(m_hscroll1.size()))
@@ -184,9 +214,6 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
                 [this, port](const QString &nom) { Associer_Et_Entrer(port, nom); });
         }
     });
-
-    m_tenue_journal = new Tenue_Journal(this, *m_session, *m_text2);
-    m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()

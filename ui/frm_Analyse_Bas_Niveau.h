@@ -18,6 +18,7 @@
 #include <array>
 
 class QMessageBox;
+class QPushButton;
 class QScrollBar;
 class Zone_Reception;
 class Session_Reception;
@@ -93,6 +94,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void Creer_Controles();
+    void Ajuster_Polices();
+    void Ordonner_Tabulation();
+    void Suivre_Session();
+    QPushButton *Bouton_Nomme(const char *nom) const;
     void Fermer_Port();
     void Afficher_Aide();
     void Signaler(const QString &message);
