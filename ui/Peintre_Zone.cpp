@@ -10,52 +10,121 @@
 
 namespace {
 
-// One wrapped line with its top at `y`.
+// Text goes out in as few runs as possible: a run ends only where the colour or the
+// boldness changes, and a run of blanks joins whatever surrounds it. A stream of frames
+// is one mark after another, so this keeps a line to a few calls.
+class Traits_Ligne
+{
+public:
+    Traits_Ligne(QPainter &peintre, const QString &texte, qreal ligne_de_base, qsizetype debut, qreal x,
+                 const QColor &normal)
+        : m_peintre(peintre)
+        , m_texte(texte)
+        , m_ligne_de_base(ligne_de_base)
+        , m_debut(debut)
+        , m_x(x)
+        , m_couleur(normal)
+    {
+    }
+
+    // The characters from `p` on, drawn from `x` on in `couleur`, bold or not.
+    void Ajouter(qsizetype p, qreal x, const QColor &couleur, bool gras, bool blancs)
+    {
+        const bool autre_style = couleur != m_couleur || gras != m_gras;
+        if (!blancs && !m_blancs && autre_style) {
+            Vider(p);
+            m_debut = p;
+            m_x = x;
+            m_blancs = true;
+        }
+        if (!blancs && m_blancs) {
+            if (p > m_debut && autre_style) {
+                m_debut = p; // the blanks before need no drawing
+                m_x = x;
+            }
+            m_couleur = couleur;
+            m_gras = gras;
+            m_blancs = false;
+        }
+    }
+
+    void Vider(qsizetype fin)
+    {
+        if (fin <= m_debut || m_blancs)
+            return;
+        const QString morceau = m_texte.mid(m_debut, fin - m_debut);
+        const QPointF origine(m_x, m_ligne_de_base);
+        m_peintre.setPen(m_couleur);
+        m_peintre.drawText(origine, morceau);
+        // Bold drawn by a second pass one pixel on, so that the characters keep the
+        // places the plain font gave them when the lines were broken.
+        if (m_gras)
+            m_peintre.drawText(origine + QPointF(1, 0), morceau);
+    }
+
+private:
+    QPainter &m_peintre;
+    const QString &m_texte;
+    qreal m_ligne_de_base;
+    qsizetype m_debut;
+    qreal m_x;
+    QColor m_couleur;
+    bool m_gras = false;
+    bool m_blancs = true;
+};
+
+struct Style
+{
+    QColor couleur;
+    bool gras = false;
+};
+
+// The background of a piece at `place` (selected, in a frame that acted, in a frame
+// that did not), and the style of its text.
+Style Peindre_Fond(QPainter &peintre, const Peintre_Zone::Contexte &contexte, bool choisi,
+                   const Marques_Trames::Marque *sur, const QRectF &place)
+{
+    const QPalette &couleurs = contexte.couleurs;
+    if (choisi) {
+        peintre.fillRect(place, couleurs.highlight());
+        return {couleurs.color(QPalette::HighlightedText)};
+    }
+    if (sur && sur->sort == Decodeur::Sort_Trame::Appliquee) {
+        const QColor couleur = Couleurs_Barres::Couleur(sur->index);
+        QColor fond = couleur;
+        fond.setAlpha(45);
+        peintre.fillRect(place, fond);
+        return {couleur, true};
+    }
+    if (sur) {
+        QColor trait = Couleurs_Barres::Couleur(sur->index);
+        trait.setAlpha(150);
+        peintre.fillRect(QRectF(place.x(), place.y() + contexte.ascendante + 2, place.width(), 1), trait);
+        return {couleurs.color(QPalette::PlaceholderText)};
+    }
+    return {couleurs.color(QPalette::Text)};
+}
+
+// One wrapped line with its top at `y`, cut in pieces where the selection or a mark
+// begins or ends.
 void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, qsizetype ligne, qreal y)
 {
     const Texte_En_Lignes &texte = contexte.texte;
-    const QPalette &couleurs = contexte.couleurs;
     const qint64 decalage = contexte.decalage;
-    const qsizetype selection_debut = contexte.selection_debut;
-    const qsizetype selection_fin = contexte.selection_fin;
-    const int hauteur_ligne = contexte.hauteur_ligne;
-    const qreal ascendante = contexte.ascendante;
     const qsizetype debut = texte.Debut_Ligne(ligne);
     const qsizetype fin = texte.Fin_Visible(ligne);
     auto [marque, apres] = contexte.marques.Entre(debut + decalage, fin + decalage);
-    const QColor normal = couleurs.color(QPalette::Text);
-    const QColor discret = couleurs.color(QPalette::PlaceholderText);
-    const QColor choisi_texte = couleurs.color(QPalette::HighlightedText);
-
-    // Text goes out in as few runs as possible: a run ends only where the colour or the
-    // boldness changes, and a run of blanks joins whatever surrounds it. A stream of frames
-    // is one mark after another, so this keeps a line to a few calls.
-    qsizetype run_debut = debut;
-    qreal run_x = contexte.marge;
-    QColor run_couleur = normal;
-    bool run_gras = false;
-    bool run_blancs = true;
-    const auto vider_run = [&](qsizetype a) {
-        if (a > run_debut && !run_blancs) {
-            const QString morceau = texte.Texte().mid(run_debut, a - run_debut);
-            const QPointF ligne_de_base(run_x, y + ascendante);
-            peintre.setPen(run_couleur);
-            peintre.drawText(ligne_de_base, morceau);
-            // Bold drawn by a second pass one pixel on, so that the characters keep the
-            // places the plain font gave them when the lines were broken.
-            if (run_gras)
-                peintre.drawText(ligne_de_base + QPointF(1, 0), morceau);
-        }
-    };
+    Traits_Ligne traits(peintre, texte.Texte(), y + contexte.ascendante, debut, contexte.marge,
+                        contexte.couleurs.color(QPalette::Text));
 
     qreal x = contexte.marge;
     for (qsizetype p = debut; p < fin;) {
-        const bool choisi = p >= selection_debut && p < selection_fin;
+        const bool choisi = p >= contexte.selection_debut && p < contexte.selection_fin;
         qsizetype q = fin;
-        if (p < selection_debut)
-            q = std::min(q, selection_debut);
-        else if (p < selection_fin)
-            q = std::min(q, selection_fin);
+        if (p < contexte.selection_debut)
+            q = std::min(q, contexte.selection_debut);
+        else if (p < contexte.selection_fin)
+            q = std::min(q, contexte.selection_fin);
         while (marque != apres && marque->fin - decalage <= p)
             ++marque;
         const Marques_Trames::Marque *sur = nullptr;
@@ -69,45 +138,15 @@ void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, q
         }
 
         const qreal largeur = texte.Largeur_Entre(p, q);
-        QColor couleur = normal;
-        bool gras = false;
-        if (choisi) {
-            peintre.fillRect(QRectF(x, y, largeur, hauteur_ligne), couleurs.highlight());
-            couleur = choisi_texte;
-        } else if (sur && sur->sort == Decodeur::Sort_Trame::Appliquee) {
-            couleur = Couleurs_Barres::Couleur(sur->index);
-            QColor fond = couleur;
-            fond.setAlpha(45);
-            peintre.fillRect(QRectF(x, y, largeur, hauteur_ligne), fond);
-            gras = true;
-        } else if (sur) {
-            couleur = discret;
-            QColor trait = Couleurs_Barres::Couleur(sur->index);
-            trait.setAlpha(150);
-            peintre.fillRect(QRectF(x, y + ascendante + 2, largeur, 1), trait);
-        }
-
+        const Style style =
+            Peindre_Fond(peintre, contexte, choisi, sur, QRectF(x, y, largeur, contexte.hauteur_ligne));
         const bool blancs = std::all_of(texte.Texte().constBegin() + p, texte.Texte().constBegin() + q,
                                         [](QChar c) { return c == u' '; });
-        if (!blancs && !run_blancs && (couleur != run_couleur || gras != run_gras)) {
-            vider_run(p);
-            run_debut = p;
-            run_x = x;
-            run_blancs = true;
-        }
-        if (!blancs && run_blancs) {
-            if (p > run_debut && (couleur != run_couleur || gras != run_gras)) {
-                run_debut = p; // the blanks before need no drawing
-                run_x = x;
-            }
-            run_couleur = couleur;
-            run_gras = gras;
-            run_blancs = false;
-        }
+        traits.Ajouter(p, x, style.couleur, style.gras, blancs);
         x += largeur;
         p = q;
     }
-    vider_run(fin);
+    traits.Vider(fin);
 }
 
 } // namespace
