@@ -65,6 +65,10 @@ private:
     static const Variable::Champ &Champ_Liste(qsizetype i);
 
     void Creer_Controles();
+    void Creer_Listes();
+    void Creer_Ports();
+    void Creer_Boutons();
+    void Creer_Time_Out();
     void Ajuster_Polices();
     void Ordonner_Tabulations();
 

@@ -4,6 +4,7 @@
 #include "Configuration.h"
 
 #include "Champs.h"
+#include "Controles.h"
 #include "Police.h"
 #include "Twips.h"
 #include "Variable.h"
@@ -69,13 +70,7 @@ public:
     }
 };
 
-QLabel *Etiquette(QWidget *parent, const char *nom, const QString &texte, QRect place)
-{
-    auto *label = new QLabel(texte, parent);
-    label->setObjectName(QLatin1String(nom));
-    label->setGeometry(place);
-    return label;
-}
+using Controles::Etiquette;
 
 } // namespace
 
@@ -85,6 +80,15 @@ const Variable::Champ &Configuration::Champ_Liste(qsizetype i)
 }
 
 void Configuration::Creer_Controles()
+{
+    Creer_Listes();
+    Creer_Ports();
+    Creer_Boutons();
+    Creer_Time_Out();
+}
+
+// The heading and the five lists of the line settings.
+void Configuration::Creer_Listes()
 {
     m_titre = Etiquette(this, "Label1", QStringLiteral("Configuration du port série"),
                         Twips::Rectangle(120, 240, 4935, 615));
@@ -112,7 +116,10 @@ void Configuration::Creer_Controles()
         liste->setGeometry(l.place_liste);
         m_combo.append(liste);
     }
+}
 
+void Configuration::Creer_Ports()
+{
     m_frame2 = new QGroupBox(QStringLiteral("Sélection du port"), this);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
     m_frame2->setGeometry(Twips::Rectangle(2880, 1080, 2055, 1095));
@@ -141,7 +148,10 @@ void Configuration::Creer_Controles()
         Etiquette(m_frame2, "Label7", QStringLiteral("Com 2"), Twips::Rectangle(1320, 360, 495, 255));
     m_etiquette_com1->installEventFilter(this);
     m_etiquette_com2->installEventFilter(this);
+}
 
+void Configuration::Creer_Boutons()
+{
     m_quitter = new QPushButton(QStringLiteral("&Quitter"), this);
     m_quitter->setObjectName(QStringLiteral("Quitter"));
     m_quitter->setToolTip(QStringLiteral("Au revoir..."));
@@ -156,6 +166,23 @@ void Configuration::Creer_Controles()
     m_a_propos_de->setCursor(Qt::PointingHandCursor);
     m_a_propos_de->installEventFilter(this);
 
+    m_sauver_parametres = new QPushButton(QStringLiteral("&Sauvegarder les paramètres"), this);
+    m_sauver_parametres->setObjectName(QStringLiteral("Sauver_Parametres"));
+    m_sauver_parametres->setToolTip(
+        QStringLiteral("Enregistre la configuration du port série dans la base de registres"));
+    m_sauver_parametres->setGeometry(Twips::Rectangle(360, 5400, 2415, 255));
+    connect(m_sauver_parametres, &QPushButton::clicked, this, &Configuration::Sauver_Parametres_Click);
+
+    // Reaches 120 twips beyond the window's right edge, so it shows cut off there.
+    m_parametres_defaut = new QPushButton(QStringLiteral("&Paramètres Marzine"), this);
+    m_parametres_defaut->setObjectName(QStringLiteral("Parametres_Defaut"));
+    m_parametres_defaut->setToolTip(QStringLiteral("Restaure la configuration par défaut du port série"));
+    m_parametres_defaut->setGeometry(Twips::Rectangle(3000, 5400, 2415, 255));
+    connect(m_parametres_defaut, &QPushButton::clicked, this, &Configuration::Parametres_Defaut_Click);
+}
+
+void Configuration::Creer_Time_Out()
+{
     m_frame3 = new QGroupBox(QStringLiteral("Time Out"), this);
     m_frame3->setObjectName(QStringLiteral("Frame3"));
     m_frame3->setGeometry(Twips::Rectangle(360, 4080, 4575, 1095));
@@ -173,20 +200,6 @@ void Configuration::Creer_Controles()
     m_text2->setObjectName(QStringLiteral("Text2"));
     m_text2->setGeometry(Twips::Rectangle(3360, 720, 855, 285));
     m_text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    m_sauver_parametres = new QPushButton(QStringLiteral("&Sauvegarder les paramètres"), this);
-    m_sauver_parametres->setObjectName(QStringLiteral("Sauver_Parametres"));
-    m_sauver_parametres->setToolTip(
-        QStringLiteral("Enregistre la configuration du port série dans la base de registres"));
-    m_sauver_parametres->setGeometry(Twips::Rectangle(360, 5400, 2415, 255));
-    connect(m_sauver_parametres, &QPushButton::clicked, this, &Configuration::Sauver_Parametres_Click);
-
-    // Reaches 120 twips beyond the window's right edge, so it shows cut off there.
-    m_parametres_defaut = new QPushButton(QStringLiteral("&Paramètres Marzine"), this);
-    m_parametres_defaut->setObjectName(QStringLiteral("Parametres_Defaut"));
-    m_parametres_defaut->setToolTip(QStringLiteral("Restaure la configuration par défaut du port série"));
-    m_parametres_defaut->setGeometry(Twips::Rectangle(3000, 5400, 2415, 255));
-    connect(m_parametres_defaut, &QPushButton::clicked, this, &Configuration::Parametres_Defaut_Click);
 }
 
 // The layout was drawn for a narrow 8-point face: take the largest size of the

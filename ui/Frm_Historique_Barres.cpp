@@ -60,7 +60,31 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
     commandes->addWidget(m_pause);
     commandes->addWidget(exporter);
 
-    // The legend: each entry in its bar's colour, unticked to hide the bar.
+    m_valeur_souris = new QLabel(this);
+    m_valeur_souris->setObjectName(QStringLiteral("Valeur_Souris"));
+    m_valeur_souris->setText(QStringLiteral("Passer la souris sur le graphique pour lire les valeurs"));
+
+    auto *colonne = new QVBoxLayout(this);
+    colonne->addLayout(commandes);
+    colonne->addWidget(m_graphique, 1);
+    colonne->addLayout(Creer_Legende());
+    colonne->addWidget(m_valeur_souris);
+
+    connect(m_duree, &QComboBox::currentIndexChanged, m_graphique,
+            [this](int) { m_graphique->Definir_Duree(m_duree->currentData().toLongLong()); });
+    connect(m_graphique, &Graphique_Barres::Survol, m_valeur_souris, [this](const QString &description) {
+        m_valeur_souris->setText(
+            description.isEmpty() ? QStringLiteral("Passer la souris sur le graphique pour lire les valeurs")
+                                  : description);
+    });
+    connect(m_pause, &QPushButton::clicked, this, &Frm_Historique_Barres::Pause_Click);
+    connect(exporter, &QPushButton::clicked, this, &Frm_Historique_Barres::Exporter_Click);
+    m_graphique->Definir_Duree(m_duree->currentData().toLongLong());
+}
+
+// The legend: each entry in its bar's colour, unticked to hide the bar.
+QHBoxLayout *Frm_Historique_Barres::Creer_Legende()
+{
     auto *legende = new QHBoxLayout;
     for (int barre = 0; barre < int(m_legende.size()); ++barre) {
         auto *entree = new QCheckBox(QStringLiteral("Barre %1").arg(barre), this);
@@ -77,26 +101,7 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
     }
     legende->addStretch();
 
-    m_valeur_souris = new QLabel(this);
-    m_valeur_souris->setObjectName(QStringLiteral("Valeur_Souris"));
-    m_valeur_souris->setText(QStringLiteral("Passer la souris sur le graphique pour lire les valeurs"));
-
-    auto *colonne = new QVBoxLayout(this);
-    colonne->addLayout(commandes);
-    colonne->addWidget(m_graphique, 1);
-    colonne->addLayout(legende);
-    colonne->addWidget(m_valeur_souris);
-
-    connect(m_duree, &QComboBox::currentIndexChanged, m_graphique,
-            [this](int) { m_graphique->Definir_Duree(m_duree->currentData().toLongLong()); });
-    connect(m_graphique, &Graphique_Barres::Survol, m_valeur_souris, [this](const QString &description) {
-        m_valeur_souris->setText(
-            description.isEmpty() ? QStringLiteral("Passer la souris sur le graphique pour lire les valeurs")
-                                  : description);
-    });
-    connect(m_pause, &QPushButton::clicked, this, &Frm_Historique_Barres::Pause_Click);
-    connect(exporter, &QPushButton::clicked, this, &Frm_Historique_Barres::Exporter_Click);
-    m_graphique->Definir_Duree(m_duree->currentData().toLongLong());
+    return legende;
 }
 
 void Frm_Historique_Barres::Pause_Click()

@@ -13,6 +13,7 @@
 #include <array>
 
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -32,6 +33,7 @@ public:
     Echec Exporter_Csv(const QString &chemin) const;
 
 private:
+    QHBoxLayout *Creer_Legende();
     void Pause_Click();
     void Exporter_Click();
 

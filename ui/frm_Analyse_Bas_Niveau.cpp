@@ -3,6 +3,7 @@
 #include "Accessibilite.h"
 #include "Boucle_Reception.h"
 #include "Champs.h"
+#include "Controles.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
 #include "Offre_Peripheriques.h"
@@ -28,22 +29,11 @@
 
 namespace {
 
-QPushButton *Bouton(QWidget *parent, const char *nom, const QString &texte, QRect place,
-                    const QString &bulle = {})
-{
-    auto *bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(QLatin1String(nom));
-    bouton->setGeometry(place);
-    bouton->setToolTip(bulle);
-    return bouton;
-}
+using Controles::Bouton;
 
 QLabel *Etiquette(QWidget *parent, const char *nom, QRect place)
 {
-    auto *etiquette = new QLabel(parent);
-    etiquette->setObjectName(QLatin1String(nom));
-    etiquette->setGeometry(place);
-    return etiquette;
+    return Controles::Etiquette(parent, nom, {}, place);
 }
 
 // Where the setting labels may end: each runs on to the next column (or the
