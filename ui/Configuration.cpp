@@ -86,8 +86,10 @@ void Configuration::Affiche_Parametres()
         m_combo[i]->setCurrentIndex(dans_la_liste ? position : -1);
     }
 
-    // Any port number other than 1, 2 or 3 shows as port 4.
-    const int option = (p.Port >= 1 && p.Port <= 3) ? p.Port - 1 : 3;
+    // Any port number other than the first ones shows as the last port.
+    using Ports_Series::Dernier_Port, Ports_Series::Premier_Port;
+    const int option = (p.Port >= Premier_Port && p.Port < Dernier_Port) ? p.Port - Premier_Port
+                                                                         : Dernier_Port - Premier_Port;
     m_option[option]->setChecked(true);
 
     // With its sign: a negative time-out must not come back positive.
@@ -225,10 +227,7 @@ void Configuration::closeEvent(QCloseEvent *event)
 
 void Configuration::showEvent(QShowEvent *event)
 {
-    if (!m_deja_montree) {
-        m_deja_montree = true;
-        Placement::Centrer_Sur_Ecran(this);
-    }
+    Placement::Placer_Au_Premier_Affichage(this);
     Actualiser_Bulles_Ports();
     QWidget::showEvent(event);
 }

@@ -5,6 +5,8 @@
 // entered again. A control holding a value that cannot be applied is refused with a
 // French message and nothing changes.
 
+#include "Ports_Series.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -86,9 +88,9 @@ private:
     QGroupBox *m_frame1 = nullptr;
     QGroupBox *m_frame2 = nullptr;
     QGroupBox *m_frame3 = nullptr;
-    QList<QLabel *> m_etiquettes_listes;      // Label2, Label3, Label4, Label5, Label10
-    QList<QComboBox *> m_combo;               // Combo1 to Combo5
-    std::array<QRadioButton *, 4> m_option{}; // Option1 to Option4: ports 1 to 4
+    QList<QLabel *> m_etiquettes_listes; // Label2, Label3, Label4, Label5, Label10
+    QList<QComboBox *> m_combo;          // Combo1 to Combo5
+    std::array<QRadioButton *, Ports_Series::Dernier_Port> m_option{}; // Option1 to Option4: ports 1 to 4
     QLabel *m_etiquette_com1 = nullptr;
     QLabel *m_etiquette_com2 = nullptr;
     QLabel *m_etiquette_time_out_debut = nullptr;
@@ -101,5 +103,4 @@ private:
     QLabel *m_a_propos_de = nullptr;
 
     QPointer<QMessageBox> m_message;
-    bool m_deja_montree = false;
 };

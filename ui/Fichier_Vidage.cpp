@@ -205,17 +205,16 @@ void Fichier_Vidage::Enregistrer_Sous(QWidget *contexte, const std::function<QBy
                                              [contexte](const Echec &echec) {
                                                  if (echec)
                                                      Signaler_Echec(contexte,
-                                                                    QStringLiteral("Message_Vidage"),
-                                                                    QStringLiteral("Kessimo"), echec);
+                                                                    QStringLiteral("Message_Vidage"), echec);
                                              });
                      });
 }
 
-void Fichier_Vidage::Signaler_Echec(QWidget *contexte, const QString &nom, const QString &titre,
-                                    const Echec &echec)
+void Fichier_Vidage::Signaler_Echec(QWidget *contexte, const QString &nom, const Echec &echec)
 {
     // Plain text: the path is the user's, and may look like markup.
-    QMessageBox *boite = Placement::Avertissement(contexte, nom, titre, Qt::WindowModal);
+    QMessageBox *boite =
+        Placement::Avertissement(contexte, nom, contexte->window()->windowTitle(), Qt::WindowModal);
     boite->setText(echec.Message());
     Placement::Montrer_Sur(boite, contexte->window());
 }

@@ -49,7 +49,7 @@ Echec Ecrire(const QString &chemin, const QString &texte, bool debut_perdu);
 // written with Ecrire_Fichier_Puis, and a failure is told in a message box over `contexte`.
 void Enregistrer_Sous(QWidget *contexte, const std::function<QByteArray()> &contenu);
 
-// A save's failure, in a message box named `nom` over `contexte`'s window.
-void Signaler_Echec(QWidget *contexte, const QString &nom, const QString &titre, const Echec &echec);
+// A save's failure, in a message box named `nom` over `contexte`'s window, with its title.
+void Signaler_Echec(QWidget *contexte, const QString &nom, const Echec &echec);
 
 } // namespace Fichier_Vidage

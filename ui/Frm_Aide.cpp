@@ -142,9 +142,6 @@ void Frm_Aide::resizeEvent(QResizeEvent *event)
 // size, on a small screen) would leave part of it out of reach is it brought inside.
 void Frm_Aide::showEvent(QShowEvent *event)
 {
-    if (!m_deja_montree) {
-        m_deja_montree = true;
-        Placement::Garder_Dans_Ecran(this);
-    }
+    Placement::Placer_Au_Premier_Affichage(this, false);
     QWidget::showEvent(event);
 }

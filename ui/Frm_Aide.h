@@ -51,5 +51,4 @@ private:
     void Ajuster_Text1();
 
     QPlainTextEdit *m_text1;
-    bool m_deja_montree = false;
 };

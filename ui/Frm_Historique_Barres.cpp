@@ -128,7 +128,6 @@ void Frm_Historique_Barres::Exporter_Click()
                                         Cause::Historique_Export_Echoue, [this](const Echec &echec) {
                                             if (echec)
                                                 Fichier_Vidage::Signaler_Echec(
-                                                    this, QStringLiteral("Message_Historique"),
-                                                    windowTitle(), echec);
+                                                    this, QStringLiteral("Message_Historique"), echec);
                                         });
 }

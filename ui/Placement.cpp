@@ -40,6 +40,18 @@ QRect Centre_Sur(QSize taille, QPoint centre, const QRect &zone)
     return Dans_Zone(cadre, zone);
 }
 
+void Placer_Au_Premier_Affichage(QWidget *fenetre, bool centrer)
+{
+    static constexpr char Deja_Place[] = "orvanne_deja_place";
+    if (fenetre->property(Deja_Place).toBool())
+        return;
+    fenetre->setProperty(Deja_Place, true);
+    if (centrer)
+        Centrer_Sur_Ecran(fenetre);
+    else
+        Garder_Dans_Ecran(fenetre);
+}
+
 void Centrer_Sur_Ecran(QWidget *fenetre)
 {
     const QScreen *ecran = fenetre->screen();

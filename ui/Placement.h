@@ -25,6 +25,11 @@ QRect Centre_Sur(QSize taille, QPoint centre, const QRect &zone);
 // Moves the window so that its frame is centred on its screen's available area.
 void Centrer_Sur_Ecran(QWidget *fenetre);
 
+// The first time the window is shown, Centrer_Sur_Ecran (or Garder_Dans_Ecran when
+// it keeps the place the platform gives it); later shows leave it where the user put
+// it. Called from the window's showEvent.
+void Placer_Au_Premier_Affichage(QWidget *fenetre, bool centrer = true);
+
 // Shows `boite` (a message box of `fenetre`) centred on `fenetre` and brings it to the
 // front. A box already on screen stays where the user left it.
 void Montrer_Sur(QWidget *boite, const QWidget *fenetre);

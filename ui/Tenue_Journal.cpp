@@ -57,7 +57,7 @@ void Tenue_Journal::Signaler(const Echec &echec)
     // Apart from the link's message, and never blocking: reception goes on behind it.
     if (!m_boite_journal) {
         m_boite_journal = Placement::Avertissement(m_fenetre, QStringLiteral("Message_Journal"),
-                                                   QStringLiteral("Kessimo"), Qt::NonModal);
+                                                   m_fenetre->windowTitle(), Qt::NonModal);
     }
     m_boite_journal->setText(echec.Message());
     Placement::Montrer_Sur(m_boite_journal, m_fenetre);

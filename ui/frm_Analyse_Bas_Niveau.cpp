@@ -283,10 +283,7 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent *event)
 
 void frm_Analyse_Bas_Niveau::showEvent(QShowEvent *event)
 {
-    if (!m_deja_montre) {
-        m_deja_montre = true;
-        Placement::Centrer_Sur_Ecran(this);
-    }
+    Placement::Placer_Au_Premier_Affichage(this);
     QWidget::showEvent(event);
     // A message raised while the window was hidden (a port that would not open at
     // start-up) comes up once the window is on screen and placed, over it.
@@ -314,8 +311,8 @@ void frm_Analyse_Bas_Niveau::Signaler(const QString &message)
     }
     // One box at a time, never blocking the event loop: reception goes on behind it.
     if (!m_boite_message) {
-        m_boite_message = Placement::Avertissement(this, QStringLiteral("Message_Liaison"),
-                                                   QStringLiteral("Kessimo"), Qt::NonModal);
+        m_boite_message =
+            Placement::Avertissement(this, QStringLiteral("Message_Liaison"), windowTitle(), Qt::NonModal);
         // Once answered (a click on one of its buttons), the box is on its way out: the
         // next message takes a new one.
         QMessageBox *boite = m_boite_message;

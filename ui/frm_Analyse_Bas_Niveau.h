@@ -112,7 +112,6 @@ private:
     QPointer<Frm_Aide> m_aide;
     QString m_message;
     Echec m_echec_demarrage;
-    bool m_deja_montre = false;
 
     Tenue_Journal *m_tenue_journal = nullptr;
     Suivi_Barres *m_suivi_barres = nullptr;
