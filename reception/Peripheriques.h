@@ -22,11 +22,6 @@ bool Est_Present(const QString &chemin);
 // when one of them is already certain; Aucune otherwise.
 Echec Avant_Ouverture(const QString &chemin);
 
-// `chemin` leads to a terminal (a serial port, a console, a pseudo-terminal), told
-// without opening it: opening a serial port raises its control lines, and many
-// boards restart then. What the program saves is never written to one.
-bool Est_Terminal(const QString &chemin);
-
 // After the system refused the open for lack of rights: Acces_Refuse when the
 // user may not read the device; Aucune when it is readable (then another
 // program holds it).

@@ -100,40 +100,6 @@ Echec Avant_Ouverture(const QString &chemin)
     return Droits(chemin);
 }
 
-bool Est_Terminal(const QString &chemin)
-{
-    struct stat st
-    {};
-    if (::stat(Nom_Systeme(chemin).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-#ifdef Q_OS_LINUX
-    // The kernel lists its terminal drivers with the device numbers each serves
-    // ("pty_slave  /dev/pts  136 0-1048575 pty:slave").
-    QFile pilotes(QStringLiteral("/proc/tty/drivers"));
-    if (pilotes.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lignes = pilotes.readAll().split('\n');
-        for (const QByteArray &ligne : lignes) {
-            const QList<QByteArray> champs = ligne.simplified().split(' ');
-            bool ok = false;
-            if (champs.size() < 4 || champs[2].toUInt(&ok) != major(st.st_rdev) || !ok)
-                continue;
-            const QList<QByteArray> bornes = champs[3].split('-');
-            const unsigned int premier = bornes.first().toUInt(), dernier = bornes.last().toUInt();
-            if (minor(st.st_rdev) >= premier && minor(st.st_rdev) <= dernier)
-                return true;
-        }
-        return false;
-    }
-#endif
-    // Elsewhere only the device itself can say, opened without becoming our terminal.
-    const int fd = ::open(Nom_Systeme(chemin).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool terminal = ::isatty(fd) == 1;
-    ::close(fd);
-    return terminal;
-}
-
 // access() answers for the real user, which is who the message is about.
 Echec Droits(const QString &chemin)
 {

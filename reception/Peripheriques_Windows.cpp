@@ -21,12 +21,6 @@ Echec Avant_Ouverture(const QString &chemin)
     return Est_Present(chemin) ? Echec() : Echec(Cause::Peripherique_Absent, {chemin});
 }
 
-// A port's name (COM3) is the only kind of terminal a file name can reach.
-bool Est_Terminal(const QString &chemin)
-{
-    return Est_Present(chemin);
-}
-
 // Windows has no device groups: a refused open means another program holds the port.
 Echec Droits(const QString &)
 {

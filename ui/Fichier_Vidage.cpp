@@ -1,8 +1,8 @@
 #include "Fichier_Vidage.h"
 
 #include "Ecriture_Tube.h"
-#include "Journal_Reception.h"
 #include "Placement.h"
+#include "Sortie_Fichier.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -89,7 +89,7 @@ bool Est_Special(const QString &chemin)
 
 Echec Echec_Ecriture(Cause cause, const QString &chemin, int numero, const QString &repli)
 {
-    return {cause, {QDir::toNativeSeparators(chemin), Journal_Reception::Raison(numero, repli)}};
+    return {cause, {QDir::toNativeSeparators(chemin), Sortie_Fichier::Raison(numero, repli)}};
 }
 
 // A file is replaced only once the new one is complete, so a failure leaves the old
@@ -116,8 +116,8 @@ int Ouvrir_Special(const QString &chemin, Cause cause, Echec &echec)
 {
     QFile direct(chemin);
     errno = 0;
-    if (!Journal_Reception::Ouvrir_Sans_Attendre(direct, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                                                 Journal_Reception::Ecritures::Sans_Attente)) {
+    if (!Sortie_Fichier::Ouvrir_Sans_Attendre(direct, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                                              Sortie_Fichier::Ecritures::Sans_Attente)) {
         const int numero = errno;
         echec = Echec_Ecriture(cause, chemin, numero, direct.errorString());
         return -1;
@@ -132,7 +132,7 @@ int Ouvrir_Special(const QString &chemin, Cause cause, Echec &echec)
 
 Echec Fichier_Vidage::Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause)
 {
-    if (const QString refus = Journal_Reception::Cible_Refusee(chemin); !refus.isEmpty())
+    if (const QString refus = Sortie_Fichier::Cible_Refusee(chemin); !refus.isEmpty())
         return {cause, {QDir::toNativeSeparators(chemin), refus}};
     if (!Est_Special(chemin))
         return Ecrire_Fichier_Ordinaire(chemin, contenu, cause);
@@ -160,7 +160,7 @@ Echec Fichier_Vidage::Ecrire_Fichier(const QString &chemin, const QByteArray &co
 void Fichier_Vidage::Ecrire_Fichier_Puis(QObject *contexte, const QString &chemin, QByteArray contenu,
                                          Cause cause, const std::function<void(const Echec &)> &fin)
 {
-    if (!Est_Special(chemin) || !Journal_Reception::Cible_Refusee(chemin).isEmpty()) {
+    if (!Est_Special(chemin) || !Sortie_Fichier::Cible_Refusee(chemin).isEmpty()) {
         fin(Ecrire_Fichier(chemin, contenu, cause));
         return;
     }

@@ -1,6 +1,6 @@
 #include "Journal_Reception.h"
 
-#include "Peripheriques.h"
+#include "Sortie_Fichier.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -8,9 +8,7 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -50,73 +48,21 @@ QString Journal_Reception::Version()
     return QStringLiteral(ORVANNE_VERSION);
 }
 
-QString Journal_Reception::Raison(int numero, const QString &repli)
-{
-    switch (numero) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("disque plein");
-    case EACCES:
-    case EPERM: return QStringLiteral("accès refusé");
-    case EROFS: return QStringLiteral("support en lecture seule");
-    case ENOENT: return QStringLiteral("le dossier n'existe pas");
-    case EISDIR: return QStringLiteral("c'est un dossier");
-    case EIO: return QStringLiteral("erreur d'entrée-sortie, support débranché ?");
-    case EFBIG: return QStringLiteral("fichier trop grand");
-    case EAGAIN: return QStringLiteral("le programme qui lit à l'autre bout ne suit plus");
-    case EPIPE: return QStringLiteral("le programme qui lisait à l'autre bout s'est arrêté");
-    case ENXIO:
-        return QStringLiteral("rien ne lit à l'autre bout (tube sans lecteur ou périphérique absent)");
-    default: return repli.isEmpty() ? QStringLiteral("erreur inconnue") : repli;
-    }
-}
-
-QString Journal_Reception::Cible_Refusee(const QString &chemin)
-{
-    if (Peripheriques::Est_Terminal(chemin))
-        return QStringLiteral("c'est un terminal ou un port série, où le programme n'écrit jamais");
-    return {};
-}
-
-bool Journal_Reception::Ouvrir_Sans_Attendre(QFile &fichier, QIODevice::OpenMode mode, Ecritures ecritures)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray nom = QFile::encodeName(fichier.fileName());
-    struct stat etat = {};
-    if (::stat(nom.constData(), &etat) == 0 && !S_ISREG(etat.st_mode) && !S_ISDIR(etat.st_mode)) {
-        const int descripteur = ::open(nom.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descripteur < 0)
-            return false;
-        if (ecritures == Ecritures::Bloquantes)
-            ::fcntl(descripteur, F_SETFL, ::fcntl(descripteur, F_GETFL) & ~O_NONBLOCK);
-        if (fichier.open(descripteur, mode, QFileDevice::AutoCloseHandle))
-            return true;
-        const int numero = errno;
-        ::close(descripteur);
-        errno = numero;
-        return false;
-    }
-#else
-    Q_UNUSED(ecritures);
-#endif
-    return fichier.open(mode);
-}
-
 Echec Journal_Reception::Ouvrir(const QString &chemin, const QString &ligne)
 {
     Fermer();
     m_chemin = chemin;
-    if (const QString refus = Cible_Refusee(chemin); !refus.isEmpty())
+    if (const QString refus = Sortie_Fichier::Cible_Refusee(chemin); !refus.isEmpty())
         return {Cause::Journal_Ouverture_Impossible, {chemin, refus}};
     m_fichier.setFileName(chemin);
     // Unbuffered: every write goes straight to the system, so nothing is held back.
     errno = 0;
-    if (!Ouvrir_Sans_Attendre(m_fichier, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
-                              Ecritures::Sans_Attente)) {
+    if (!Sortie_Fichier::Ouvrir_Sans_Attendre(
+            m_fichier, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+            Sortie_Fichier::Ecritures::Sans_Attente)) {
         const int numero = errno;
-        return {Cause::Journal_Ouverture_Impossible, {chemin, Raison(numero, m_fichier.errorString())}};
+        return {Cause::Journal_Ouverture_Impossible,
+                {chemin, Sortie_Fichier::Raison(numero, m_fichier.errorString())}};
     }
     m_depuis.start();
     const QDateTime maintenant = QDateTime::currentDateTime();
@@ -204,7 +150,7 @@ Echec Journal_Reception::Ecrire(const QByteArray &ligne)
         if (debut >= 0)
             m_fichier.resize(debut);
         Fermer();
-        return {Cause::Journal_Ecriture_Echouee, {m_chemin, Raison(numero, repli)}};
+        return {Cause::Journal_Ecriture_Echouee, {m_chemin, Sortie_Fichier::Raison(numero, repli)}};
     }
     return {};
 }
