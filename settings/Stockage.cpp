@@ -55,13 +55,26 @@ std::unique_ptr<QSettings> Lire_Copie(const QString &fichier, const QTemporaryDi
     return std::make_unique<QSettings>(copie, QSettings::IniFormat);
 }
 
+// A settings file that is not there is a first run, unless something other than a
+// folder stands on its way (~/.config/Orvanne made a plain file): then no file can
+// ever be read or written there, and the user has to be told.
+Echec Etat_Dossiers(const QString &fichier)
+{
+    QFileInfo dossier(QFileInfo(fichier).absolutePath());
+    while (!dossier.exists() && !dossier.isRoot())
+        dossier.setFile(dossier.absolutePath());
+    if (dossier.exists() && !dossier.isDir())
+        return {Cause::Stockage_Pas_Un_Dossier, {fichier, dossier.filePath()}};
+    return {};
+}
+
 // Why the file behind `store`, when it is there, cannot be read as a whole.
 Echec Etat_Lecture(const QSettings &store)
 {
     const QString fichier = store.fileName();
     const QFileInfo info(fichier);
     if (!info.exists())
-        return {};
+        return Etat_Dossiers(fichier);
     if (info.isDir())
         return {Cause::Stockage_Dossier, {fichier}};
     QFile lecture(fichier);

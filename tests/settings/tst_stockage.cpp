@@ -287,33 +287,52 @@ void Tst_Stockage::stockage_impossible_a_ecrire()
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
 }
 
+namespace {
+// How the settings file is kept from being read.
+enum class Obstacle { Dossier_A_Sa_Place, Droits_Retires, Fichier_A_La_Place_Du_Dossier };
+} // namespace
+Q_DECLARE_METATYPE(Obstacle)
+
 void Tst_Stockage::fichier_illisible_data()
 {
-    QTest::addColumn<bool>("droits_retires"); // otherwise a folder stands in the file's place
+    QTest::addColumn<Obstacle>("obstacle");
     QTest::addColumn<Cause>("cause");
 
-    QTest::newRow("a folder in the file's place") << false << Cause::Stockage_Dossier;
-    QTest::newRow("read permission withdrawn") << true << Cause::Stockage_Lecture_Refusee;
+    QTest::newRow("a folder in the file's place") << Obstacle::Dossier_A_Sa_Place << Cause::Stockage_Dossier;
+    QTest::newRow("read permission withdrawn")
+        << Obstacle::Droits_Retires << Cause::Stockage_Lecture_Refusee;
+    QTest::newRow("a plain file in the settings folder's place")
+        << Obstacle::Fichier_A_La_Place_Du_Dossier << Cause::Stockage_Pas_Un_Dossier;
 }
 
-// The file is there but cannot be read: the defaults load, and the load says why.
+// The file is there but cannot be read, or can never be there: the defaults load, and
+// the load says why.
 void Tst_Stockage::fichier_illisible()
 {
-    QFETCH(bool, droits_retires);
+    QFETCH(Obstacle, obstacle);
     QFETCH(Cause, cause);
 
-    if (droits_retires) {
+    QStringList valeurs{Fichier()};
+    switch (obstacle) {
+    case Obstacle::Droits_Retires:
 #ifdef Q_OS_UNIX
         if (geteuid() == 0)
             QSKIP("root reads every file whatever its permissions");
 #endif
         Ecrire_Fichier("[Settings]\nVitesse=3\n");
         QVERIFY(QFile::setPermissions(Fichier(), QFileDevice::WriteOwner));
-    } else {
-        QVERIFY(QDir().mkpath(Fichier()));
+        break;
+    case Obstacle::Dossier_A_Sa_Place: QVERIFY(QDir().mkpath(Fichier())); break;
+    case Obstacle::Fichier_A_La_Place_Du_Dossier: {
+        const QString dossier = QFileInfo(Fichier()).absolutePath();
+        QFile bouchon(dossier);
+        QVERIFY(bouchon.open(QIODevice::WriteOnly));
+        valeurs << dossier;
+        break;
+    }
     }
 
-    QCOMPARE(Stockage::Charger_Parametres(), Echec(cause, {Fichier()}));
+    QCOMPARE(Stockage::Charger_Parametres(), Echec(cause, valeurs));
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
     QFile::setPermissions(Fichier(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

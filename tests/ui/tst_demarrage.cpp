@@ -22,6 +22,9 @@
 
 namespace {
 
+// How the settings file is kept from being read.
+enum Obstacle { Dossier_A_Sa_Place, Lignes_Mal_Formees, Fichier_A_La_Place_Du_Dossier };
+
 // Runs the program's event loop until the program ends it, and returns its exit code. A
 // test that would hang ends it after 20 s with 1 instead; that watchdog lives only as long
 // as this loop, so it cannot cut short the loop of a later test.
@@ -202,41 +205,61 @@ void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
 // the port opens afterwards, and only once.
 void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier_data()
 {
-    QTest::addColumn<bool>("dossier"); // a folder where the file should be, else malformed lines
+    QTest::addColumn<int>("obstacle");
     QTest::addColumn<int>("cause");
-    QTest::newRow("a folder where the file should be") << true << int(Cause::Stockage_Dossier);
-    QTest::newRow("malformed lines") << false << int(Cause::Stockage_Format_Illisible);
+    QTest::newRow("a folder where the file should be")
+        << int(Dossier_A_Sa_Place) << int(Cause::Stockage_Dossier);
+    QTest::newRow("malformed lines") << int(Lignes_Mal_Formees) << int(Cause::Stockage_Format_Illisible);
+    // Port 1 is then the built-in device, which opens on some machines and not on others:
+    // either way the store comes first.
+    QTest::newRow("a plain file where the settings folder should be")
+        << int(Fichier_A_La_Place_Du_Dossier) << int(Cause::Stockage_Pas_Un_Dossier);
 }
 
 void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
 {
-    QFETCH(bool, dossier);
+    QFETCH(int, obstacle);
     QFETCH(int, cause);
     const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
-    if (dossier) {
+    const QString dossier = QFileInfo(fichier).absolutePath();
+    QStringList valeurs{fichier};
+    switch (obstacle) {
+    case Dossier_A_Sa_Place:
         QFile::remove(fichier);
         QVERIFY(QDir().mkpath(fichier));
-    } else {
+        break;
+    case Lignes_Mal_Formees: {
         QFile f(fichier);
         QVERIFY(f.open(QIODevice::Append));
         f.write("[Settings\n\xff\xfe=\n");
+        break;
+    }
+    case Fichier_A_La_Place_Du_Dossier: {
+        QVERIFY(QDir(dossier).removeRecursively());
+        QFile bouchon(dossier);
+        QVERIFY(bouchon.open(QIODevice::WriteOnly));
+        valeurs << dossier;
+        break;
+    }
     }
 
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
-    const QString attendu = Echec(Cause(cause), {fichier}).Message();
+    const QString attendu = Echec(Cause(cause), valeurs).Message();
     QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
     auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY2(boite->text().startsWith(attendu), qPrintable(boite->text()));
-    // With the folder, the [Ports] map is lost too: what followed comes after.
-    if (dossier)
+    // Without the file, the [Ports] map is lost too: what followed comes after.
+    if (obstacle != Lignes_Mal_Formees)
         QVERIFY(recepteur->Liaison().Est_Ouvert() || boite->text().size() > attendu.size());
 
     // Said once: the next entry into reception has nothing to add when the port opens.
     boite->close();
     QTest::qWait(0);
-    if (dossier)
+    if (obstacle == Dossier_A_Sa_Place)
         QVERIFY(QDir(fichier).removeRecursively());
+    if (obstacle == Fichier_A_La_Place_Du_Dossier)
+        QVERIFY(QFile::remove(dossier) && QDir().mkpath(dossier));
     Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
     recepteur->Initialisation_Affichage_Page();
     QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
