@@ -54,6 +54,8 @@ private Q_SLOTS:
     void message_de_demarrage_sur_le_recepteur();
     void fichier_de_reglages_illisible_dit_en_premier_data();
     void fichier_de_reglages_illisible_dit_en_premier();
+    void port_stocke_hors_des_boutons_data();
+    void port_stocke_hors_des_boutons();
     void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
@@ -264,6 +266,38 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
     recepteur->Initialisation_Affichage_Page();
     QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
     QVERIFY(recepteur->Message_Liaison().isEmpty());
+}
+
+void Tst_Demarrage::port_stocke_hors_des_boutons_data()
+{
+    QTest::addColumn<QString>("stocke");
+    QTest::newRow("port 0") << "0";
+    QTest::newRow("negative port") << "-2";
+    QTest::newRow("port 5, one past the last") << "5";
+    QTest::newRow("port 7") << "7";
+}
+
+// A port number the configuration window has no button for is shown on its last one,
+// Com4, and start-up goes into reception through that window: the receiver says
+// Com 4 and listens on Com 4's device, nothing else. The file keeps what was written.
+void Tst_Demarrage::port_stocke_hors_des_boutons()
+{
+    QFETCH(QString, stocke);
+    Stockage_Temporaire::Associer_Port(1, m_stockage->Dossier() + "/pas-de-peripherique");
+    Stockage_Temporaire::Associer_Port(4, m_robot->Chemin_Esclave());
+    Ecrire_Settings("Port", stocke);
+
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QCOMPARE(Variable::Parametres_Port.Port, qint16(4));
+    QVERIFY(Demarrage::Fenetre_Configuration()->findChild<QRadioButton *>("Option4")->isChecked());
+    QCOMPARE(Texte(recepteur, "Label2"), "Port Com  4");
+    QVERIFY2(recepteur->Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QCOMPARE(recepteur->Liaison().Peripherique(), m_robot->Chemin_Esclave());
+    QVERIFY(recepteur->Message_Liaison().isEmpty());
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000607")));
+    QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_6")->value(), 7);
+    QCOMPARE(Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Settings", "Port"), stocke);
 }
 
 void Tst_Demarrage::premier_focus_sur_command1()
