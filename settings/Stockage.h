@@ -1,8 +1,8 @@
 #pragma once
 // The per-user settings store: the eight line settings of Variable::Parametres_Port
 // under application "Orvanne", section "Settings". On Linux it is the INI file
-// $XDG_CONFIG_HOME/Orvanne/Orvanne.conf (~/.config by default); on Windows the
-// user's registry hive.
+// $XDG_CONFIG_HOME/Orvanne/Orvanne.conf (~/.config by default), every value in it read
+// as the text it spells (Fichier_Ini); on Windows the user's registry hive.
 
 #include "Echec.h"
 

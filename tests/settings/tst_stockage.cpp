@@ -8,6 +8,7 @@
 #include <iterator>
 
 #ifdef Q_OS_UNIX
+#include "Limite_Memoire.h"
 #include "Limite_Taille.h"
 
 #include <unistd.h>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void valeurs_hors_limites();
     void fichier_ecrit_a_la_main_data();
     void fichier_ecrit_a_la_main();
+    void valeurs_a_arobase_data();
+    void valeurs_a_arobase();
     void stockage_impossible_a_ecrire();
     void fichier_illisible_data();
     void fichier_illisible();
@@ -269,6 +272,55 @@ void Tst_Stockage::fichier_ecrit_a_la_main()
     Ecrire_Fichier(contenu);
     QCOMPARE(Stockage::Charger_Parametres(), Echec());
     QCOMPARE(Valeur_Lue(cle), attendu);
+}
+
+void Tst_Stockage::valeurs_a_arobase_data()
+{
+    QTest::addColumn<QByteArray>("ecrit");
+    QTest::addColumn<QString>("texte"); // what the store reads there
+
+    QTest::newRow("a string list claiming hundreds of millions of items")
+        << QByteArray("@Variant(\\0\\0\\0\\xB(1i 2)") << QStringLiteral("@Variant(\0\0\0\x0b(1i 2)");
+    QTest::newRow("a string list claiming tens of gigabytes")
+        << QByteArray("@Variant(\\0\\0\\0\\xBit_donnee=2\\0\\0\\0\\x5)")
+        << QStringLiteral("@Variant(\0\0\0\x0bit_donnee=2\0\0\0\x05)");
+    QTest::newRow("bytes holding a number")
+        << QByteArray("@ByteArray(2)") << QStringLiteral("@ByteArray(2)");
+    QTest::newRow("a size") << QByteArray("@Size(1 2)") << QStringLiteral("@Size(1 2)");
+    QTest::newRow("a bare @") << QByteArray("@") << QStringLiteral("@");
+    QTest::newRow("a text beginning with @, as Qt writes it")
+        << QByteArray("@@text") << QStringLiteral("@text");
+    QTest::newRow("a number behind an @, as Qt writes it") << QByteArray("@@12") << QStringLiteral("@12");
+}
+
+// A value beginning with "@" is one the program never writes: whatever type Qt would make
+// of it, it is read as its text, with nothing decoded, and its field loads its default,
+// as any value the program cannot use; the other fields load as usual.
+void Tst_Stockage::valeurs_a_arobase()
+{
+    QFETCH(QByteArray, ecrit);
+    QFETCH(QString, texte);
+    Ecrire_Fichier("[Settings]\nVitesse=" + ecrit + "\nPort=" + ecrit + "\nTime_Out_Fin=" + ecrit
+                   + "\nBit_Arret=1\n");
+
+    Echec echec;
+    std::optional<QString> lu;
+    {
+#ifdef Q_OS_UNIX
+        // Room for the load, not for the gigabytes Qt would give the bytes of a "@Variant(…)".
+        const Limite_Memoire limite(256 * 1024 * 1024);
+#ifndef ORVANNE_ADRESSES_SURVEILLEES
+        QVERIFY(limite.Est_Active());
+#endif
+#endif
+        echec = Stockage::Charger_Parametres();
+        lu = Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Settings", "Vitesse");
+    }
+    QCOMPARE(lu, std::optional<QString>(texte));
+    QCOMPARE(echec, Echec());
+    Parametres attendus = Variable::Parametres_Premier_Lancement;
+    attendus.Bit_Arret = 1;
+    QCOMPARE(Variable::Parametres_Port, attendus);
 }
 
 void Tst_Stockage::stockage_impossible_a_ecrire()
