@@ -98,7 +98,8 @@ void Tst_Fichier_Ini::lu_comme_qt_le_lit_data()
     QTest::newRow("a section header with more after it") << QByteArray("[S] x=1\na=2\n[T]]\nb=3\n");
     QTest::newRow("two sections spell one key") << QByteArray("[a]\nb\\c=1\n[a\\b]\nc=2\n");
     QTest::newRow("a key without a name") << QByteArray("[S]\n=1\na=2\n");
-    QTest::newRow("NUL and other bytes") << QByteArray("[S]\na=x\0y\nb=\x01\x7f\n", 17);
+    static constexpr char Octets_Divers[] = "[S]\na=x\0y\nb=\x01\x7f\n";
+    QTest::newRow("NUL and other bytes") << QByteArray(Octets_Divers, sizeof Octets_Divers - 1);
 }
 
 // Files without values of other types: the same keys, values, and the same verdict on
