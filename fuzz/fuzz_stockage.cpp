@@ -1,10 +1,13 @@
 // The settings load from arbitrary bytes in the settings file: whatever the file holds,
 // the load ends, leaves every index inside its table, so that the windows and the
 // serial link can use the settings as they are, and blames nothing but the file's
-// contents. The store is a private folder named by XDG_CONFIG_HOME, set before anything
-// in the process opens a QSettings.
+// contents. Where no value begins with "@" (which Qt's reader would decode as another
+// type), the store's reading of the file is Qt's reading, keys, values and verdict on
+// malformed lines alike. The store is a private folder named by XDG_CONFIG_HOME, set
+// before anything in the process opens a QSettings.
 
 #include "Echec.h"
+#include "Fichier_Ini.h"
 #include "Stockage.h"
 #include "Variable.h"
 
@@ -12,6 +15,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -20,6 +25,7 @@
 namespace {
 
 QString Fichier;
+QString Fichier_Qt; // the same bytes, for Qt's own INI reader
 
 // Removed when the fuzzer ends normally; a crash leaves it for the post-mortem.
 QTemporaryDir &Dossier()
@@ -28,25 +34,25 @@ QTemporaryDir &Dossier()
     return dossier;
 }
 
-void Ecrire_Fichier(const QByteArray &octets)
+void Ecrire_Fichier(const QString &chemin, const QByteArray &octets)
 {
     // QSettings keeps what it parsed of a file while the file's size and time stay the
     // same; files written in quick succession could share both. Each one gets a time of
     // its own, so that every load parses the bytes just written.
     static qint64 seconde = 1'000'000'000;
-    QFile fichier(Fichier);
+    QFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size()
         || !fichier.flush()
         || !fichier.setFileTime(QDateTime::fromSecsSinceEpoch(++seconde),
                                 QFileDevice::FileModificationTime)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(Fichier));
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(chemin));
         std::abort();
     }
 }
 
 Echec Charger(const QByteArray &octets)
 {
-    Ecrire_Fichier(octets);
+    Ecrire_Fichier(Fichier, octets);
     // A value no load would give, so that a load that leaves the fields alone shows.
     Variable::Parametres_Port = {-1, -1, -1, -1, -1, -1, -1, -1};
     return Stockage::Charger_Parametres();
@@ -61,6 +67,34 @@ Echec Charger(const QByteArray &octets)
     std::abort();
 }
 
+// Every key `settings` lists, with the value it gives for it (none for an empty key,
+// which QSettings does not look up).
+QSettings::SettingsMap Valeurs(QSettings &settings)
+{
+    QSettings::SettingsMap valeurs;
+    const QStringList cles = settings.allKeys();
+    for (const QString &cle : cles)
+        valeurs.insert(cle, cle.isEmpty() ? QVariant() : settings.value(cle));
+    return valeurs;
+}
+
+// The store's reading of the file just loaded, when Qt's INI reader would decode
+// nothing in it, is Qt's reading of the same bytes.
+void Comparer_A_Qt(const QByteArray &octets)
+{
+    const Fichier_Ini::Lecture lecture = Fichier_Ini::Lire(octets);
+    if (lecture.autres_types)
+        return;
+    // A file of its own: QSettings keeps one parse per file name, whatever the format.
+    Ecrire_Fichier(Fichier_Qt, octets);
+    QSettings qt(Fichier_Qt, QSettings::IniFormat);
+    QSettings store(Fichier, Fichier_Ini::Format());
+    if (Valeurs(store) != Valeurs(qt))
+        Echouer("the store reads other keys or values than Qt's INI reader", octets);
+    if (lecture.bien_forme != (qt.status() != QSettings::FormatError))
+        Echouer("the store and Qt's INI reader disagree on a malformed line", octets);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -71,6 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     }
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dossier().path()));
     Fichier = Stockage::Ouvrir_Stockage()->fileName();
+    Fichier_Qt = Dossier().filePath(QStringLiteral("qt.ini"));
     if (!Fichier.startsWith(Dossier().path())) {
         std::fprintf(stderr, "the store is not in the temporary folder: %s\n", qPrintable(Fichier));
         std::abort();
@@ -87,13 +122,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
 {
     const QByteArray octets(reinterpret_cast<const char *>(donnees), qsizetype(taille));
-    // QSettings turns a value written "@Variant(...)" into whatever Qt type its bytes
-    // describe, and a crafted one makes Qt itself allocate and fill gigabytes while
-    // reading the file (fuzz/corpus/stockage/trouvaille-oom-*: about 2 GB for 13 s).
-    // The program never writes such values; what to do about a hand-made one is an
-    // open question, so those inputs are left out here rather than reported each run.
-    if (octets.contains("@Variant("))
-        return 0;
     const Echec echec = Charger(octets);
     const Variable::Parametres &p = Variable::Parametres_Port;
     // The file is there and readable: only what it holds can be at fault, and the
@@ -106,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
         Echouer("an index was loaded outside its table", octets);
     if (!Variable::Compose_Settings(p))
         Echouer("the loaded settings compose no line settings", octets);
+    Comparer_A_Qt(octets);
     return 0;
 }

@@ -29,6 +29,9 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Stockage_Format_Illisible, "Le fichier des paramètres %1 contient des lignes mal formées : "
                                        "chaque réglage qui n'a pas pu y être lu "
                                        "prend sa valeur par défaut."},
+    {Cause::Stockage_Pas_Un_Dossier,
+     "Le fichier des paramètres %1 ne peut être ni lu ni écrit : %2 n'est pas un dossier. Les réglages "
+     "par défaut sont utilisés, et aucun réglage ne pourra être enregistré."},
 
     // Settings model
     {Cause::Reglage_Hors_Liste,

@@ -17,6 +17,7 @@ enum class Cause {
     Stockage_Lecture_Refusee,    // %1 the settings file
     Stockage_Lecture_Impossible, // %1 the settings file, %2 the system's reason
     Stockage_Format_Illisible,   // %1 the settings file
+    Stockage_Pas_Un_Dossier,     // %1 the settings file, %2 the place on its way that is no folder
 
     // Settings model
     Reglage_Hors_Liste, // %1 the setting's name, %2 its value, %3 the last position of its list

@@ -1,6 +1,7 @@
 #include "Stockage.h"
 
 #include "Champs.h"
+#include "Fichier_Ini.h"
 #include "Nombres.h"
 #include "Variable.h"
 
@@ -47,12 +48,25 @@ bool A_Un_Chiffre(const QString &texte)
 // on an unchanged file does not parse it again (so reports no parse error), and a
 // store keeps there what it failed to write. A copy under a new name is read from
 // the disk, as it stands. Null when no copy can be made.
-std::unique_ptr<QSettings> Lire_Copie(const QString &fichier, const QTemporaryDir &dossier)
+std::unique_ptr<QSettings> Lire_Copie(const QSettings &store, const QTemporaryDir &dossier)
 {
     const QString copie = dossier.filePath(QStringLiteral("copie.conf"));
-    if (!dossier.isValid() || !QFile::copy(fichier, copie))
+    if (!dossier.isValid() || !QFile::copy(store.fileName(), copie))
         return nullptr;
-    return std::make_unique<QSettings>(copie, QSettings::IniFormat);
+    return std::make_unique<QSettings>(copie, store.format());
+}
+
+// A settings file that is not there is a first run, unless something other than a
+// folder stands on its way (~/.config/Orvanne made a plain file): then no file can
+// ever be read or written there, and the user has to be told.
+Echec Etat_Dossiers(const QString &fichier)
+{
+    QFileInfo dossier(QFileInfo(fichier).absolutePath());
+    while (!dossier.exists() && !dossier.isRoot())
+        dossier.setFile(dossier.absolutePath());
+    if (dossier.exists() && !dossier.isDir())
+        return {Cause::Stockage_Pas_Un_Dossier, {fichier, dossier.filePath()}};
+    return {};
 }
 
 // Why the file behind `store`, when it is there, cannot be read as a whole.
@@ -61,7 +75,7 @@ Echec Etat_Lecture(const QSettings &store)
     const QString fichier = store.fileName();
     const QFileInfo info(fichier);
     if (!info.exists())
-        return {};
+        return Etat_Dossiers(fichier);
     if (info.isDir())
         return {Cause::Stockage_Dossier, {fichier}};
     QFile lecture(fichier);
@@ -70,9 +84,12 @@ Echec Etat_Lecture(const QSettings &store)
             return {Cause::Stockage_Lecture_Refusee, {fichier}};
         return {Cause::Stockage_Lecture_Impossible, {fichier, lecture.errorString()}};
     }
-    const QTemporaryDir dossier;
-    const auto copie = Lire_Copie(fichier, dossier);
-    if (store.status() == QSettings::FormatError || (copie && copie->status() == QSettings::FormatError))
+    // The store's reading keeps what it could read of a malformed file and says nothing:
+    // the file is judged here, as it stands on the disk.
+    const bool bien_forme = store.format() == Fichier_Ini::Format()
+                                ? Fichier_Ini::Lire(lecture.readAll()).bien_forme
+                                : store.status() != QSettings::FormatError;
+    if (!bien_forme)
         return {Cause::Stockage_Format_Illisible, {fichier}};
     return {};
 }
@@ -82,7 +99,7 @@ bool Relu_Sur_Le_Disque(const QSettings &store, const QString &section, const QL
 {
     const QString fichier = store.fileName();
     const QTemporaryDir dossier;
-    const auto relu = QFileInfo(fichier).isFile() ? Lire_Copie(fichier, dossier) : nullptr;
+    const auto relu = QFileInfo(fichier).isFile() ? Lire_Copie(store, dossier) : nullptr;
     // No copy to read (no file, as in the registry, or no room for one): the store's
     // own word is all there is.
     if (!relu)
@@ -99,8 +116,13 @@ bool Relu_Sur_Le_Disque(const QSettings &store, const QString &section, const QL
 
 std::unique_ptr<QSettings> Ouvrir_Stockage()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, Application,
-                                       Application);
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    const QSettings::Format format = QSettings::NativeFormat;
+#else
+    // The same INI file as Qt's native format here, read with every value as plain text.
+    const QSettings::Format format = Fichier_Ini::Format();
+#endif
+    return std::make_unique<QSettings>(format, QSettings::UserScope, Application, Application);
 }
 
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle)
@@ -126,8 +148,9 @@ Echec Charger_Parametres()
     for (const Variable::Champ &c : Variable::Champs) {
         const auto texte =
             Lire_Valeur(*store, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle_lue));
-        // The program never writes a text without digits: such a value was typed by hand.
-        if (!texte || !A_Un_Chiffre(*texte))
+        // The program never writes a text without digits, nor one beginning with "@", which
+        // Qt's INI files keep for values of other types: such a value was typed by hand.
+        if (!texte || !A_Un_Chiffre(*texte) || texte->startsWith(u'@'))
             continue;
         const auto valeur = Nombres::Arrondi_Pair_16(Nombres::Lecture_Nombre(*texte));
         if (!valeur)
@@ -160,9 +183,8 @@ bool Ecrire_Valeurs(QSettings &store, const QString &section, const QList<Valeur
     }
     store.endGroup();
     store.sync();
-    // A file that could not be parsed leaves its mark on status() before anything is
-    // written, and that mark hides a later write error: the written file is judged
-    // on its own, by reading it back.
+    // status() tells a write the system refused; whether the file on the disk holds the
+    // values is judged on its own, by reading it back.
     return store.status() != QSettings::AccessError && Relu_Sur_Le_Disque(store, section, valeurs);
 }
 

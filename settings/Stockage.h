@@ -1,8 +1,8 @@
 #pragma once
 // The per-user settings store: the eight line settings of Variable::Parametres_Port
 // under application "Orvanne", section "Settings". On Linux it is the INI file
-// $XDG_CONFIG_HOME/Orvanne/Orvanne.conf (~/.config by default); on Windows the
-// user's registry hive.
+// $XDG_CONFIG_HOME/Orvanne/Orvanne.conf (~/.config by default), every value in it read
+// as the text it spells (Fichier_Ini); on Windows the user's registry hive.
 
 #include "Echec.h"
 
@@ -38,8 +38,9 @@ bool Ecrire_Valeurs(QSettings &store, const QString &section, const QList<Valeur
 // Reads the eight settings into Variable::Parametres_Port. A missing value, a text
 // without any digit, a value that does not fit 16 bits, or an index outside its
 // table loads as the first-run default of its field. Says so when the settings file
-// is there but cannot be read, or holds lines that cannot be parsed; the settings
-// are loaded all the same, from what could be read.
+// is there but cannot be read, or holds lines that cannot be parsed, or can never be
+// there (a plain file where one of its folders should be); the settings are loaded
+// all the same, from what could be read.
 Echec Charger_Parametres();
 
 // Writes the eight fields of Variable::Parametres_Port, each as its decimal text,

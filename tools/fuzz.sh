@@ -49,12 +49,12 @@ cmake --build "$construction" -j "${ORVANNE_JOBS:-$(nproc)}" --target cibles_fuz
 # The longest input each target is given: the literal scan the decoder is checked
 # against copies the buffer on every cut, so its inputs stay short.
 declare -A longueur_maximale=([decodeur]=4096 [nombres]=1024 [texte_aide]=4096 [stockage]=4096)
+# The largest single allocation, in MB, past which a target has a finding: a settings file
+# of a few kilobytes needs nothing near it (Qt decoding a "@Variant(…)" asked for gigabytes).
+declare -A allocation_maximale=([stockage]=64)
 cibles=(decodeur nombres texte_aide stockage)
 
-# An allocation that cannot be met returns null, as it does in the program: a value
-# "@Variant(…)" in the settings file can make Qt ask for gigabytes, which it gives up
-# on when refused; only this process's sanitizer would call the refusal a fault.
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # A finding's files, renamed for the corpus: trouvaille-crash-<sha1>, trouvaille-leak-…
@@ -83,12 +83,15 @@ for cible in "${cibles[@]}"; do
   options=(-print_final_stats=1 -timeout=10 -max_len="${longueur_maximale[$cible]}"
            -artifact_prefix="$trouvailles/")
   [ -f "fuzz/$cible.dict" ] && options+=(-dict="fuzz/$cible.dict")
+  limites=()
+  [ -n "${allocation_maximale[$cible]:-}" ] && limites=(-malloc_limit_mb="${allocation_maximale[$cible]}")
+  options+=("${limites[@]}")
 
   echo "== fuzz_$cible : entrées gardées, puis ${duree} s"
   # Each kept input whole, whatever its length: a regression input is run as it was found.
   mapfile -t gardees < <(find "$depot" -type f | sort)
   if [ ${#gardees[@]} -gt 0 ] \
-     && ! "$programme" -artifact_prefix="$trouvailles/" "${gardees[@]}" >"$journal" 2>&1; then
+     && ! "$programme" -artifact_prefix="$trouvailles/" "${limites[@]}" "${gardees[@]}" >"$journal" 2>&1; then
     rm -f "$trouvailles"/*   # copies of an input the corpus already holds
     grep -v '^\(Running\|Executed\): ' "$journal" | tail -n 40
     echo "ÉCHEC : fuzz_$cible échoue sur $(sed -n 's/^Running: //p' "$journal" | tail -n 1) (journal : $journal)"

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #ifdef Q_OS_UNIX
+#include "Limite_Memoire.h"
 #include "Limite_Taille.h"
 
 #include <unistd.h>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void valeurs_hors_limites();
     void fichier_ecrit_a_la_main_data();
     void fichier_ecrit_a_la_main();
+    void valeurs_a_arobase_data();
+    void valeurs_a_arobase();
     void stockage_impossible_a_ecrire();
     void fichier_illisible_data();
     void fichier_illisible();
@@ -271,6 +274,55 @@ void Tst_Stockage::fichier_ecrit_a_la_main()
     QCOMPARE(Valeur_Lue(cle), attendu);
 }
 
+void Tst_Stockage::valeurs_a_arobase_data()
+{
+    QTest::addColumn<QByteArray>("ecrit");
+    QTest::addColumn<QString>("texte"); // what the store reads there
+
+    QTest::newRow("a string list claiming hundreds of millions of items")
+        << QByteArray("@Variant(\\0\\0\\0\\xB(1i 2)") << QStringLiteral("@Variant(\0\0\0\x0b(1i 2)");
+    QTest::newRow("a string list claiming tens of gigabytes")
+        << QByteArray("@Variant(\\0\\0\\0\\xBit_donnee=2\\0\\0\\0\\x5)")
+        << QStringLiteral("@Variant(\0\0\0\x0bit_donnee=2\0\0\0\x05)");
+    QTest::newRow("bytes holding a number")
+        << QByteArray("@ByteArray(2)") << QStringLiteral("@ByteArray(2)");
+    QTest::newRow("a size") << QByteArray("@Size(1 2)") << QStringLiteral("@Size(1 2)");
+    QTest::newRow("a bare @") << QByteArray("@") << QStringLiteral("@");
+    QTest::newRow("a text beginning with @, as Qt writes it")
+        << QByteArray("@@text") << QStringLiteral("@text");
+    QTest::newRow("a number behind an @, as Qt writes it") << QByteArray("@@12") << QStringLiteral("@12");
+}
+
+// A value beginning with "@" is one the program never writes: whatever type Qt would make
+// of it, it is read as its text, with nothing decoded, and its field loads its default,
+// as any value the program cannot use; the other fields load as usual.
+void Tst_Stockage::valeurs_a_arobase()
+{
+    QFETCH(QByteArray, ecrit);
+    QFETCH(QString, texte);
+    Ecrire_Fichier("[Settings]\nVitesse=" + ecrit + "\nPort=" + ecrit + "\nTime_Out_Fin=" + ecrit
+                   + "\nBit_Arret=1\n");
+
+    Echec echec;
+    std::optional<QString> lu;
+    {
+#ifdef Q_OS_UNIX
+        // Room for the load, not for the gigabytes Qt would give the bytes of a "@Variant(…)".
+        const Limite_Memoire limite(256 * 1024 * 1024);
+#ifndef ORVANNE_ADRESSES_SURVEILLEES
+        QVERIFY(limite.Est_Active());
+#endif
+#endif
+        echec = Stockage::Charger_Parametres();
+        lu = Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Settings", "Vitesse");
+    }
+    QCOMPARE(lu, std::optional<QString>(texte));
+    QCOMPARE(echec, Echec());
+    Parametres attendus = Variable::Parametres_Premier_Lancement;
+    attendus.Bit_Arret = 1;
+    QCOMPARE(Variable::Parametres_Port, attendus);
+}
+
 void Tst_Stockage::stockage_impossible_a_ecrire()
 {
     // A plain file where the store's folder should be: no user, root included, can write there.
@@ -287,33 +339,52 @@ void Tst_Stockage::stockage_impossible_a_ecrire()
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
 }
 
+namespace {
+// How the settings file is kept from being read.
+enum class Obstacle { Dossier_A_Sa_Place, Droits_Retires, Fichier_A_La_Place_Du_Dossier };
+} // namespace
+Q_DECLARE_METATYPE(Obstacle)
+
 void Tst_Stockage::fichier_illisible_data()
 {
-    QTest::addColumn<bool>("droits_retires"); // otherwise a folder stands in the file's place
+    QTest::addColumn<Obstacle>("obstacle");
     QTest::addColumn<Cause>("cause");
 
-    QTest::newRow("a folder in the file's place") << false << Cause::Stockage_Dossier;
-    QTest::newRow("read permission withdrawn") << true << Cause::Stockage_Lecture_Refusee;
+    QTest::newRow("a folder in the file's place") << Obstacle::Dossier_A_Sa_Place << Cause::Stockage_Dossier;
+    QTest::newRow("read permission withdrawn")
+        << Obstacle::Droits_Retires << Cause::Stockage_Lecture_Refusee;
+    QTest::newRow("a plain file in the settings folder's place")
+        << Obstacle::Fichier_A_La_Place_Du_Dossier << Cause::Stockage_Pas_Un_Dossier;
 }
 
-// The file is there but cannot be read: the defaults load, and the load says why.
+// The file is there but cannot be read, or can never be there: the defaults load, and
+// the load says why.
 void Tst_Stockage::fichier_illisible()
 {
-    QFETCH(bool, droits_retires);
+    QFETCH(Obstacle, obstacle);
     QFETCH(Cause, cause);
 
-    if (droits_retires) {
+    QStringList valeurs{Fichier()};
+    switch (obstacle) {
+    case Obstacle::Droits_Retires:
 #ifdef Q_OS_UNIX
         if (geteuid() == 0)
             QSKIP("root reads every file whatever its permissions");
 #endif
         Ecrire_Fichier("[Settings]\nVitesse=3\n");
         QVERIFY(QFile::setPermissions(Fichier(), QFileDevice::WriteOwner));
-    } else {
-        QVERIFY(QDir().mkpath(Fichier()));
+        break;
+    case Obstacle::Dossier_A_Sa_Place: QVERIFY(QDir().mkpath(Fichier())); break;
+    case Obstacle::Fichier_A_La_Place_Du_Dossier: {
+        const QString dossier = QFileInfo(Fichier()).absolutePath();
+        QFile bouchon(dossier);
+        QVERIFY(bouchon.open(QIODevice::WriteOnly));
+        valeurs << dossier;
+        break;
+    }
     }
 
-    QCOMPARE(Stockage::Charger_Parametres(), Echec(cause, {Fichier()}));
+    QCOMPARE(Stockage::Charger_Parametres(), Echec(cause, valeurs));
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
     QFile::setPermissions(Fichier(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -25,6 +25,9 @@
 
 namespace {
 
+// How the settings file is kept from being read.
+enum Obstacle { Dossier_A_Sa_Place, Lignes_Mal_Formees, Fichier_A_La_Place_Du_Dossier };
+
 // Runs the program's event loop until the program ends it, and returns its exit code. A
 // test that would hang ends it after 20 s with 1 instead; that watchdog lives only as long
 // as this loop, so it cannot cut short the loop of a later test.
@@ -54,6 +57,8 @@ private Q_SLOTS:
     void message_de_demarrage_sur_le_recepteur();
     void fichier_de_reglages_illisible_dit_en_premier_data();
     void fichier_de_reglages_illisible_dit_en_premier();
+    void port_stocke_hors_des_boutons_data();
+    void port_stocke_hors_des_boutons();
     void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
     void textes_de_qt_en_francais();
@@ -205,45 +210,97 @@ void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
 // the port opens afterwards, and only once.
 void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier_data()
 {
-    QTest::addColumn<bool>("dossier"); // a folder where the file should be, else malformed lines
+    QTest::addColumn<int>("obstacle");
     QTest::addColumn<int>("cause");
-    QTest::newRow("a folder where the file should be") << true << int(Cause::Stockage_Dossier);
-    QTest::newRow("malformed lines") << false << int(Cause::Stockage_Format_Illisible);
+    QTest::newRow("a folder where the file should be")
+        << int(Dossier_A_Sa_Place) << int(Cause::Stockage_Dossier);
+    QTest::newRow("malformed lines") << int(Lignes_Mal_Formees) << int(Cause::Stockage_Format_Illisible);
+    // Port 1 is then the built-in device, which opens on some machines and not on others:
+    // either way the store comes first.
+    QTest::newRow("a plain file where the settings folder should be")
+        << int(Fichier_A_La_Place_Du_Dossier) << int(Cause::Stockage_Pas_Un_Dossier);
 }
 
 void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
 {
-    QFETCH(bool, dossier);
+    QFETCH(int, obstacle);
     QFETCH(int, cause);
     const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
-    if (dossier) {
+    const QString dossier = QFileInfo(fichier).absolutePath();
+    QStringList valeurs{fichier};
+    switch (obstacle) {
+    case Dossier_A_Sa_Place:
         QFile::remove(fichier);
         QVERIFY(QDir().mkpath(fichier));
-    } else {
+        break;
+    case Lignes_Mal_Formees: {
         QFile f(fichier);
         QVERIFY(f.open(QIODevice::Append));
         f.write("[Settings\n\xff\xfe=\n");
+        break;
+    }
+    case Fichier_A_La_Place_Du_Dossier: {
+        QVERIFY(QDir(dossier).removeRecursively());
+        QFile bouchon(dossier);
+        QVERIFY(bouchon.open(QIODevice::WriteOnly));
+        valeurs << dossier;
+        break;
+    }
     }
 
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
-    const QString attendu = Echec(Cause(cause), {fichier}).Message();
+    const QString attendu = Echec(Cause(cause), valeurs).Message();
     QTRY_VERIFY(recepteur->findChild<QMessageBox *>("Message_Liaison"));
     auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY2(boite->text().startsWith(attendu), qPrintable(boite->text()));
-    // With the folder, the [Ports] map is lost too: what followed comes after.
-    if (dossier)
+    // Without the file, the [Ports] map is lost too: what followed comes after.
+    if (obstacle != Lignes_Mal_Formees)
         QVERIFY(recepteur->Session().Liaison().Est_Ouvert() || boite->text().size() > attendu.size());
 
     // Said once: the next entry into reception has nothing to add when the port opens.
     boite->close();
     QTest::qWait(0);
-    if (dossier)
+    if (obstacle == Dossier_A_Sa_Place)
         QVERIFY(QDir(fichier).removeRecursively());
+    if (obstacle == Fichier_A_La_Place_Du_Dossier)
+        QVERIFY(QFile::remove(dossier) && QDir().mkpath(dossier));
     Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
     recepteur->Initialisation_Affichage_Page();
     QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
     QVERIFY(recepteur->Message_Liaison().isEmpty());
+}
+
+void Tst_Demarrage::port_stocke_hors_des_boutons_data()
+{
+    QTest::addColumn<QString>("stocke");
+    QTest::newRow("port 0") << "0";
+    QTest::newRow("negative port") << "-2";
+    QTest::newRow("port 5, one past the last") << "5";
+    QTest::newRow("port 7") << "7";
+}
+
+// A port number the configuration window has no button for is shown on its last one,
+// Com4, and start-up goes into reception through that window: the receiver says
+// Com 4 and listens on Com 4's device, nothing else. The file keeps what was written.
+void Tst_Demarrage::port_stocke_hors_des_boutons()
+{
+    QFETCH(QString, stocke);
+    Stockage_Temporaire::Associer_Port(1, m_stockage->Dossier() + "/pas-de-peripherique");
+    Stockage_Temporaire::Associer_Port(4, m_robot->Chemin_Esclave());
+    Ecrire_Settings("Port", stocke);
+
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QCOMPARE(Variable::Parametres_Port.Port, qint16(4));
+    QVERIFY(Demarrage::Fenetre_Configuration()->findChild<QRadioButton *>("Option4")->isChecked());
+    QCOMPARE(Texte(recepteur, "Label2"), "Port Com  4");
+    QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QCOMPARE(recepteur->Session().Liaison().Peripherique(), m_robot->Chemin_Esclave());
+    QVERIFY(recepteur->Message_Liaison().isEmpty());
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000607")));
+    QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_6")->value(), 7);
+    QCOMPARE(Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Settings", "Port"), stocke);
 }
 
 void Tst_Demarrage::premier_focus_sur_command1()

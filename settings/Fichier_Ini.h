@@ -1,0 +1,39 @@
+#pragma once
+// The settings file's INI text, read as Qt's own INI reader reads it (sections, keys,
+// quotes, escapes, comments, lists, "@@" for a text that begins with "@"), except that
+// every value stays the text it spells. Qt's reader turns a value written "@Variant(…)",
+// "@ByteArray(…)", "@Size(…)"… into the type it names, and the bytes of a hand-made
+// "@Variant(…)" can make it allocate gigabytes. The program only ever stores texts, so
+// such a value can only have been typed by hand; read as text, it is one more value the
+// program cannot use.
+//
+// Format() is the store's format built on this reading; files are written by Qt's own
+// INI writer, as they always were.
+
+#include <QByteArrayView>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+namespace Fichier_Ini {
+
+struct Lecture
+{
+    // "Section/cle" ("cle" alone before any section or under [General]) and its value:
+    // a QString, or a QStringList where unquoted commas made a list. A key written twice
+    // has its last value.
+    QSettings::SettingsMap valeurs;
+    // False when a line could not be understood (a section without its "]", a line
+    // that is neither a comment nor key=value); what could be read is there all the same.
+    bool bien_forme = true;
+    // True when a value or a list item, kept or replaced by a later line, is one Qt's own
+    // reader may turn into another type than text: it begins with "@" but not "@@".
+    bool autres_types = false;
+};
+
+Lecture Lire(QByteArrayView octets);
+
+// Registered with QSettings on first use: the extension "conf", keys matched with case.
+QSettings::Format Format();
+
+} // namespace Fichier_Ini
