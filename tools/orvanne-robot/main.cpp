@@ -77,17 +77,20 @@ public:
 
     bool Valide() const { return m_descripteur >= 0; }
 
-    // Waits until `echeance`; false when a stop signal came first.
+    // Waits until `echeance`; false when a stop signal came first. A signal already
+    // waiting is seen even when `echeance` has passed: with no pause between bursts
+    // every wait is already over, and this is still the loop's only look at them.
     bool Attendre(Horloge::time_point echeance) const
     {
         for (;;) {
             const auto maintenant = Horloge::now();
-            if (maintenant >= echeance)
-                return true;
-            const auto reste = std::chrono::ceil<milliseconds>(echeance - maintenant).count();
+            const qint64 reste =
+                maintenant >= echeance ? 0 : std::chrono::ceil<milliseconds>(echeance - maintenant).count();
             pollfd attente{m_descripteur, POLLIN, 0};
             if (poll(&attente, 1, int(std::min<qint64>(reste, 60'000))) > 0)
                 return false;
+            if (reste == 0)
+                return true;
         }
     }
 
