@@ -37,6 +37,28 @@ QStringList Blocs_Et_Barres(const QString &chemin)
     return lignes;
 }
 
+// A journal's line for a block read `ms` after the journal began.
+QByteArray Ligne_Bloc(qint64 ms, const QByteArray &octets)
+{
+    return "bloc 15:04:05.223 " + QByteArray::number(ms) + ' ' + octets.toHex(' ').toUpper() + '\n';
+}
+
+// Bytes that differ from block to block and along the block, so that a lost or
+// repeated piece shows.
+QByteArray Octets_Differents(qsizetype taille, int numero)
+{
+    QByteArray octets(taille, '\0');
+    for (qsizetype i = 0; i < taille; ++i)
+        octets[i] = char(i * 7 + i / 256 + numero * 101);
+    return octets;
+}
+
+QString Resume_Envoyes(qsizetype blocs)
+{
+    return blocs == 1 ? QStringLiteral("Arrêt : 1 bloc envoyé.")
+                      : QStringLiteral("Arrêt : %1 blocs envoyés.").arg(blocs);
+}
+
 QStringList Blocs(const QStringList &blocs_et_barres)
 {
     QStringList blocs;
@@ -119,6 +141,61 @@ private Q_SLOTS:
         QCOMPARE(Blocs_Et_Barres(enregistre), (QStringList{"FF 00 03 40", "barre 3 = 64"}));
     }
 
+    // Each block reaches a reader that reads whole, however much more than the line
+    // holds it is, and so does the one after it.
+    void blocs_entiers_data()
+    {
+        QTest::addColumn<QList<int>>("tailles"); // of the journal's blocks, in bytes
+        QTest::newRow("4 bytes") << QList<int>{4};
+        QTest::newRow("2 KB") << QList<int>{2 * 1024};
+        QTest::newRow("20 KB") << QList<int>{20 * 1024};
+        QTest::newRow("200 KB") << QList<int>{200 * 1024};
+        QTest::newRow("200 KB, then 4 bytes") << QList<int>{200 * 1024, 4};
+    }
+    void blocs_entiers()
+    {
+        QFETCH(QList<int>, tailles);
+        QByteArray journal = "# journal\n";
+        QByteArray envoyes;
+        for (qsizetype i = 0; i < tailles.size(); ++i) {
+            const QByteArray octets = Octets_Differents(tailles[i], int(i));
+            journal += Ligne_Bloc(100 + 300 * i, octets);
+            envoyes += octets;
+        }
+        Robot_Lance robot;
+        QVERIFY(robot.Demarrer({QStringLiteral("--rejouer"), Ecrire(QStringLiteral("gros.txt"), journal)}));
+        Lecteur lecteur(robot.peripherique);
+        QVERIFY(lecteur.Ouvert());
+        bool fini = false;
+        const QByteArray lus = lecteur.Salves(fini).join();
+        QVERIFY(fini);
+        QVERIFY(robot.Terminer());
+        QCOMPARE(robot.processus.exitCode(), 0);
+        QCOMPARE(lus.size(), envoyes.size());
+        QVERIFY(lus == envoyes);
+        QCOMPARE(QString::fromUtf8(robot.processus.readAllStandardError()), QString());
+        QVERIFY2(robot.sortie.contains(Resume_Envoyes(tailles.size())), qPrintable(robot.sortie));
+    }
+
+    // A reader that holds the line open and takes nothing: once nothing has drained for
+    // a while the simulator says so, drops the rest, and still comes to its end.
+    void lecteur_qui_ne_lit_pas()
+    {
+        const QByteArray journal =
+            Ligne_Bloc(100, Octets_Differents(200 * 1024, 0)) + Ligne_Bloc(400, Octets_Differents(4, 1));
+        Robot_Lance robot;
+        QVERIFY(
+            robot.Demarrer({QStringLiteral("--rejouer"), Ecrire(QStringLiteral("bloque.txt"), journal)}));
+        Lecteur lecteur(robot.peripherique);
+        QVERIFY(lecteur.Ouvert());
+        QVERIFY(robot.Terminer(60000));
+        QCOMPARE(robot.processus.exitCode(), 0);
+        const QString erreurs = QString::fromUtf8(robot.processus.readAllStandardError());
+        QCOMPARE(erreurs.count(QStringLiteral("ne lit plus")), 1);
+        QVERIFY2(robot.sortie.contains(QStringLiteral("Arrêt : 0 bloc envoyé, 2 blocs perdus")),
+                 qPrintable(robot.sortie));
+    }
+
     void journal_refuse_data()
     {
         QTest::addColumn<QByteArray>("contenu"); // empty: no file at all
@@ -153,6 +230,14 @@ private Q_SLOTS:
     }
 
 private:
+    QString Ecrire(const QString &nom, const QByteArray &contenu)
+    {
+        QFile fichier(m_dossier.filePath(nom));
+        if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu) != contenu.size())
+            qFatal("cannot write %s", qPrintable(fichier.fileName()));
+        return fichier.fileName();
+    }
+
     // The simulator with `arguments` into a fresh receiver window recording `journal`,
     // until the simulator has stopped and the receiver has read what it sent.
     void Enregistrer(const QStringList &arguments, const QString &journal)

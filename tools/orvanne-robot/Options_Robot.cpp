@@ -96,7 +96,7 @@ QString Texte_Utilisation()
         "  --en-boucle              rejoue la séquence ou le fichier sans fin\n"
         "                           (sinon le programme s'arrête après le dernier octet)\n"
         "  --rejouer JOURNAL        renvoie les blocs d'un journal d'Orvanne, chacun\n"
-        "                           d'une seule écriture, avec les écarts enregistrés\n"
+        "                           d'un seul tenant, avec les écarts enregistrés\n"
         "                           entre eux : le récepteur lit les mêmes blocs et les\n"
         "                           mêmes barres bougent (les lignes « barre » et les\n"
         "                           commentaires « # » sont ignorés)\n"

@@ -76,6 +76,7 @@ public:
     Signaux_Arret &operator=(const Signaux_Arret &) = delete;
 
     bool Valide() const { return m_descripteur >= 0; }
+    int Descripteur() const { return m_descripteur; } // readable once a stop signal is waiting
 
     // Waits until `echeance`; false when a stop signal came first. A signal already
     // waiting is seen even when `echeance` has passed: with no pause between bursts
@@ -202,7 +203,7 @@ int main(int argc, char **argv)
 
     Bilan bilan;
     int etat = 0;
-    std::optional<Horloge::time_point> derniere_salve; // the last one that reached a reader
+    std::optional<Horloge::time_point> derniere_salve; // when the last to reach a reader was all out
     while (!arrete) {
         if (!signaux.Attendre(std::min(prochaine, fin))) {
             arrete = true;
@@ -216,15 +217,19 @@ int main(int argc, char **argv)
             break;
 
         ligne->Vider_Entree();
-        const Ligne::Envoi resultat = ligne->Envoyer(salve->octets);
+        const Ligne::Envoi resultat = ligne->Envoyer(salve->octets, signaux.Descripteur(), fin);
         if (resultat == Ligne::Envoi::Echec) {
             Dire_Erreur(ligne->Message_Erreur());
             etat = 1;
             break;
         }
+        if (resultat == Ligne::Envoi::Interrompu) { // by a signal, or the end of --duree
+            arrete = !signaux.Attendre(Horloge::now());
+            break;
+        }
         noter_lecteur(resultat != Ligne::Envoi::Sans_Lecteur);
         if (resultat == Ligne::Envoi::Envoye)
-            derniere_salve = envoi;
+            derniere_salve = Horloge::now(); // a large burst takes a while to go
         if (resultat == Ligne::Envoi::Sature && !std::exchange(bilan.saturation_signalee, true))
             Dire_Erreur(QStringLiteral("le programme au bout de la ligne ne lit plus : "
                                        "ce qui est envoyé se perd"));
