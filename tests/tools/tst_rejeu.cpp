@@ -196,6 +196,32 @@ private Q_SLOTS:
                  qPrintable(robot.sortie));
     }
 
+    // The journal is read a second time as it is replayed: a file rewritten meanwhile
+    // stops the replay at the first line that no longer reads, and says so.
+    void journal_change_pendant_le_rejeu()
+    {
+        const QByteArray premier = Ligne_Bloc(100, QByteArray::fromHex("FF000340"));
+        const QString chemin =
+            Ecrire(QStringLiteral("change.txt"), premier + Ligne_Bloc(400, QByteArray::fromHex("FF0005C8")));
+        Robot_Lance robot;
+        QVERIFY(robot.Demarrer({QStringLiteral("--rejouer"), chemin}));
+        QFile fichier(chemin); // rewritten in place, as an editor saving over it might
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        QVERIFY(fichier.write(premier + "bloc 15:04:05.480 400 FF 0 05 C8\n") > 0);
+        fichier.close();
+        Lecteur lecteur(robot.peripherique);
+        QVERIFY(lecteur.Ouvert());
+        bool fini = false;
+        QCOMPARE(lecteur.Salves(fini).join(), QByteArray::fromHex("FF000340"));
+        QVERIFY(fini);
+        QVERIFY(robot.Terminer());
+        QCOMPARE(robot.processus.exitCode(), 2);
+        const QString erreurs = QString::fromUtf8(robot.processus.readAllStandardError());
+        QVERIFY2(erreurs.contains(QStringLiteral("ligne 2 : « 0 » n'est pas un octet"))
+                     && erreurs.contains(QStringLiteral("le fichier a changé")),
+                 qPrintable(erreurs));
+    }
+
     void journal_refuse_data()
     {
         QTest::addColumn<QByteArray>("contenu"); // empty: no file at all

@@ -40,6 +40,33 @@ QList<QByteArray> Toutes_Les_Salves(const Options &options, int limite = 1000)
     return salves;
 }
 
+// A journal read as the simulator reads the file it replays: checked whole, then
+// block by block.
+struct Lecture_Journal
+{
+    QList<Bloc_Journal> blocs;
+    QString erreur;
+};
+
+Lecture_Journal Lire_Journal(QStringView texte)
+{
+    Lecture_Journal lecture;
+    QTemporaryDir dossier;
+    QFile fichier(dossier.filePath(QStringLiteral("journal.txt")));
+    if (!dossier.isValid() || !fichier.open(QIODevice::WriteOnly) || fichier.write(texte.toUtf8()) < 0) {
+        lecture.erreur = QStringLiteral("<pas de fichier temporaire>");
+        return lecture;
+    }
+    fichier.close();
+    const auto journal = Journal_A_Rejouer::Ouvrir(fichier.fileName(), lecture.erreur);
+    if (!journal)
+        return lecture;
+    while (std::optional<Bloc_Journal> bloc = journal->Suivant())
+        lecture.blocs << *bloc;
+    lecture.erreur = journal->Erreur();
+    return lecture;
+}
+
 QList<QByteArray> Salves_Hexa(const QStringList &hexa)
 {
     QList<QByteArray> salves;
@@ -129,7 +156,7 @@ private Q_SLOTS:
     }
 
     // The bound is the largest size accepted, and a file past it is refused however
-    // large: --fichier and --rejouer both read through it.
+    // large: --fichier reads through it.
     void lecture_bornee_data()
     {
         QTest::addColumn<qint64>("taille");
@@ -430,6 +457,8 @@ private Q_SLOTS:
         QTest::newRow("bar line out of range") << debut + "barre 3 = 256"
                                                << "ligne 3 : ligne de barre";
         QTest::newRow("only comments") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
+        QTest::newRow("no line end in the first 64 MiB")
+            << QString(64 * 1024 * 1024 + 1, u'#') << "ligne 1 : plus de 64 Mio sans fin de ligne";
     }
     void lecture_journal_refusee()
     {
@@ -469,12 +498,18 @@ private Q_SLOTS:
         Options o = Analyser({QStringLiteral("--rejouer"), QStringLiteral("journal.txt")});
         QCOMPARE(o.motif, Motif::Rejeu);
         o.acceleration = acceleration;
+        QList<Bloc_Journal> blocs;
         for (const qint64 ms : lus)
-            o.blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms)};
-        Generateur generateur(o);
+            blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms)};
+        qsizetype donnes = 0;
+        Generateur generateur(o, [&blocs, &donnes]() -> std::optional<Bloc_Journal> {
+            if (donnes >= blocs.size())
+                return std::nullopt;
+            return blocs[donnes++];
+        });
         QList<qint64> obtenus;
         for (qsizetype i = 0; const std::optional<Salve> salve = generateur.Suivante(); ++i) {
-            QCOMPARE(salve->octets, o.blocs[i].octets); // each block as it was read
+            QCOMPARE(salve->octets, blocs[i].octets); // each block as it was read
             QVERIFY(salve->silence_ms);
             obtenus << *salve->silence_ms;
         }

@@ -133,11 +133,9 @@ int main(int argc, char **argv)
         erreur = lecture.erreur;
         options.octets = lecture.octets;
     }
-    if (erreur.isEmpty() && options.motif == Motif::Rejeu) {
-        const Lecture_Journal lecture = Lire_Fichier_Journal(options.journal);
-        erreur = lecture.erreur;
-        options.blocs = lecture.blocs;
-    }
+    std::unique_ptr<Journal_A_Rejouer> journal;
+    if (erreur.isEmpty() && options.motif == Motif::Rejeu)
+        journal = Journal_A_Rejouer::Ouvrir(options.journal, erreur);
     if (!erreur.isEmpty()) {
         Dire_Erreur(erreur);
         std::fputs("Pour l'aide : orvanne-robot --aide\n", stderr);
@@ -173,7 +171,8 @@ int main(int argc, char **argv)
     if (lien)
         Dire(QStringLiteral("Lien : %1 -> %2").arg(options.lien, ligne->Chemin()));
 
-    Generateur generateur(options);
+    Generateur generateur(options, journal ? Source_Blocs([&journal] { return journal->Suivant(); })
+                                           : Source_Blocs());
     if (options.motif == Motif::Aleatoire && !options.graine)
         Dire(QStringLiteral("Graine du hasard : %1 (pour rejouer ce tirage : --graine %1)")
                  .arg(generateur.Graine()));
@@ -255,6 +254,10 @@ int main(int argc, char **argv)
         // The receiver at the other end still has the last burst to read.
         if (ligne->Est_Pseudo_Terminal() && derniere_salve)
             signaux.Attendre(*derniere_salve + Lecture_Finale);
+    }
+    if (journal && !journal->Erreur().isEmpty()) {
+        Dire_Erreur(journal->Erreur());
+        etat = 2;
     }
 
     const bool blocs = options.motif == Motif::Rejeu;
