@@ -196,6 +196,40 @@ private Q_SLOTS:
                  qPrintable(robot.sortie));
     }
 
+    // A journal whose writer was stopped by a full disk ends in part of a line: the
+    // blocks before it are replayed and the part is passed over, with a warning. A
+    // pipe's journal, which cannot be read twice, is read the same.
+    void journal_coupe_rejoue_data()
+    {
+        QTest::addColumn<bool>("tube");
+        QTest::newRow("from a file") << false;
+        QTest::newRow("through a pipe") << true;
+    }
+    void journal_coupe_rejoue()
+    {
+        QFETCH(bool, tube);
+        const QByteArray journal = "# journal\n" + Ligne_Bloc(100, QByteArray::fromHex("FF000340"))
+                                   + "barre 3 = 64\n" + Ligne_Bloc(400, QByteArray::fromHex("FF0005C8"))
+                                   + "bloc 15:04:05.733 700 FF 0";
+        const QString chemin = tube ? QStringLiteral("/dev/stdin")
+                                    : Ecrire(QStringLiteral("coupe.txt"), journal);
+        Robot_Lance robot;
+        QVERIFY(robot.Demarrer({QStringLiteral("--rejouer"), chemin}, tube ? journal : QByteArray()));
+        Lecteur lecteur(robot.peripherique);
+        QVERIFY(lecteur.Ouvert());
+        bool fini = false;
+        const QList<QByteArray> lus = lecteur.Salves(fini);
+        QVERIFY(fini);
+        QVERIFY(robot.Terminer());
+        QCOMPARE(robot.processus.exitCode(), 0);
+        QCOMPARE(lus.join(), QByteArray::fromHex("FF000340FF0005C8"));
+        QCOMPARE(QString::fromUtf8(robot.processus.readAllStandardError()),
+                 QStringLiteral("orvanne-robot : « %1 », ligne 5 incomplète (le journal a été coupé) : "
+                                "ignorée\n")
+                     .arg(chemin));
+        QVERIFY2(robot.sortie.contains(Resume_Envoyes(2)), qPrintable(robot.sortie));
+    }
+
     // The journal is read a second time as it is replayed: a file rewritten meanwhile
     // stops the replay at the first line that no longer reads, and says so.
     void journal_change_pendant_le_rejeu()
@@ -229,6 +263,9 @@ private Q_SLOTS:
         QTest::newRow("malformed line")
             << QByteArray("# journal\nbloc 15:04:05.223 103 FF 00 03 40\nbloc 15:04:05.480 360 FF 0 03\n")
             << "ligne 3 : « 0 » n'est pas un octet";
+        QTest::newRow("malformed line in a journal cut short")
+            << QByteArray("# journal\nbloc 15:04:05.223 103 FF 0 03 40\nbloc 15:04:05.480 360 FF 00 0")
+            << "ligne 2 : « 0 » n'est pas un octet";
         QTest::newRow("missing file") << QByteArray() << "impossible de lire";
     }
     void journal_refuse()

@@ -46,6 +46,7 @@ struct Lecture_Journal
 {
     QList<Bloc_Journal> blocs;
     QString erreur;
+    QString avertissement;
 };
 
 Lecture_Journal Lire_Journal(QStringView texte)
@@ -58,13 +59,22 @@ Lecture_Journal Lire_Journal(QStringView texte)
         return lecture;
     }
     fichier.close();
-    const auto journal = Journal_A_Rejouer::Ouvrir(fichier.fileName(), lecture.erreur);
+    const auto journal =
+        Journal_A_Rejouer::Ouvrir(fichier.fileName(), lecture.erreur, lecture.avertissement);
     if (!journal)
         return lecture;
     while (std::optional<Bloc_Journal> bloc = journal->Suivant())
         lecture.blocs << *bloc;
     lecture.erreur = journal->Erreur();
     return lecture;
+}
+
+QStringList En_Hexa(const QList<Bloc_Journal> &blocs)
+{
+    QStringList hexa;
+    for (const Bloc_Journal &bloc : blocs)
+        hexa << QString::fromLatin1(bloc.octets.toHex(' ').toUpper());
+    return hexa;
 }
 
 QList<QByteArray> Salves_Hexa(const QStringList &hexa)
@@ -440,11 +450,12 @@ private Q_SLOTS:
             << QStringLiteral("FF 0 3 40 FF 0 5 C8 ") << "ligne 1 : « FF » n'est ni « bloc »";
         QTest::newRow("time without milliseconds") << debut + "bloc 15:04:05 180 FF"
                                                    << "ligne 3 : heure « 15:04:05 »";
-        QTest::newRow("missing milliseconds") << debut + "bloc 15:04:05.300"
+        // These two end in a line end: without one, the same text is a line cut short.
+        QTest::newRow("missing milliseconds") << debut + "bloc 15:04:05.300\n"
                                               << "ligne 3 : «  » n'est pas un nombre";
         QTest::newRow("negative milliseconds") << debut + "bloc 15:04:05.300 -5 FF"
                                                << "ligne 3 : « -5 »";
-        QTest::newRow("block without a byte") << debut + "bloc 15:04:05.300 180"
+        QTest::newRow("block without a byte") << debut + "bloc 15:04:05.300 180\n"
                                               << "ligne 3 : bloc sans octet";
         QTest::newRow("byte of a single digit") << debut + "bloc 15:04:05.300 180 FF 0 03"
                                                 << "ligne 3 : « 0 » n'est pas un octet";
@@ -457,6 +468,10 @@ private Q_SLOTS:
         QTest::newRow("bar line out of range") << debut + "barre 3 = 256"
                                                << "ligne 3 : ligne de barre";
         QTest::newRow("only comments") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
+        QTest::newRow("line cut short before the last") << debut + "bloc 15:04:0\nbloc 15:04:05.300 180 FF\n"
+                                                        << "ligne 3 : heure « 15:04:0 »";
+        QTest::newRow("only a line cut short")
+            << QStringLiteral("bloc 15:04:05.300 180 F") << "aucun bloc à rejouer";
         QTest::newRow("no line end in the first 64 MiB")
             << QString(64 * 1024 * 1024 + 1, u'#') << "ligne 1 : plus de 64 Mio sans fin de ligne";
     }
@@ -467,6 +482,44 @@ private Q_SLOTS:
         const Lecture_Journal lecture = Lire_Journal(texte);
         QVERIFY2(lecture.erreur.contains(message), qPrintable(lecture.erreur));
         QVERIFY(lecture.blocs.isEmpty());
+    }
+
+    // A last line with no line end that begins a well-formed line is what a writer
+    // stopped by a full disk leaves: it is passed over, with a warning, and the blocks
+    // before it are replayed. A complete last line goes out as any other.
+    void journal_coupe_data()
+    {
+        QTest::addColumn<QString>("fin"); // after a comment and two blocks
+        QTest::addColumn<QStringList>("blocs");
+        QTest::addColumn<QString>("avertissement"); // empty: none
+        const QStringList deux{"FF 00 03 40", "FF 00 05 C8"};
+        const QString coupee = QStringLiteral("ligne 4 incomplète (le journal a été coupé) : ignorée");
+        QTest::newRow("cut in the first word") << "blo" << deux << coupee;
+        QTest::newRow("cut in the time") << "bloc 15:04:0" << deux << coupee;
+        QTest::newRow("cut after the milliseconds") << "bloc 15:04:05.733 613 " << deux << coupee;
+        QTest::newRow("cut in the middle of a byte") << "bloc 15:04:05.733 613 FF 0" << deux << coupee;
+        QTest::newRow("cut after a carriage return") << "bloc 15:04:05.733 613\r" << deux << coupee;
+        QTest::newRow("bar line cut before its value") << "barre 5 = " << deux << coupee;
+        QTest::newRow("complete block without a line end")
+            << "bloc 15:04:05.733 613 FF 00 01 10" << (QStringList(deux) << "FF 00 01 10") << "";
+        QTest::newRow("complete bar line without a line end") << "barre 5 = 200" << deux << "";
+    }
+    void journal_coupe()
+    {
+        QFETCH(QString, fin);
+        QFETCH(QStringList, blocs);
+        QFETCH(QString, avertissement);
+        const Lecture_Journal lecture = Lire_Journal(QStringLiteral("# journal\n"
+                                                                    "bloc 15:04:05.223 103 FF 00 03 40\n"
+                                                                    "bloc 15:04:05.480 360 FF 00 05 C8\n")
+                                                     + fin);
+        QCOMPARE(lecture.erreur, QString());
+        QCOMPARE(En_Hexa(lecture.blocs), blocs);
+        if (avertissement.isEmpty())
+            QCOMPARE(lecture.avertissement, QString());
+        else
+            QVERIFY2(lecture.avertissement.endsWith(QStringLiteral(", ") + avertissement),
+                     qPrintable(lecture.avertissement));
     }
 
     void silences_du_rejeu_data()

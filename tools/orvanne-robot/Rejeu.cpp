@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,17 @@ QString Lire_Ligne(QByteArrayView ligne, std::optional<Bloc_Journal> &bloc)
     return Lire_Bloc(champs, bloc);
 }
 
+// Whether more characters could make `ligne` a well-formed block or bar line: the
+// shapes the receiver writes, matched as far as the line goes.
+bool Debut_De_Ligne(QByteArrayView ligne)
+{
+    static const QRegularExpression formes(
+        QStringLiteral("^[ \\t]*(bloc[ \\t]+\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[ \\t]+\\d+([ \\t]+[0-9A-Fa-f]{2})+"
+                       "|barre[ \\t]+\\d+[ \\t]+=[ \\t]+\\d+)[ \\t]*$"));
+    return formes.match(QString::fromLatin1(ligne), 0, QRegularExpression::PartialPreferCompleteMatch)
+        .hasPartialMatch();
+}
+
 } // namespace
 
 Lecteur_Journal::Lecteur_Journal(QIODevice &source, qint64 taille) : m_source(source), m_reste(taille) {}
@@ -161,16 +173,22 @@ bool Lecteur_Journal::Lire_Ligne_Suivante()
 
 std::optional<Bloc_Journal> Lecteur_Journal::Suivant()
 {
-    while (m_erreur.isEmpty() && Lire_Ligne_Suivante()) {
+    while (m_erreur.isEmpty() && m_avertissement.isEmpty() && Lire_Ligne_Suivante()) {
         ++m_numero;
         QByteArrayView ligne(m_ligne);
-        if (ligne.endsWith('\n'))
+        const bool finie = ligne.endsWith('\n');
+        if (finie)
             ligne.chop(1);
         if (ligne.endsWith('\r'))
             ligne.chop(1);
         std::optional<Bloc_Journal> bloc;
         if (const QString erreur = Lire_Ligne(ligne, bloc); !erreur.isEmpty()) {
-            m_erreur = QStringLiteral("ligne %1 : %2").arg(m_numero).arg(erreur);
+            // Only the last line can lack its line end.
+            if (!finie && Debut_De_Ligne(ligne))
+                m_avertissement =
+                    QStringLiteral("ligne %1 incomplète (le journal a été coupé) : ignorée").arg(m_numero);
+            else
+                m_erreur = QStringLiteral("ligne %1 : %2").arg(m_numero).arg(erreur);
             return std::nullopt;
         }
         m_lus += m_ligne.size();
@@ -180,7 +198,8 @@ std::optional<Bloc_Journal> Lecteur_Journal::Suivant()
     return std::nullopt;
 }
 
-std::unique_ptr<Journal_A_Rejouer> Journal_A_Rejouer::Ouvrir(const QString &chemin, QString &erreur)
+std::unique_ptr<Journal_A_Rejouer> Journal_A_Rejouer::Ouvrir(const QString &chemin, QString &erreur,
+                                                             QString &avertissement)
 {
     std::unique_ptr<Journal_A_Rejouer> journal(new Journal_A_Rejouer);
     journal->m_chemin = chemin;
@@ -217,6 +236,8 @@ std::unique_ptr<Journal_A_Rejouer> Journal_A_Rejouer::Ouvrir(const QString &chem
                  + (probleme.isEmpty() ? source->errorString() : probleme);
         return {};
     }
+    if (!examen.Avertissement().isEmpty())
+        avertissement = Guillemets(chemin) + QStringLiteral(", ") + examen.Avertissement();
     journal->m_lecteur.emplace(*source, examen.Lus());
     return journal;
 }

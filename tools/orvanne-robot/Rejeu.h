@@ -39,6 +39,11 @@ public:
     // French, with the line's number; empty while every line read was well formed.
     QString Erreur() const { return m_erreur; }
 
+    // The last line, when it has no line end and is the beginning of a well-formed
+    // line: what a writer stopped by a full disk leaves. It is passed over, and this
+    // says so (French, with its number); empty otherwise.
+    QString Avertissement() const { return m_avertissement; }
+
     // Bytes read from the start up to the end of the last line taken.
     qint64 Lus() const { return m_lus; }
 
@@ -51,6 +56,7 @@ private:
     qint64 m_numero = 0;
     QByteArray m_ligne; // kept from line to line, so its room is reused
     QString m_erreur;
+    QString m_avertissement;
 };
 
 // A journal file to replay: checked whole when opened, then read again block by block.
@@ -58,8 +64,10 @@ class Journal_A_Rejouer
 {
 public:
     // Nothing, and `erreur` set (French, naming the file), when the file cannot be
-    // read, holds a malformed line or holds no block.
-    static std::unique_ptr<Journal_A_Rejouer> Ouvrir(const QString &chemin, QString &erreur);
+    // read, holds a malformed line or holds no block. `avertissement` is set when a
+    // cut last line will be passed over.
+    static std::unique_ptr<Journal_A_Rejouer> Ouvrir(const QString &chemin, QString &erreur,
+                                                     QString &avertissement);
 
     // The next block; nothing at the end, or when the file changed since it was checked
     // and a line no longer reads (Erreur() then says which).

@@ -134,8 +134,12 @@ int main(int argc, char **argv)
         options.octets = lecture.octets;
     }
     std::unique_ptr<Journal_A_Rejouer> journal;
-    if (erreur.isEmpty() && options.motif == Motif::Rejeu)
-        journal = Journal_A_Rejouer::Ouvrir(options.journal, erreur);
+    if (erreur.isEmpty() && options.motif == Motif::Rejeu) {
+        QString avertissement;
+        journal = Journal_A_Rejouer::Ouvrir(options.journal, erreur, avertissement);
+        if (!avertissement.isEmpty())
+            Dire_Erreur(avertissement);
+    }
     if (!erreur.isEmpty()) {
         Dire_Erreur(erreur);
         std::fputs("Pour l'aide : orvanne-robot --aide\n", stderr);
