@@ -196,15 +196,15 @@ public:
         if (m_options.attendre_lecteur && m_ligne.Est_Pseudo_Terminal())
             Attendre_Lecteur();
         while (!m_arrete) {
+            // Made before its time comes: a replay reads the journal's lines meanwhile,
+            // and the burst leaves on time however long its line is.
+            const std::optional<Salve> salve = generateur.Suivante();
             if (!m_signaux.Attendre(std::min(m_prochaine, m_fin))) {
                 m_arrete = true;
                 break;
             }
             const auto envoi = Horloge::now();
-            if (envoi >= m_fin)
-                break;
-            const std::optional<Salve> salve = generateur.Suivante();
-            if (!salve || !Envoyer(*salve, envoi))
+            if (envoi >= m_fin || !salve || !Envoyer(*salve, envoi))
                 break;
         }
         if (!m_arrete) {
