@@ -6,7 +6,8 @@
 //
 // A journal is read one line at a time, twice: once whole before anything is sent,
 // so that a malformed line refuses the journal as it always did, then block by block
-// as the replay goes. Memory stays that of one line, whatever the journal's size.
+// as the replay goes. Memory stays that of one line, whatever the file's size; a
+// pipe, which cannot be read twice, is held whole.
 
 #include <QBuffer>
 #include <QByteArray>
