@@ -36,12 +36,17 @@ public:
         }
     }
 
-    // Starts it and waits for the device it prints.
-    bool Demarrer(const QStringList &arguments)
+    // Starts it and waits for the device it prints. `entree`, when given, is written
+    // to its standard input, which is then closed (--rejouer /dev/stdin).
+    bool Demarrer(const QStringList &arguments, const QByteArray &entree = {})
     {
         processus.start(QStringLiteral(ORVANNE_ROBOT), arguments);
         if (!processus.waitForStarted(5000))
             return false;
+        if (!entree.isEmpty()) {
+            processus.write(entree);
+            processus.closeWriteChannel();
+        }
         peripherique = Attendre_Ligne(QStringLiteral("Périphérique : ")).value_or(QString());
         return !peripherique.isEmpty();
     }

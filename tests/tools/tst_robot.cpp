@@ -40,6 +40,11 @@ QStringList En_Hexa(const QList<QByteArray> &salves)
     return hexa;
 }
 
+// Who holds the simulator's device when it is asked to stop.
+constexpr int Sans_Lecteur = 0;
+constexpr int Lecteur_Qui_Lit = 1;
+constexpr int Lecteur_Qui_Ne_Lit_Plus = 2; // it read the first bytes, then no more
+
 // Runs the simulator to its own end and returns the bursts the test read.
 QList<QByteArray> Jouer(QStringList arguments, bool &reussi)
 {
@@ -281,33 +286,50 @@ private Q_SLOTS:
     void arret_par_signal_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::addColumn<bool>("lecteur");
-        QTest::newRow("SIGTERM while waiting for a reader") << int(SIGTERM) << false;
-        QTest::newRow("SIGINT while waiting for a reader") << int(SIGINT) << false;
-        QTest::newRow("SIGTERM while sending") << int(SIGTERM) << true;
-        QTest::newRow("SIGINT while sending") << int(SIGINT) << true;
+        QTest::addColumn<int>("lecteur");
+        QTest::addColumn<QString>("intervalle");
+        QTest::newRow("SIGTERM while waiting for a reader") << int(SIGTERM) << Sans_Lecteur << Intervalle;
+        QTest::newRow("SIGINT while waiting for a reader") << int(SIGINT) << Sans_Lecteur << Intervalle;
+        QTest::newRow("SIGTERM while sending") << int(SIGTERM) << Lecteur_Qui_Lit << Intervalle;
+        QTest::newRow("SIGINT while sending") << int(SIGINT) << Lecteur_Qui_Lit << Intervalle;
+        // Without a pause every wait for the next burst is over before it starts.
+        QTest::newRow("SIGTERM while sending without a pause") << int(SIGTERM) << Lecteur_Qui_Lit << "0";
+        QTest::newRow("SIGINT while sending without a pause") << int(SIGINT) << Lecteur_Qui_Lit << "0";
+        QTest::newRow("SIGTERM without a pause to a reader that stopped reading")
+            << int(SIGTERM) << Lecteur_Qui_Ne_Lit_Plus << "0";
     }
     void arret_par_signal()
     {
         QFETCH(int, signal);
-        QFETCH(bool, lecteur);
+        QFETCH(int, lecteur);
+        QFETCH(QString, intervalle);
         QTemporaryDir dossier;
         QVERIFY(dossier.isValid());
         const QString lien = dossier.filePath(QStringLiteral("robot"));
         Robot_Lance robot;
         QVERIFY(
-            robot.Demarrer({QStringLiteral("--lien"), lien, QStringLiteral("--intervalle"), Intervalle}));
+            robot.Demarrer({QStringLiteral("--lien"), lien, QStringLiteral("--intervalle"), intervalle}));
         QCOMPARE(QFileInfo(lien).symLinkTarget(), robot.peripherique);
         std::optional<Lecteur> ouvert;
-        if (lecteur) {
+        if (lecteur != Sans_Lecteur) {
             ouvert.emplace(lien); // through the link, as a user with a fixed path would
             QVERIFY(ouvert->Ouvert());
             QVERIFY(robot.Attendre_Ligne(QStringLiteral("Le périphérique est ouvert")));
-            QCOMPARE(ouvert->Lire_Une_Fois().size(), 4); // sending has begun
+            const QByteArray lus = ouvert->Lire_Une_Fois(); // sending has begun
+            if (intervalle == Intervalle)
+                QCOMPARE(lus.size(), 4);
+            else
+                QVERIFY(lus.size() >= 4);
         } else {
             QVERIFY(robot.Attendre_Ligne(QStringLiteral("En attente qu'un programme ouvre")));
         }
         QCOMPARE(::kill(pid_t(robot.processus.processId()), signal), 0);
+        if (lecteur == Lecteur_Qui_Lit) {
+            // Read on, so that the simulator is still sending when the signal comes.
+            bool ferme = false;
+            ouvert->Salves(ferme);
+            QVERIFY(ferme);
+        }
         QVERIFY(robot.Terminer());
         QCOMPARE(robot.processus.exitStatus(), QProcess::NormalExit);
         QCOMPARE(robot.processus.exitCode(), 0);

@@ -1,6 +1,5 @@
 // The robot simulator's pure parts: its command line, the files and hexadecimal byte
-// lists it reads, the receiver's journals it replays, and the bursts its patterns and
-// anomalies produce.
+// lists it reads, and the bursts its patterns, anomalies and replays produce.
 
 #include "Commun_Robot.h"
 #include "Motifs.h"
@@ -129,7 +128,7 @@ private Q_SLOTS:
     }
 
     // The bound is the largest size accepted, and a file past it is refused however
-    // large: --fichier and --rejouer both read through it.
+    // large: --fichier reads through it.
     void lecture_bornee_data()
     {
         QTest::addColumn<qint64>("taille");
@@ -380,66 +379,6 @@ private Q_SLOTS:
         QCOMPARE(generateur.Trames_Commencees(), 4);
     }
 
-    void lecture_journal()
-    {
-        const Lecture_Journal lecture = Lire_Journal(
-            u"# Orvanne 1.0.0, journal commencé le 2026-12-24 à 15:04:05.120 ; périphérique /dev/pts/3\n"
-            u"bloc 15:04:05.223 103 FF 00 03 40\n"
-            u"barre 3 = 64\n"
-            u"\n"
-            u"# 15:04:05.300 180 entrée en réception ; bloc 1 2 FF\n"
-            u"bloc 15:04:05.480 360 ff 00\r\n"
-            u"  bloc\t15:04:05.733  613 03 40   \n"
-            u"bloc 23:59:59.999 86400000 00 80 0A 0D\n");
-        QCOMPARE(lecture.erreur, QString());
-        QCOMPARE(lecture.blocs.size(), 4);
-        const QList<qint64> ms{103, 360, 613, 86'400'000};
-        const QList<QByteArray> octets{Octets("FF000340"), Octets("FF00"), Octets("0340"),
-                                       Octets("0080 0A0D")};
-        for (qsizetype i = 0; i < lecture.blocs.size(); ++i) {
-            QCOMPARE(lecture.blocs[i].ms, ms[i]);
-            QCOMPARE(lecture.blocs[i].octets.toHex(' '), octets[i].toHex(' '));
-        }
-    }
-
-    void lecture_journal_refusee_data()
-    {
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QString>("message");
-        const QString debut = QStringLiteral("# journal\nbloc 15:04:05.223 103 FF 00 03 40\n");
-        QTest::newRow("unknown word at the start of a line") << debut + "trame 15:04:05.300 180 FF"
-                                                             << "ligne 3 : « trame » n'est ni « bloc »";
-        QTest::newRow("reception area copied instead of a log")
-            << QStringLiteral("FF 0 3 40 FF 0 5 C8 ") << "ligne 1 : « FF » n'est ni « bloc »";
-        QTest::newRow("time without milliseconds") << debut + "bloc 15:04:05 180 FF"
-                                                   << "ligne 3 : heure « 15:04:05 »";
-        QTest::newRow("missing milliseconds") << debut + "bloc 15:04:05.300"
-                                              << "ligne 3 : «  » n'est pas un nombre";
-        QTest::newRow("negative milliseconds") << debut + "bloc 15:04:05.300 -5 FF"
-                                               << "ligne 3 : « -5 »";
-        QTest::newRow("block without a byte") << debut + "bloc 15:04:05.300 180"
-                                              << "ligne 3 : bloc sans octet";
-        QTest::newRow("byte of a single digit") << debut + "bloc 15:04:05.300 180 FF 0 03"
-                                                << "ligne 3 : « 0 » n'est pas un octet";
-        QTest::newRow("byte of three digits") << debut + "bloc 15:04:05.300 180 FF0"
-                                              << "« FF0 »";
-        QTest::newRow("digit that is not hexadecimal") << debut + "bloc 15:04:05.300 180 FG"
-                                                       << "« FG »";
-        QTest::newRow("bar line without an equals sign") << debut + "barre 3 64"
-                                                         << "ligne 3 : ligne de barre mal formée";
-        QTest::newRow("bar line out of range") << debut + "barre 3 = 256"
-                                               << "ligne 3 : ligne de barre";
-        QTest::newRow("only comments") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
-    }
-    void lecture_journal_refusee()
-    {
-        QFETCH(QString, texte);
-        QFETCH(QString, message);
-        const Lecture_Journal lecture = Lire_Journal(texte);
-        QVERIFY2(lecture.erreur.contains(message), qPrintable(lecture.erreur));
-        QVERIFY(lecture.blocs.isEmpty());
-    }
-
     void silences_du_rejeu_data()
     {
         QTest::addColumn<QList<qint64>>("lus"); // when the blocks were read, in ms
@@ -469,12 +408,18 @@ private Q_SLOTS:
         Options o = Analyser({QStringLiteral("--rejouer"), QStringLiteral("journal.txt")});
         QCOMPARE(o.motif, Motif::Rejeu);
         o.acceleration = acceleration;
+        QList<Bloc_Journal> blocs;
         for (const qint64 ms : lus)
-            o.blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms)};
-        Generateur generateur(o);
+            blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms)};
+        qsizetype donnes = 0;
+        Generateur generateur(o, [&blocs, &donnes]() -> std::optional<Bloc_Journal> {
+            if (donnes >= blocs.size())
+                return std::nullopt;
+            return blocs[donnes++];
+        });
         QList<qint64> obtenus;
         for (qsizetype i = 0; const std::optional<Salve> salve = generateur.Suivante(); ++i) {
-            QCOMPARE(salve->octets, o.blocs[i].octets); // each block as it was read
+            QCOMPARE(salve->octets, blocs[i].octets); // each block as it was read
             QVERIFY(salve->silence_ms);
             obtenus << *salve->silence_ms;
         }

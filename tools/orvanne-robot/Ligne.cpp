@@ -9,14 +9,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace Robot {
+
+using Horloge = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 namespace {
 
@@ -181,36 +186,81 @@ bool Ligne::Lecteur_Present() const
     return !(attente.revents & POLLHUP);
 }
 
-Ligne::Envoi Ligne::Envoyer(QByteArrayView octets)
+Ligne::Envoi Ligne::Envoyer(QByteArrayView octets, int arret, Horloge::time_point fin)
 {
     if (!Lecteur_Present())
         return Envoi::Sans_Lecteur;
     qsizetype envoyes = 0;
+    auto progres = Horloge::now();
     while (envoyes < octets.size()) {
         const ssize_t n =
             ::write(m_descripteur, octets.data() + envoyes, std::size_t(octets.size() - envoyes));
         if (n > 0) {
             envoyes += n;
+            progres = Horloge::now();
+            m_sature = false;
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        int numero = n < 0 ? errno : EIO;
+        if (numero == EINTR)
             continue;
-        if (n < 0 && errno == EAGAIN) {
-            if (m_pseudo_terminal)
-                return Envoi::Sature;
-            // A serial device drains at its speed: give it a moment.
-            pollfd attente{m_descripteur, POLLOUT, 0};
-            if (poll(&attente, 1, 1000) <= 0)
-                return Envoi::Sature;
-            continue;
+        if (numero == EAGAIN) {
+            if (m_sature)
+                return Envoi::Sature; // still full since the last burst: no new wait
+            switch (Attendre_Place(arret, fin, progres)) {
+            case Attente::Place: continue;
+            case Attente::Arret:
+            case Attente::Fin: return Envoi::Interrompu;
+            case Attente::Sans_Progres: m_sature = true; return Envoi::Sature;
+            case Attente::Raccroche: numero = EIO; break;
+            case Attente::Erreur: numero = errno; break;
+            }
         }
-        if (m_pseudo_terminal && n < 0 && errno == EIO)
-            return Envoi::Sans_Lecteur; // the reader closed it between the check and the write
-        m_erreur = QStringLiteral("écriture impossible sur %1 : %2")
-                       .arg(Guillemets(m_chemin), Raison(n < 0 ? errno : EIO));
+        if (m_pseudo_terminal && numero == EIO)
+            return Envoi::Sans_Lecteur; // the reader closed it during the burst
+        m_erreur =
+            QStringLiteral("écriture impossible sur %1 : %2").arg(Guillemets(m_chemin), Raison(numero));
         return Envoi::Echec;
     }
     return Envoi::Envoye;
+}
+
+Ligne::Attente Ligne::Attendre_Place(int arret, Horloge::time_point fin, Horloge::time_point &progres) const
+{
+    // Short enough to follow a serial device's output queue as it goes down.
+    constexpr milliseconds Tranche(200);
+    int en_sortie = Octets_En_Sortie();
+    for (;;) {
+        const auto maintenant = Horloge::now();
+        const auto limite = std::min(progres + Attente_Sans_Progres, fin);
+        if (maintenant >= limite)
+            return maintenant >= fin ? Attente::Fin : Attente::Sans_Progres;
+        const auto delai = std::min(std::chrono::ceil<milliseconds>(limite - maintenant), Tranche);
+        pollfd attente[2] = {{m_descripteur, POLLOUT, 0}, {arret, POLLIN, 0}};
+        if (poll(attente, 2, int(delai.count())) < 0) {
+            if (errno == EINTR)
+                continue;
+            return Attente::Erreur;
+        }
+        if (attente[1].revents & POLLIN)
+            return Attente::Arret;
+        if (attente[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+            return Attente::Raccroche;
+        if (attente[0].revents & POLLOUT)
+            return Attente::Place;
+        if (const int reste = Octets_En_Sortie(); reste >= 0 && reste < en_sortie) {
+            en_sortie = reste;
+            progres = Horloge::now();
+        }
+    }
+}
+
+int Ligne::Octets_En_Sortie() const
+{
+    int octets = -1;
+    if (m_pseudo_terminal || ioctl(m_descripteur, TIOCOUTQ, &octets) != 0)
+        return -1;
+    return octets;
 }
 
 void Ligne::Vider_Entree()

@@ -1,16 +1,26 @@
 #pragma once
 // The simulator's end of the serial line: a pseudo-terminal it creates (the
 // receiver opens the other end, /dev/pts/N) or a real serial device it is given.
-// Both are raw, 8N1. Writes never block: a line with nobody reading loses what is
-// sent, as a real wire would, instead of piling it up for a later reader.
+// Both are raw, 8N1. A pseudo-terminal nobody has open loses what is sent, as a
+// real wire would, instead of piling it up for a later reader. A burst larger than
+// the line holds goes out as the reader drains it; a reader that takes nothing for
+// Attente_Sans_Progres is taken to have stopped reading.
 
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace Robot {
+
+// How long a burst waits for the line to take even one byte before the reader is
+// said to read no more and the rest of the burst is dropped. Long enough for a
+// receiver the machine is slow to wake, short enough for a user to see the message
+// soon after the receiver stopped. A serial device draining at its speed makes
+// progress however slow it is.
+inline constexpr std::chrono::seconds Attente_Sans_Progres(5);
 
 // The speeds, in bits per second, that a line can be set to.
 QList<int> Vitesses_Possibles();
@@ -41,9 +51,15 @@ public:
         Envoye,
         Sans_Lecteur, // nobody has the pseudo-terminal open: dropped
         Sature,       // the reader does not read: the line's buffer is full, the rest dropped
+        Interrompu,   // `arret` became readable or `fin` passed first: the rest not sent
         Echec,        // the device failed (unplugged...): Message_Erreur() says why
     };
-    Envoi Envoyer(QByteArrayView octets);
+    // Sends the whole burst, waiting for room as long as the line drains. `arret` is a
+    // descriptor that becomes readable when the program is asked to stop (or -1).
+    // Once the line is found saturated, later bursts do not wait again until it takes
+    // bytes: a reader that stopped does not slow the robot down burst after burst.
+    Envoi Envoyer(QByteArrayView octets, int arret = -1,
+                  std::chrono::steady_clock::time_point fin = std::chrono::steady_clock::time_point::max());
 
     // Throws away whatever the other end wrote to us: the robot listens to nothing.
     void Vider_Entree();
@@ -56,9 +72,19 @@ public:
 private:
     Ligne(int descripteur, QString chemin, bool pseudo_terminal);
 
+    enum class Attente { Place, Arret, Fin, Sans_Progres, Raccroche, Erreur };
+    // Waits for room on the line, until `fin` or until Attente_Sans_Progres has passed
+    // since `progres`, the last time the line took bytes. A serial device's output
+    // queue that shrinks moves `progres` on: the system reports room only once the
+    // queue is well down, which at a slow speed takes longer than that.
+    Attente Attendre_Place(int arret, std::chrono::steady_clock::time_point fin,
+                           std::chrono::steady_clock::time_point &progres) const;
+    int Octets_En_Sortie() const; // a serial device's output queue; -1 for a pseudo-terminal
+
     int m_descripteur;
     QString m_chemin;
     bool m_pseudo_terminal;
+    bool m_sature = false; // the last burst found the line full and not draining
     QString m_erreur;
 };
 

@@ -1,7 +1,5 @@
 #include "Motifs.h"
 
-#include "Rejeu.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -28,8 +26,9 @@ QByteArray Trame_Balayage(qint64 numero)
     return Trame(barre, std::min(valeur, 255));
 }
 
-Generateur::Generateur(const Options &options)
+Generateur::Generateur(const Options &options, Source_Blocs blocs)
     : m_options(options)
+    , m_blocs(std::move(blocs))
     , m_graine(options.graine.value_or(QRandomGenerator::system()->generate()))
     , m_hasard(m_graine)
 {
@@ -61,20 +60,29 @@ std::optional<QByteArray> Generateur::Piece_Suivante()
     return std::nullopt;
 }
 
+// A replay sends each block as it was read, then keeps its recorded gap; each block
+// counts as one, and the last is followed by no silence.
+std::optional<Salve> Generateur::Bloc_Suivant()
+{
+    if (!m_blocs)
+        return std::nullopt;
+    if (m_commencees == 0)
+        m_bloc_suivant = m_blocs();
+    if (!m_bloc_suivant)
+        return std::nullopt;
+    Bloc_Journal bloc = *std::exchange(m_bloc_suivant, m_blocs());
+    ++m_commencees;
+    const qint64 silence =
+        m_bloc_suivant ? Silence_Entre(bloc.ms, m_bloc_suivant->ms, m_options.acceleration) : 0;
+    return Salve{std::move(bloc.octets), 1, silence};
+}
+
 std::optional<Salve> Generateur::Suivante()
 {
     if (!m_queue.isEmpty())
         return Salve{std::exchange(m_queue, {}), 0, {}};
-    // A replay sends each block as it was read, then keeps its recorded gap; each
-    // block counts as one.
-    if (m_options.motif == Motif::Rejeu) {
-        if (m_position >= m_options.blocs.size())
-            return std::nullopt;
-        const qsizetype numero = m_position++;
-        ++m_commencees;
-        return Salve{m_options.blocs[numero].octets, 1,
-                     Silence_Apres(m_options.blocs, numero, m_options.acceleration)};
-    }
+    if (m_options.motif == Motif::Rejeu)
+        return Bloc_Suivant();
 
     Salve salve;
     while (salve.trames < m_options.trames_par_salve) {

@@ -4,10 +4,12 @@
 // logic with no clock and no line: the caller decides when each burst leaves.
 
 #include "Options_Robot.h"
+#include "Rejeu.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
 
+#include <functional>
 #include <optional>
 
 namespace Robot {
@@ -30,11 +32,16 @@ struct Salve
     std::optional<qint64> silence_ms; // the silence after it, when not the pattern's interval
 };
 
+// Where a replay's blocks come from, one at a time, in the journal's order; nothing
+// once there are no more.
+using Source_Blocs = std::function<std::optional<Bloc_Journal>()>;
+
 class Generateur
 {
 public:
-    // options.octets must already hold the bytes of Motif::Octets.
-    explicit Generateur(const Options &options);
+    // options.octets must already hold the bytes of Motif::Octets; Motif::Rejeu takes
+    // its blocks from `blocs`.
+    explicit Generateur(const Options &options, Source_Blocs blocs = {});
 
     // The next burst; nothing once the pattern is over (the fixed bytes played
     // once, or the --nombre limit reached, the tail of a split frame included).
@@ -46,11 +53,15 @@ public:
 private:
     std::optional<QByteArray> Piece_Suivante();
 
+    std::optional<Salve> Bloc_Suivant();
+
     Options m_options;
+    Source_Blocs m_blocs;
+    std::optional<Bloc_Journal> m_bloc_suivant; // read ahead: its time gives the silence before it
     quint32 m_graine;
     QRandomGenerator m_hasard;
     qint64 m_commencees = 0;
-    qsizetype m_position = 0; // in m_options.octets, or m_options.blocs
+    qsizetype m_position = 0; // in m_options.octets
     qint64 m_anomalies = 0;   // anomalies slipped in so far, to take the kinds in turn
     QByteArray m_queue;       // second part of a split frame: the next burst on its own
 };

@@ -3,8 +3,6 @@
 // read from the arguments into plain values, with a French message for anything
 // it cannot use. Also the hexadecimal byte lists a user types or stores in a file.
 
-#include "Rejeu.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -48,9 +46,8 @@ struct Options
     QList<Anomalie> anomalies; // taken in turn by the frames that carry one
     int anomalie_une_sur = 3;  // one frame in this many carries an anomaly
     bool verbeux = false;      // print every burst
-    QString journal;           // Motif::Rejeu: the journal, still to be loaded
+    QString journal;           // Motif::Rejeu: the journal's path
     double acceleration = 1;   // Motif::Rejeu: the recorded gaps divided by this
-    QList<Bloc_Journal> blocs; // Motif::Rejeu: the journal's blocks, once loaded
 };
 
 struct Analyse

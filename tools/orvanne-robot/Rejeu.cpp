@@ -2,114 +2,257 @@
 
 #include "Commun_Robot.h"
 
+#include <QByteArrayView>
+#include <QList>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <optional>
 
 namespace Robot {
 
 namespace {
 
-constexpr qint64 Taille_Journal_Max = qint64(256) * 1024 * 1024;
+constexpr qint64 Ms_Max = qint64(1) << 52;
+// Far longer than any line the receiver writes (a block of megabytes); a file with no
+// line ends, which is no journal, is refused there instead of being taken in whole.
+constexpr qsizetype Ligne_Max = 64 * 1024 * 1024;
+// A pipe cannot be read twice, so what comes through it is held in memory, up to this.
+constexpr qint64 Taille_Tube_Max = qint64(256) * 1024 * 1024;
+// How much of a line one read takes.
+constexpr qint64 Morceau = 64 * 1024;
 
-bool Octet_Hexa(QStringView champ)
+bool Blanc(char c)
 {
-    return champ.size() == 2 && std::all_of(champ.begin(), champ.end(), [](QChar c) {
-               return c.unicode() < 128 && std::isxdigit(c.unicode());
-           });
+    return c == ' ' || c == '\t';
 }
 
-std::optional<qint64> Nombre(QStringView champ, qint64 maximum)
+QList<QByteArrayView> Champs(QByteArrayView ligne)
 {
-    if (champ.isEmpty()
-        || !std::all_of(champ.begin(), champ.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    QList<QByteArrayView> champs;
+    for (qsizetype i = 0; i < ligne.size();) {
+        while (i < ligne.size() && Blanc(ligne[i]))
+            ++i;
+        const qsizetype debut = i;
+        while (i < ligne.size() && !Blanc(ligne[i]))
+            ++i;
+        if (i > debut)
+            champs << ligne.sliced(debut, i - debut);
+    }
+    return champs;
+}
+
+QString Cite(QByteArrayView champ)
+{
+    return Guillemets(QString::fromUtf8(champ));
+}
+
+std::optional<qint64> Nombre(QByteArrayView champ, qint64 maximum)
+{
+    if (champ.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const qint64 valeur = champ.toLongLong(&ok);
-    if (!ok || valeur > maximum)
-        return std::nullopt;
+    qint64 valeur = 0;
+    for (const char c : champ) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        valeur = valeur * 10 + (c - '0');
+        if (valeur > maximum) // before it could overflow: maximum is far below
+            return std::nullopt;
+    }
     return valeur;
 }
 
-// One line's error, or empty; a block line adds its block.
-QString Lire_Ligne(QStringView ligne, QList<Bloc_Journal> &blocs)
+bool Heure(QByteArrayView champ) // 15:04:05.223
 {
-    static const QRegularExpression blancs(QStringLiteral("[ \\t]+"));
-    static const QRegularExpression heure(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
-    const QList<QStringView> champs = ligne.split(blancs, Qt::SkipEmptyParts);
-    if (champs.isEmpty() || champs.first().startsWith(u'#'))
+    static constexpr char Forme[] = "00:00:00.000";
+    if (champ.size() != qsizetype(sizeof Forme - 1))
+        return false;
+    for (qsizetype i = 0; i < champ.size(); ++i)
+        if (Forme[i] == '0' ? champ[i] < '0' || champ[i] > '9' : champ[i] != Forme[i])
+            return false;
+    return true;
+}
+
+int Chiffre_Hexa(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QString Lire_Bloc(const QList<QByteArrayView> &champs, std::optional<Bloc_Journal> &bloc)
+{
+    if (champs.size() < 2 || !Heure(champs[1]))
+        return QStringLiteral("heure %1 illisible (attendu par exemple : 15:04:05.223)")
+            .arg(Cite(champs.value(1)));
+    const std::optional<qint64> ms = champs.size() > 2 ? Nombre(champs[2], Ms_Max) : std::nullopt;
+    if (!ms)
+        return QStringLiteral("%1 n'est pas un nombre de millisecondes").arg(Cite(champs.value(2)));
+    if (champs.size() < 4)
+        return QStringLiteral("bloc sans octet");
+    QByteArray octets(champs.size() - 3, '\0');
+    for (qsizetype i = 3; i < champs.size(); ++i) {
+        const QByteArrayView champ = champs[i];
+        const int fort = champ.size() == 2 ? Chiffre_Hexa(champ[0]) : -1;
+        const int faible = champ.size() == 2 ? Chiffre_Hexa(champ[1]) : -1;
+        if (fort < 0 || faible < 0)
+            return QStringLiteral("%1 n'est pas un octet en deux chiffres hexadécimaux (attendu par "
+                                  "exemple : FF 00 03 40)")
+                .arg(Cite(champ));
+        octets[i - 3] = char(fort * 16 + faible);
+    }
+    bloc = Bloc_Journal{*ms, std::move(octets)};
+    return {};
+}
+
+// One line's error, or empty; a block line gives its block.
+QString Lire_Ligne(QByteArrayView ligne, std::optional<Bloc_Journal> &bloc)
+{
+    const QList<QByteArrayView> champs = Champs(ligne);
+    if (champs.isEmpty() || champs.first().startsWith('#'))
         return {};
-    const QStringView genre = champs.first();
-    if (genre == QLatin1String("barre")) {
-        if (champs.size() != 4 || champs[2] != QLatin1String("=") || !Nombre(champs[1], 255)
-            || !Nombre(champs[3], 255))
+    const QByteArrayView genre = champs.first();
+    if (genre == "barre") {
+        if (champs.size() != 4 || champs[2] != "=" || !Nombre(champs[1], 255) || !Nombre(champs[3], 255))
             return QStringLiteral("ligne de barre mal formée (attendu par exemple : barre 3 = 64)");
         return {};
     }
-    if (genre != QLatin1String("bloc"))
+    if (genre != "bloc")
         return QStringLiteral("%1 n'est ni « bloc », ni « barre », ni un commentaire « # »")
-            .arg(Guillemets(genre));
-    if (champs.size() < 2 || !heure.match(champs[1]).hasMatch())
-        return QStringLiteral("heure %1 illisible (attendu par exemple : 15:04:05.223)")
-            .arg(Guillemets(champs.value(1)));
-    const std::optional<qint64> ms = champs.size() > 2 ? Nombre(champs[2], qint64(1) << 52) : std::nullopt;
-    if (!ms)
-        return QStringLiteral("%1 n'est pas un nombre de millisecondes").arg(Guillemets(champs.value(2)));
-    if (champs.size() < 4)
-        return QStringLiteral("bloc sans octet");
-    Bloc_Journal bloc{*ms, {}};
-    bloc.octets.reserve(champs.size() - 3);
-    for (qsizetype i = 3; i < champs.size(); ++i) {
-        if (!Octet_Hexa(champs[i]))
-            return QStringLiteral("%1 n'est pas un octet en deux chiffres hexadécimaux (attendu par "
-                                  "exemple : FF 00 03 40)")
-                .arg(Guillemets(champs[i]));
-        bloc.octets += char(champs[i].toUShort(nullptr, 16));
-    }
-    blocs << bloc;
-    return {};
+            .arg(Cite(genre));
+    return Lire_Bloc(champs, bloc);
+}
+
+// Whether more characters could make `ligne` a well-formed block or bar line: the
+// shapes the receiver writes, matched as far as the line goes.
+bool Debut_De_Ligne(QByteArrayView ligne)
+{
+    static const QRegularExpression formes(
+        QStringLiteral("^[ \\t]*(bloc[ \\t]+\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[ \\t]+\\d+([ \\t]+[0-9A-Fa-f]{2})+"
+                       "|barre[ \\t]+\\d+[ \\t]+=[ \\t]+\\d+)[ \\t]*$"));
+    return formes.match(QString::fromLatin1(ligne), 0, QRegularExpression::PartialPreferCompleteMatch)
+        .hasPartialMatch();
 }
 
 } // namespace
 
-Lecture_Journal Lire_Journal(QStringView texte)
+Lecteur_Journal::Lecteur_Journal(QIODevice &source, qint64 taille) : m_source(source), m_reste(taille) {}
+
+bool Lecteur_Journal::Lire_Ligne_Suivante()
 {
-    Lecture_Journal lecture;
-    qsizetype numero = 0;
-    for (QStringView ligne : texte.split(u'\n')) {
-        ++numero;
-        if (ligne.endsWith(u'\r'))
-            ligne.chop(1);
-        if (QString erreur = Lire_Ligne(ligne, lecture.blocs); !erreur.isEmpty()) {
-            lecture.blocs.clear();
-            lecture.erreur = QStringLiteral("ligne %1 : %2").arg(numero).arg(erreur);
-            return lecture;
+    m_ligne.resize(0);
+    while (m_reste > 0 && !m_ligne.endsWith('\n')) {
+        if (m_ligne.size() > Ligne_Max) {
+            m_erreur = QStringLiteral("ligne %1 : plus de %2 Mio sans fin de ligne")
+                           .arg(m_numero + 1)
+                           .arg(Ligne_Max / (1024 * 1024));
+            return false;
         }
+        const qint64 voulus = std::min(m_reste, Morceau);
+        const qsizetype debut = m_ligne.size();
+        m_ligne.resize(debut + qsizetype(voulus) + 1); // readLine adds a '\0'
+        const qint64 lus = m_source.readLine(m_ligne.data() + debut, voulus + 1);
+        m_ligne.resize(debut + qsizetype(std::max<qint64>(lus, 0)));
+        if (lus <= 0)
+            break;
+        m_reste -= lus;
     }
-    if (lecture.blocs.isEmpty())
-        lecture.erreur = QStringLiteral("aucun bloc à rejouer");
-    return lecture;
+    if (auto *fichier = qobject_cast<QFileDevice *>(&m_source);
+        fichier && fichier->error() != QFileDevice::NoError) {
+        m_erreur = QStringLiteral("lecture impossible après la ligne %1 : %2")
+                       .arg(m_numero)
+                       .arg(fichier->errorString());
+        return false;
+    }
+    return !m_ligne.isEmpty();
 }
 
-Lecture_Journal Lire_Fichier_Journal(const QString &chemin)
+std::optional<Bloc_Journal> Lecteur_Journal::Suivant()
 {
-    const Contenu_Fichier fichier = Lire_Fichier_Borne(chemin, Taille_Journal_Max);
-    if (!fichier.erreur.isEmpty())
-        return {{}, fichier.erreur};
-    Lecture_Journal lecture = Lire_Journal(QString::fromUtf8(fichier.octets));
-    if (!lecture.erreur.isEmpty())
-        lecture.erreur = Guillemets(chemin) + QStringLiteral(", ") + lecture.erreur;
-    return lecture;
+    while (m_erreur.isEmpty() && m_avertissement.isEmpty() && Lire_Ligne_Suivante()) {
+        ++m_numero;
+        QByteArrayView ligne(m_ligne);
+        const bool finie = ligne.endsWith('\n');
+        if (finie)
+            ligne.chop(1);
+        if (ligne.endsWith('\r'))
+            ligne.chop(1);
+        std::optional<Bloc_Journal> bloc;
+        if (const QString erreur = Lire_Ligne(ligne, bloc); !erreur.isEmpty()) {
+            // Only the last line can lack its line end.
+            if (!finie && Debut_De_Ligne(ligne))
+                m_avertissement =
+                    QStringLiteral("ligne %1 incomplète (le journal a été coupé) : ignorée").arg(m_numero);
+            else
+                m_erreur = QStringLiteral("ligne %1 : %2").arg(m_numero).arg(erreur);
+            return std::nullopt;
+        }
+        m_lus += m_ligne.size();
+        if (bloc)
+            return bloc;
+    }
+    return std::nullopt;
 }
 
-qint64 Silence_Apres(const QList<Bloc_Journal> &blocs, qsizetype numero, double acceleration)
+std::unique_ptr<Journal_A_Rejouer> Journal_A_Rejouer::Ouvrir(const QString &chemin, QString &erreur,
+                                                             QString &avertissement)
 {
-    if (numero + 1 >= blocs.size())
-        return 0;
-    const qint64 ecart = blocs[numero + 1].ms - blocs[numero].ms;
+    std::unique_ptr<Journal_A_Rejouer> journal(new Journal_A_Rejouer);
+    journal->m_chemin = chemin;
+    QFile &fichier = journal->m_fichier;
+    fichier.setFileName(chemin);
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        erreur = QStringLiteral("impossible de lire %1 : %2").arg(Guillemets(chemin), fichier.errorString());
+        return {};
+    }
+    QIODevice *source = &fichier;
+    if (fichier.isSequential()) {
+        QByteArray contenu;
+        for (QByteArray morceau; !(morceau = fichier.read(Morceau)).isEmpty();) {
+            contenu += morceau;
+            if (contenu.size() > Taille_Tube_Max) {
+                erreur =
+                    QStringLiteral("%1 dépasse %2 Mio").arg(Guillemets(chemin)).arg(Taille_Tube_Max >> 20);
+                return {};
+            }
+        }
+        journal->m_copie.setData(contenu);
+        journal->m_copie.open(QIODevice::ReadOnly);
+        source = &journal->m_copie;
+    }
+    Lecteur_Journal examen(*source);
+    bool un_bloc = false;
+    while (examen.Suivant())
+        un_bloc = true;
+    const QString probleme = !examen.Erreur().isEmpty() ? examen.Erreur()
+                             : un_bloc                  ? QString()
+                                                        : QStringLiteral("aucun bloc à rejouer");
+    if (!probleme.isEmpty() || !source->seek(0)) {
+        erreur = Guillemets(chemin) + QStringLiteral(", ")
+                 + (probleme.isEmpty() ? source->errorString() : probleme);
+        return {};
+    }
+    if (!examen.Avertissement().isEmpty())
+        avertissement = Guillemets(chemin) + QStringLiteral(", ") + examen.Avertissement();
+    journal->m_lecteur.emplace(*source, examen.Lus());
+    return journal;
+}
+
+QString Journal_A_Rejouer::Erreur() const
+{
+    if (m_lecteur->Erreur().isEmpty())
+        return {};
+    return QStringLiteral("%1, %2 (le fichier a changé depuis le début du rejeu)")
+        .arg(Guillemets(m_chemin), m_lecteur->Erreur());
+}
+
+qint64 Silence_Entre(qint64 ms, qint64 ms_suivant, double acceleration)
+{
+    const qint64 ecart = ms_suivant - ms;
     if (ecart <= 0)
         return 0;
     // Bounded while still a double: the quotient may be past what a qint64 holds.

@@ -76,18 +76,22 @@ public:
     Signaux_Arret &operator=(const Signaux_Arret &) = delete;
 
     bool Valide() const { return m_descripteur >= 0; }
+    int Descripteur() const { return m_descripteur; } // readable once a stop signal is waiting
 
-    // Waits until `echeance`; false when a stop signal came first.
+    // Waits until `echeance`; false when a stop signal came first. A signal already
+    // waiting is seen even when `echeance` has passed: with no pause between bursts
+    // every wait is already over, and this is still the loop's only look at them.
     bool Attendre(Horloge::time_point echeance) const
     {
         for (;;) {
             const auto maintenant = Horloge::now();
-            if (maintenant >= echeance)
-                return true;
-            const auto reste = std::chrono::ceil<milliseconds>(echeance - maintenant).count();
+            const qint64 reste =
+                maintenant >= echeance ? 0 : std::chrono::ceil<milliseconds>(echeance - maintenant).count();
             pollfd attente{m_descripteur, POLLIN, 0};
             if (poll(&attente, 1, int(std::min<qint64>(reste, 60'000))) > 0)
                 return false;
+            if (reste == 0)
+                return true;
         }
     }
 
@@ -96,11 +100,205 @@ private:
     int m_descripteur = -1;
 };
 
-struct Bilan
+// The options, with the file they name read: the bytes to send or the journal to
+// replay. `etat` is set when the program stops here (help, version, a mistake).
+struct Preparation
 {
-    qint64 envoyees = 0;
-    qint64 perdues = 0;
-    bool saturation_signalee = false;
+    Options options;
+    std::unique_ptr<Journal_A_Rejouer> journal;
+    std::optional<int> etat;
+};
+
+Preparation Preparer(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Analyse analyse = Analyser_Arguments(arguments);
+    Preparation preparation{analyse.options, {}, {}};
+    if (analyse.aide || analyse.version) {
+        std::fputs((analyse.aide ? Texte_Utilisation() : Texte_Version()).toUtf8().constData(), stdout);
+        preparation.etat = 0;
+        return preparation;
+    }
+    Options &options = preparation.options;
+    QString erreur = analyse.erreur;
+    if (erreur.isEmpty() && !options.fichier.isEmpty()) {
+        const Lecture_Octets lecture = Lire_Fichier_Octets(options.fichier, options.fichier_brut);
+        erreur = lecture.erreur;
+        options.octets = lecture.octets;
+    }
+    if (erreur.isEmpty() && options.motif == Motif::Rejeu) {
+        QString avertissement;
+        preparation.journal = Journal_A_Rejouer::Ouvrir(options.journal, erreur, avertissement);
+        if (!avertissement.isEmpty())
+            Dire_Erreur(avertissement);
+    }
+    if (!erreur.isEmpty()) {
+        Dire_Erreur(erreur);
+        std::fputs("Pour l'aide : orvanne-robot --aide\n", stderr);
+        preparation.etat = 2;
+    }
+    return preparation;
+}
+
+// The robot's end of the line and the symbolic link to it, if one was asked for.
+struct Bout_De_Ligne
+{
+    std::unique_ptr<Ligne> ligne;
+    std::unique_ptr<Lien_Symbolique> lien;
+};
+
+// The line made and announced; nothing when it or its link could not be made.
+std::optional<Bout_De_Ligne> Ouvrir_Ligne(const Options &options)
+{
+    QString erreur;
+    Bout_De_Ligne bout;
+    bout.ligne = options.peripherique.isEmpty()
+                     ? Ligne::Creer_Pseudo_Terminal(options.vitesse, erreur)
+                     : Ligne::Ouvrir_Peripherique(options.peripherique, options.vitesse, erreur);
+    if (!bout.ligne) {
+        Dire_Erreur(erreur);
+        return std::nullopt;
+    }
+    // The link first: once the device line is out, both paths work.
+    if (!options.lien.isEmpty()) {
+        bout.lien = Lien_Symbolique::Creer(options.lien, bout.ligne->Chemin(), erreur);
+        if (!bout.lien) {
+            Dire_Erreur(erreur);
+            return std::nullopt;
+        }
+    }
+    Dire(QStringLiteral("Périphérique : ") + bout.ligne->Chemin());
+    if (bout.lien)
+        Dire(QStringLiteral("Lien : %1 -> %2").arg(options.lien, bout.ligne->Chemin()));
+    return bout;
+}
+
+// The bursts sent at their times until the pattern or --duree is over, a stop signal
+// comes or the line fails, and what became of them.
+class Emission
+{
+public:
+    // `depart`: when the run began, from which --duree counts.
+    Emission(Ligne &ligne, const Signaux_Arret &signaux, const Options &options, Horloge::time_point depart)
+        : m_ligne(ligne)
+        , m_signaux(signaux)
+        , m_options(options)
+        , m_fin(options.duree_ms > 0 ? depart + milliseconds(options.duree_ms) : Horloge::time_point::max())
+        , m_prochaine(depart)
+    {
+    }
+
+    // The exit status: 0, or 1 when the line failed.
+    int Jouer(Generateur &generateur)
+    {
+        if (m_options.attendre_lecteur && m_ligne.Est_Pseudo_Terminal())
+            Attendre_Lecteur();
+        while (!m_arrete) {
+            // Made before its time comes: a replay reads the journal's lines meanwhile,
+            // and the burst leaves on time however long its line is.
+            const std::optional<Salve> salve = generateur.Suivante();
+            if (!m_signaux.Attendre(std::min(m_prochaine, m_fin))) {
+                m_arrete = true;
+                break;
+            }
+            const auto envoi = Horloge::now();
+            if (envoi >= m_fin || !salve || !Envoyer(*salve, envoi))
+                break;
+        }
+        if (!m_arrete) {
+            m_ligne.Attendre_Emission();
+            // The receiver at the other end still has the last burst to read.
+            if (m_ligne.Est_Pseudo_Terminal() && m_derniere_salve)
+                m_signaux.Attendre(*m_derniere_salve + Lecture_Finale);
+        }
+        return m_etat;
+    }
+
+    QString Resume() const
+    {
+        const bool blocs = m_options.motif == Motif::Rejeu;
+        QString resume = QStringLiteral("Arrêt : ") + Trames(m_envoyees, "envoyé", blocs);
+        if (m_perdues > 0)
+            resume += QStringLiteral(", %1 faute de lecteur").arg(Trames(m_perdues, "perdu", blocs));
+        return resume + QLatin1Char('.');
+    }
+
+private:
+    void Attendre_Lecteur()
+    {
+        if (!m_ligne.Lecteur_Present())
+            Dire(QStringLiteral("En attente qu'un programme ouvre %1 (Ctrl-C pour arrêter)…")
+                     .arg(m_ligne.Chemin()));
+        while (!m_arrete && !m_ligne.Lecteur_Present() && Horloge::now() < m_fin)
+            m_arrete = !m_signaux.Attendre(std::min(Horloge::now() + milliseconds(20), m_fin));
+        Noter_Lecteur(m_ligne.Lecteur_Present());
+        // A receiver discards what is waiting just after it opens the line: let
+        // it finish opening before the first burst.
+        m_prochaine = Horloge::now() + std::max(milliseconds(m_options.intervalle_ms), milliseconds(200));
+    }
+
+    void Noter_Lecteur(bool present)
+    {
+        if (present != m_lecteur && m_ligne.Est_Pseudo_Terminal())
+            Dire(present ? QStringLiteral("Le périphérique est ouvert : envoi des trames.")
+                         : QStringLiteral("Le périphérique n'est plus ouvert : les trames se "
+                                          "perdent jusqu'à sa réouverture."));
+        m_lecteur = present;
+    }
+
+    // One burst, begun at `envoi`; false when the run is over.
+    bool Envoyer(const Salve &salve, Horloge::time_point envoi)
+    {
+        m_ligne.Vider_Entree();
+        const Ligne::Envoi resultat = m_ligne.Envoyer(salve.octets, m_signaux.Descripteur(), m_fin);
+        if (resultat == Ligne::Envoi::Echec) {
+            Dire_Erreur(m_ligne.Message_Erreur());
+            m_etat = 1;
+            return false;
+        }
+        if (resultat == Ligne::Envoi::Interrompu) { // by a signal, or the end of --duree
+            m_arrete = !m_signaux.Attendre(Horloge::now());
+            return false;
+        }
+        Noter_Lecteur(resultat != Ligne::Envoi::Sans_Lecteur);
+        if (resultat == Ligne::Envoi::Envoye)
+            m_derniere_salve = Horloge::now(); // a large burst takes a while to go
+        if (resultat == Ligne::Envoi::Sature && !std::exchange(m_saturation_signalee, true))
+            Dire_Erreur(QStringLiteral("le programme au bout de la ligne ne lit plus : "
+                                       "ce qui est envoyé se perd"));
+        (resultat == Ligne::Envoi::Envoye ? m_envoyees : m_perdues) += salve.trames;
+        if (m_options.verbeux)
+            Dire(QStringLiteral("Salve : %1%2")
+                     .arg(QString::fromLatin1(salve.octets.toHex(' ').toUpper()),
+                          resultat == Ligne::Envoi::Envoye ? QString() : QStringLiteral(" (perdue)")));
+
+        // On a real line the burst takes time to leave (10 bits a byte, 8N1): the
+        // silence starts once it has. A replayed gap was measured between the reads
+        // at the receiver, which lag the sending by the same time each: it runs from
+        // the start of the sending.
+        const auto emission =
+            m_ligne.Est_Pseudo_Terminal()
+                ? milliseconds(0)
+                : milliseconds((salve.octets.size() * 10'000 + m_options.vitesse - 1) / m_options.vitesse);
+        m_prochaine = salve.silence_ms ? envoi + milliseconds(*salve.silence_ms)
+                                       : envoi + emission + milliseconds(m_options.intervalle_ms);
+        return true;
+    }
+
+    Ligne &m_ligne;
+    const Signaux_Arret &m_signaux;
+    const Options &m_options;
+    const Horloge::time_point m_fin; // of --duree
+    Horloge::time_point m_prochaine; // when the next burst is due
+    bool m_lecteur = false;          // a reader seen on the pseudo-terminal at the last look
+    bool m_arrete = false;           // by a signal
+    int m_etat = 0;
+    std::optional<Horloge::time_point> m_derniere_salve; // when the last to reach a reader was all out
+    qint64 m_envoyees = 0;
+    qint64 m_perdues = 0;
+    bool m_saturation_signalee = false;
 };
 
 } // namespace
@@ -110,149 +308,32 @@ int main(int argc, char **argv)
     // Before anything else, so no thread started later can catch them instead.
     const Signaux_Arret signaux;
 
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const Analyse analyse = Analyser_Arguments(arguments);
-    if (analyse.aide) {
-        std::fputs(Texte_Utilisation().toUtf8().constData(), stdout);
-        return 0;
-    }
-    if (analyse.version) {
-        std::fputs(Texte_Version().toUtf8().constData(), stdout);
-        return 0;
-    }
-    Options options = analyse.options;
-    QString erreur = analyse.erreur;
-    if (erreur.isEmpty() && !options.fichier.isEmpty()) {
-        const Lecture_Octets lecture = Lire_Fichier_Octets(options.fichier, options.fichier_brut);
-        erreur = lecture.erreur;
-        options.octets = lecture.octets;
-    }
-    if (erreur.isEmpty() && options.motif == Motif::Rejeu) {
-        const Lecture_Journal lecture = Lire_Fichier_Journal(options.journal);
-        erreur = lecture.erreur;
-        options.blocs = lecture.blocs;
-    }
-    if (!erreur.isEmpty()) {
-        Dire_Erreur(erreur);
-        std::fputs("Pour l'aide : orvanne-robot --aide\n", stderr);
-        return 2;
-    }
+    const Preparation preparation = Preparer(argc, argv);
+    if (preparation.etat)
+        return *preparation.etat;
     if (!signaux.Valide()) {
         Dire_Erreur(QStringLiteral("impossible de surveiller les signaux d'arrêt"));
         return 1;
     }
-
+    const Options &options = preparation.options;
     const auto depart = Horloge::now();
-    const auto fin = options.duree_ms > 0 ? depart + milliseconds(options.duree_ms)
-                                          : Horloge::time_point::max();
-
-    std::unique_ptr<Ligne> ligne =
-        options.peripherique.isEmpty()
-            ? Ligne::Creer_Pseudo_Terminal(options.vitesse, erreur)
-            : Ligne::Ouvrir_Peripherique(options.peripherique, options.vitesse, erreur);
-    if (!ligne) {
-        Dire_Erreur(erreur);
+    const std::optional<Bout_De_Ligne> bout = Ouvrir_Ligne(options);
+    if (!bout)
         return 1;
-    }
-    // The link first: once the device line is out, both paths work.
-    std::unique_ptr<Lien_Symbolique> lien;
-    if (!options.lien.isEmpty()) {
-        lien = Lien_Symbolique::Creer(options.lien, ligne->Chemin(), erreur);
-        if (!lien) {
-            Dire_Erreur(erreur);
-            return 1;
-        }
-    }
-    Dire(QStringLiteral("Périphérique : ") + ligne->Chemin());
-    if (lien)
-        Dire(QStringLiteral("Lien : %1 -> %2").arg(options.lien, ligne->Chemin()));
 
-    Generateur generateur(options);
+    Journal_A_Rejouer *journal = preparation.journal.get();
+    Generateur generateur(options,
+                          journal ? Source_Blocs([journal] { return journal->Suivant(); }) : Source_Blocs());
     if (options.motif == Motif::Aleatoire && !options.graine)
         Dire(QStringLiteral("Graine du hasard : %1 (pour rejouer ce tirage : --graine %1)")
                  .arg(generateur.Graine()));
 
-    const milliseconds intervalle(options.intervalle_ms);
-    auto prochaine = depart;
-    bool lecteur = false; // a reader seen on the pseudo-terminal at the last look
-    auto noter_lecteur = [&lecteur, &ligne](bool present) {
-        if (present != lecteur && ligne->Est_Pseudo_Terminal())
-            Dire(present ? QStringLiteral("Le périphérique est ouvert : envoi des trames.")
-                         : QStringLiteral("Le périphérique n'est plus ouvert : les trames se "
-                                          "perdent jusqu'à sa réouverture."));
-        lecteur = present;
-    };
-    bool arrete = false; // by a signal
-    if (options.attendre_lecteur && ligne->Est_Pseudo_Terminal()) {
-        if (!ligne->Lecteur_Present())
-            Dire(QStringLiteral("En attente qu'un programme ouvre %1 (Ctrl-C pour arrêter)…")
-                     .arg(ligne->Chemin()));
-        while (!arrete && !ligne->Lecteur_Present() && Horloge::now() < fin)
-            arrete = !signaux.Attendre(std::min(Horloge::now() + milliseconds(20), fin));
-        noter_lecteur(ligne->Lecteur_Present());
-        // A receiver discards what is waiting just after it opens the line: let
-        // it finish opening before the first burst.
-        prochaine = Horloge::now() + std::max(intervalle, milliseconds(200));
+    Emission emission(*bout->ligne, signaux, options, depart);
+    int etat = emission.Jouer(generateur);
+    if (journal && !journal->Erreur().isEmpty()) {
+        Dire_Erreur(journal->Erreur());
+        etat = 2;
     }
-
-    Bilan bilan;
-    int etat = 0;
-    std::optional<Horloge::time_point> derniere_salve; // the last one that reached a reader
-    while (!arrete) {
-        if (!signaux.Attendre(std::min(prochaine, fin))) {
-            arrete = true;
-            break;
-        }
-        const auto envoi = Horloge::now();
-        if (envoi >= fin)
-            break;
-        const std::optional<Salve> salve = generateur.Suivante();
-        if (!salve)
-            break;
-
-        ligne->Vider_Entree();
-        const Ligne::Envoi resultat = ligne->Envoyer(salve->octets);
-        if (resultat == Ligne::Envoi::Echec) {
-            Dire_Erreur(ligne->Message_Erreur());
-            etat = 1;
-            break;
-        }
-        noter_lecteur(resultat != Ligne::Envoi::Sans_Lecteur);
-        if (resultat == Ligne::Envoi::Envoye)
-            derniere_salve = envoi;
-        if (resultat == Ligne::Envoi::Sature && !std::exchange(bilan.saturation_signalee, true))
-            Dire_Erreur(QStringLiteral("le programme au bout de la ligne ne lit plus : "
-                                       "ce qui est envoyé se perd"));
-        (resultat == Ligne::Envoi::Envoye ? bilan.envoyees : bilan.perdues) += salve->trames;
-        if (options.verbeux)
-            Dire(QStringLiteral("Salve : %1%2")
-                     .arg(QString::fromLatin1(salve->octets.toHex(' ').toUpper()),
-                          resultat == Ligne::Envoi::Envoye ? QString() : QStringLiteral(" (perdue)")));
-
-        // On a real line the burst takes time to leave (10 bits a byte, 8N1): the
-        // silence starts once it has. A replayed gap was measured between the reads
-        // at the receiver, which lag the sending by the same time each: it runs from
-        // the start of the sending.
-        const auto emission =
-            ligne->Est_Pseudo_Terminal()
-                ? milliseconds(0)
-                : milliseconds((salve->octets.size() * 10'000 + options.vitesse - 1) / options.vitesse);
-        prochaine = salve->silence_ms ? envoi + milliseconds(*salve->silence_ms)
-                                      : envoi + emission + intervalle;
-    }
-    if (!arrete) {
-        ligne->Attendre_Emission();
-        // The receiver at the other end still has the last burst to read.
-        if (ligne->Est_Pseudo_Terminal() && derniere_salve)
-            signaux.Attendre(*derniere_salve + Lecture_Finale);
-    }
-
-    const bool blocs = options.motif == Motif::Rejeu;
-    QString resume = QStringLiteral("Arrêt : ") + Trames(bilan.envoyees, "envoyé", blocs);
-    if (bilan.perdues > 0)
-        resume += QStringLiteral(", %1 faute de lecteur").arg(Trames(bilan.perdues, "perdu", blocs));
-    Dire(resume + QLatin1Char('.'));
+    Dire(emission.Resume());
     return etat;
 }
