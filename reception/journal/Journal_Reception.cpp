@@ -1,5 +1,6 @@
 #include "Journal_Reception.h"
 
+#include "Format_Journal.h"
 #include "Sortie_Fichier.h"
 
 #include <QDateTime>
@@ -68,7 +69,8 @@ Echec Journal_Reception::Ouvrir(const QString &chemin, const QString &ligne)
     const QDateTime maintenant = QDateTime::currentDateTime();
     Echec echec = Ecrire(QStringLiteral("# Orvanne %1, journal commencé le %2 à %3 ; %4\n")
                              .arg(Version(), maintenant.toString(QStringLiteral("yyyy-MM-dd")),
-                                  maintenant.toString(QStringLiteral("HH:mm:ss.zzz")), Sur_Une_Ligne(ligne))
+                                  maintenant.toString(QLatin1String(Format_Journal::Forme_Heure)),
+                                  Sur_Une_Ligne(ligne))
                              .toUtf8());
     // Nothing was recorded yet: the journal did not begin rather than stopped.
     if (echec.cause == Cause::Journal_Ecriture_Echouee)
@@ -102,7 +104,7 @@ Echec Journal_Reception::Noter_Bloc(QByteArrayView octets)
     if (!Est_Ouvert() || octets.isEmpty())
         return {};
     static constexpr char Chiffres[] = "0123456789ABCDEF";
-    QByteArray ligne = "bloc " + Horodatage();
+    QByteArray ligne = Format_Journal::Mot_Bloc + (' ' + Horodatage());
     ligne.reserve(ligne.size() + 3 * octets.size() + 1);
     for (const char octet : octets) {
         const auto valeur = quint8(octet);
@@ -118,19 +120,21 @@ Echec Journal_Reception::Noter_Barre(int index, int valeur)
 {
     if (!Est_Ouvert())
         return {};
-    return Ecrire("barre " + QByteArray::number(index) + " = " + QByteArray::number(valeur) + '\n');
+    return Ecrire(Format_Journal::Mot_Barre + (' ' + QByteArray::number(index)) + " = "
+                  + QByteArray::number(valeur) + '\n');
 }
 
 Echec Journal_Reception::Commentaire(const QString &texte)
 {
     if (!Est_Ouvert())
         return {};
-    return Ecrire("# " + Horodatage() + ' ' + Sur_Une_Ligne(texte).toUtf8() + '\n');
+    return Ecrire(Format_Journal::Commentaire + (' ' + Horodatage()) + ' ' + Sur_Une_Ligne(texte).toUtf8()
+                  + '\n');
 }
 
 QByteArray Journal_Reception::Horodatage() const
 {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1() + ' '
+    return QTime::currentTime().toString(QLatin1String(Format_Journal::Forme_Heure)).toLatin1() + ' '
            + QByteArray::number(m_depuis.elapsed());
 }
 

@@ -3,7 +3,7 @@
 // receive cycle reads, as it is read, and the bars those blocks moved, so that a run
 // can be looked at again later or replayed into a receiver with the same timing.
 //
-// One record a line, its fields separated by single blanks; "#" starts a comment line.
+// One record a line (Format_Journal.h), read back by Lecteur_Journal:
 //   # Orvanne 1.0.0, journal commencé le 2026-12-24 à 15:04:05.120 ; périphérique ...
 //   bloc 15:04:05.223 103 FF 00 03 40    local time, ms since the journal began, bytes
 //   barre 3 = 64                          the block above moved bar 3 to 64

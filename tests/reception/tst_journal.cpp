@@ -4,6 +4,7 @@
 
 #include "Echec.h"
 #include "Journal_Reception.h"
+#include "Lecture_Journal.h"
 #include "Limite_Taille.h"
 #include "Tube_Nomme.h"
 
@@ -189,6 +190,39 @@ private Q_SLOTS:
                  Echec(Cause::Journal_Ecriture_Echouee,
                        {tube.Chemin(), "le programme qui lisait à l'autre bout s'est arrêté"}));
         QVERIFY(!journal.Est_Ouvert());
+    }
+
+    // What the receiver writes, the simulator's replay reads back with the same grammar:
+    // every block, its bytes and its time, in order; bars and comments passed over.
+    void relu_par_le_lecteur()
+    {
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(QStringLiteral("journal.txt"));
+        Journal_Reception journal;
+        QCOMPARE(journal.Ouvrir(chemin, Ligne_Serie), Echec());
+        const QList<QByteArray> blocs{QByteArray::fromHex("FF000340"), QByteArray(1, '\0'),
+                                      QByteArray::fromHex("00FF80FE7F0D0A"), QByteArray(3000, '\xAB')};
+        QCOMPARE(journal.Noter_Entree(QStringLiteral("périphérique /dev/pts/1\nligne")), Echec());
+        for (const QByteArray &bloc : blocs) {
+            QCOMPARE(journal.Noter_Bloc(bloc), Echec());
+            QCOMPARE(journal.Noter_Barre(3, 64), Echec());
+        }
+        QCOMPARE(journal.Noter_Perte(QStringLiteral("La liaison est perdue : # ; bloc 1")), Echec());
+        journal.Fermer();
+
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        Lecteur_Journal lecteur(fichier);
+        QList<QByteArray> relus;
+        qint64 ms_avant = 0;
+        while (const std::optional<Bloc_Journal> bloc = lecteur.Suivant()) {
+            QVERIFY(bloc->ms >= ms_avant);
+            ms_avant = bloc->ms;
+            relus << bloc->octets;
+        }
+        QCOMPARE(lecteur.Erreur(), QString());
+        QCOMPARE(lecteur.Avertissement(), QString());
+        QCOMPARE(relus, blocs);
     }
 
     // What stops a journal that was running: reported once, then nothing more is tried.

@@ -3,6 +3,7 @@
 // pattern, grouped into bursts, with the requested anomalies slipped in. Pure
 // logic with no clock and no line: the caller decides when each burst leaves.
 
+#include "Decodeur.h"
 #include "Options_Robot.h"
 #include "Rejeu.h"
 
@@ -14,7 +15,8 @@
 
 namespace Robot {
 
-inline constexpr int Barres_Adressables = 7; // bars 0 to 6; bar 7 is out of reach
+// The bars a frame can move, as the receiver counts them.
+inline constexpr int Barres_Adressables = Decodeur::Barres_Adressables;
 inline constexpr char Octet_Parasite = 0x55;
 
 // The robot's frame: FF 00 index value.

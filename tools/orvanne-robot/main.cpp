@@ -210,8 +210,8 @@ public:
         if (!m_arrete) {
             m_ligne.Attendre_Emission();
             // The receiver at the other end still has the last burst to read.
-            if (m_ligne.Est_Pseudo_Terminal() && m_derniere_salve)
-                m_signaux.Attendre(*m_derniere_salve + Lecture_Finale);
+            if (m_ligne.Est_Pseudo_Terminal() && m_une_salve_partie)
+                m_signaux.Attendre(m_derniere_salve + Lecture_Finale);
         }
         return m_etat;
     }
@@ -263,8 +263,10 @@ private:
             return false;
         }
         Noter_Lecteur(resultat != Ligne::Envoi::Sans_Lecteur);
-        if (resultat == Ligne::Envoi::Envoye)
+        if (resultat == Ligne::Envoi::Envoye) {
             m_derniere_salve = Horloge::now(); // a large burst takes a while to go
+            m_une_salve_partie = true;
+        }
         if (resultat == Ligne::Envoi::Sature && !std::exchange(m_saturation_signalee, true))
             Dire_Erreur(QStringLiteral("le programme au bout de la ligne ne lit plus : "
                                        "ce qui est envoyé se perd"));
@@ -295,7 +297,10 @@ private:
     bool m_lecteur = false;          // a reader seen on the pseudo-terminal at the last look
     bool m_arrete = false;           // by a signal
     int m_etat = 0;
-    std::optional<Horloge::time_point> m_derniere_salve; // when the last to reach a reader was all out
+    // When the last burst to reach a reader was all out, if one did. (Not an optional:
+    // GCC 12 at -O2 takes its value for uninitialised.)
+    Horloge::time_point m_derniere_salve{};
+    bool m_une_salve_partie = false;
     qint64 m_envoyees = 0;
     qint64 m_perdues = 0;
     bool m_saturation_signalee = false;
