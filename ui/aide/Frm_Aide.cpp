@@ -47,7 +47,7 @@ Frm_Aide::Frm_Aide(QWidget *parent) : QWidget(parent, Qt::Window)
     m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text1->setGeometry(Twips::Rectangle(120, 120, 9015, 6495));
-    Accessibilite::Aide(this);
+    Rendre_Accessible();
 
     Form_Load();
 }
@@ -144,4 +144,14 @@ void Frm_Aide::showEvent(QShowEvent *event)
 {
     Placement::Placer_Au_Premier_Affichage(this, false);
     QWidget::showEvent(event);
+}
+
+void Frm_Aide::Rendre_Accessible()
+{
+    Accessibilite::Appliquer(
+        this, {
+                  {"Text1", "Texte de l'aide",
+                   "Le contenu du fichier d'aide ; ce qui y est modifié n'est pas enregistré"},
+              });
+    Accessibilite::Nommer_Defilement(this, "Text1", QStringLiteral("l'aide"));
 }

@@ -11,6 +11,7 @@
 
 class QMessageBox;
 class QString;
+class QIcon;
 class QWidget;
 
 namespace Placement {
@@ -21,6 +22,9 @@ QRect Dans_Zone(QRect cadre, const QRect &zone);
 
 // A frame of `taille` centred on `centre`, then kept inside `zone`.
 QRect Centre_Sur(QSize taille, QPoint centre, const QRect &zone);
+
+// The program's icon, which every window shows.
+QIcon Icone_Programme();
 
 // Moves the window so that its frame is centred on its screen's available area.
 void Centrer_Sur_Ecran(QWidget *fenetre);

@@ -47,6 +47,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Names and descriptions for a screen reader (in a file of its own).
+    void Rendre_Accessible();
     void Form_Load();
     void Ajuster_Text1();
 

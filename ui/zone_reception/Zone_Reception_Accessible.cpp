@@ -1,5 +1,7 @@
 #include "Zone_Reception_Accessible.h"
 
+#include "Accessibilite.h"
+
 #include "Zone_Reception.h"
 
 #include <algorithm>
@@ -101,7 +103,7 @@ Zone_Reception_Accessible::Zone_Reception_Accessible(Zone_Reception *zone)
 
 void Zone_Reception_Accessible::Installer()
 {
-    QAccessible::installFactory(Fabrique);
+    Accessibilite::Installer_Fabrique(Fabrique);
 }
 
 Zone_Reception *Zone_Reception_Accessible::Zone() const

@@ -162,7 +162,7 @@ void Configuration::Creer_Boutons()
     m_a_propos_de->setObjectName(QStringLiteral("A_Propos_De"));
     m_a_propos_de->setToolTip(QStringLiteral("A propos de..."));
     m_a_propos_de->setGeometry(Twips::Rectangle(3600, 3360, 480, 480));
-    m_a_propos_de->setPixmap(QPixmap(QStringLiteral(":/icones/orvanne.png")));
+    m_a_propos_de->setPixmap(QPixmap(QStringLiteral(":/icones/orvanne.png"))); // loaded by Icone_Programme
     m_a_propos_de->setCursor(Qt::PointingHandCursor);
     m_a_propos_de->installEventFilter(this);
 

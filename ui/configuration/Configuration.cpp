@@ -1,6 +1,5 @@
 #include "Configuration.h"
 
-#include "Accessibilite.h"
 #include "Champs.h"
 #include "Echec.h"
 #include "Menu_Peripheriques.h"
@@ -22,13 +21,6 @@
 #include <QRadioButton>
 #include <QStringList>
 
-// The icon lives in this static library; without this call a program that links it
-// would drop the resource, as nothing else refers to it.
-static void Initialiser_Ressources()
-{
-    Q_INIT_RESOURCE(ressources);
-}
-
 namespace {
 
 // The entry a typed text names: the exact spelling first, then regardless of case
@@ -47,10 +39,9 @@ Configuration::Configuration(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
-    Initialiser_Ressources();
     setObjectName(QStringLiteral("Configuration"));
     setWindowTitle(QStringLiteral("Brelune Port Série"));
-    setWindowIcon(QIcon(QStringLiteral(":/icones/orvanne.png")));
+    setWindowIcon(Placement::Icone_Programme());
     setFixedSize(Twips::Taille(5295, 5805));
     Creer_Controles();
     Ajuster_Polices();
@@ -58,7 +49,7 @@ Configuration::Configuration(QWidget *parent)
     Menu_Peripheriques::Installer(
         this, m_option, [this] { Actualiser_Bulles_Ports(); },
         [this](const QString &message) { Signaler(message); });
-    Accessibilite::Configuration(this);
+    Rendre_Accessible();
     // A screen reader hears which device each port reaches from the start; the
     // tooltips say it once the window is shown.
     for (int i = 0; i < int(m_option.size()); ++i)

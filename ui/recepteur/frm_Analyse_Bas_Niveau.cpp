@@ -1,6 +1,5 @@
 #include "frm_Analyse_Bas_Niveau.h"
 
-#include "Accessibilite.h"
 #include "Boucle_Reception.h"
 #include "Champs.h"
 #include "Controles.h"
@@ -62,13 +61,13 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
 {
     setObjectName(QStringLiteral("frm_Analyse_Bas_Niveau"));
     setWindowTitle(QStringLiteral("Kessimo"));
-    setWindowIcon(QIcon(QStringLiteral(":/icones/orvanne.png")));
+    setWindowIcon(Placement::Icone_Programme());
     setFixedSize(Twips::Taille(5130, 7980));
 
     Creer_Controles();
     Ajuster_Polices();
     Ordonner_Tabulation();
-    Accessibilite::Recepteur(this);
+    Rendre_Accessible();
 
     connect(Bouton_Nomme("Command1"), &QPushButton::clicked, m_text2, &Zone_Reception::clear);
     connect(Bouton_Nomme("Command2"), &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Afficher_Aide);

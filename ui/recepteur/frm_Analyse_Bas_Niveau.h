@@ -94,6 +94,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Names and descriptions for a screen reader (in a file of its own).
+    void Rendre_Accessible();
     void Creer_Controles();
     void Ajuster_Polices();
     void Ordonner_Tabulation();

@@ -1,12 +1,28 @@
 #include "Placement.h"
 
+#include <QIcon>
+
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 
+// The icon lives in this static library; without this call a program that links it
+// would drop the resource, as nothing else refers to it.
+static void Initialiser_Ressources()
+{
+    Q_INIT_RESOURCE(ressources);
+}
+
 namespace Placement {
+
+QIcon Icone_Programme()
+{
+    static const bool chargees = (Initialiser_Ressources(), true);
+    Q_UNUSED(chargees);
+    return QIcon(QStringLiteral(":/icones/orvanne.png"));
+}
 
 namespace {
 

@@ -63,6 +63,8 @@ protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    // Names and descriptions for a screen reader (in a file of its own).
+    void Rendre_Accessible();
     // The setting field the list Combo1 + i stands for, with its name and its table.
     static const Variable::Champ &Champ_Liste(qsizetype i);
 

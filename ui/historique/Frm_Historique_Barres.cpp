@@ -38,7 +38,7 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
 {
     setObjectName(QStringLiteral("Frm_Historique_Barres"));
     setWindowTitle(QStringLiteral("Historique des barres"));
-    setWindowIcon(QIcon(QStringLiteral(":/icones/orvanne.png")));
+    setWindowIcon(Placement::Icone_Programme());
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_graphique = new Graphique_Barres(historique, this);
