@@ -1,7 +1,7 @@
 #include "Echec_Port.h"
 
+#include "Controle_Peripherique.h"
 #include "Identite_Peripherique.h"
-#include "Peripheriques.h"
 #include "Ports_Series.h"
 
 #include <QStringList>
@@ -33,7 +33,7 @@ Echec Ouverture(int port, const Echec &cause, bool reprise)
     QString pourquoi = cause.Message();
     switch (cause.cause) {
     case Cause::Peripherique_Absent: {
-        const QStringList presents = Peripheriques::Presents();
+        const QStringList presents = Controle_Peripherique::Presents();
         pourquoi += u' ' + Liste_Peripheriques_Presents(presents).Message() + u' '
                     + Conseil_Association(port, presents).Message();
         if (reprise)
@@ -44,7 +44,7 @@ Echec Ouverture(int port, const Echec &cause, bool reprise)
     }
     case Cause::Pas_Un_Port_Serie:
     case Cause::Lien_En_Boucle:
-        pourquoi += u' ' + Conseil_Association(port, Peripheriques::Presents()).Message();
+        pourquoi += u' ' + Conseil_Association(port, Controle_Peripherique::Presents()).Message();
         break;
     default: break;
     }

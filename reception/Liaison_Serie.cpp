@@ -1,6 +1,6 @@
 #include "Liaison_Serie.h"
 
-#include "Peripheriques.h"
+#include "Controle_Peripherique.h"
 #include "Reglages_Ligne.h"
 
 #include <QSerialPort>
@@ -60,7 +60,7 @@ Echec Liaison_Serie::Ouvrir_Liaison(const QString &chemin, const QString &settin
     const Reglages_Ligne::Lecture lecture = Reglages_Ligne::Lire(settings, flux);
     if (lecture.defaut)
         return lecture.defaut;
-    if (const Echec echec = Peripheriques::Avant_Ouverture(chemin))
+    if (const Echec echec = Controle_Peripherique::Avant_Ouverture(chemin))
         return echec;
 
     m_port->setPortName(chemin);
@@ -95,7 +95,7 @@ Echec Liaison_Serie::Ouverture_Refusee() const
     switch (m_port->error()) {
     case QSerialPort::DeviceNotFoundError: return Echec(Cause::Peripherique_Absent, {m_peripherique});
     case QSerialPort::PermissionError:
-        if (const Echec droits = Peripheriques::Droits(m_peripherique))
+        if (const Echec droits = Controle_Peripherique::Droits(m_peripherique))
             return droits;
         // Readable but refused: another program holds the device's lock or its
         // exclusive mode (on Windows every open port is exclusive).
@@ -103,7 +103,7 @@ Echec Liaison_Serie::Ouverture_Refusee() const
     case QSerialPort::UnsupportedOperationError:
         // A character device that takes no line settings at all (/dev/null) is
         // no serial port; a serial port that takes these ones not is another matter.
-        if (const Echec terminal = Peripheriques::Terminal(m_peripherique))
+        if (const Echec terminal = Controle_Peripherique::Terminal(m_peripherique))
             return terminal;
         return Echec(Cause::Parametres_Refuses, {m_peripherique, detail});
     default: return Echec(Cause::Reponse_Inattendue, {m_peripherique, detail});

@@ -1,6 +1,6 @@
 #include "Surveillance_Peripherique.h"
 
-#include "Peripheriques.h"
+#include "Controle_Peripherique.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ bool Surveillance_Peripherique::Surveiller(const QString &chemin, Reouverture re
         Arreter();
         return false;
     }
-    m_present = Peripheriques::Est_Present(m_chemin);
+    m_present = Controle_Peripherique::Est_Present(m_chemin);
     if (m_present) {
         m_essais_faits = 0;
         m_essai->start(Delai_Deja_Present);
@@ -129,7 +129,7 @@ void Surveillance_Peripherique::Dossier_Change()
     if (!m_active)
         return;
     Armer();
-    const bool present = Peripheriques::Est_Present(m_chemin);
+    const bool present = Controle_Peripherique::Est_Present(m_chemin);
     const bool revenu = present && !m_present;
     m_present = present;
     if (!present) {
@@ -145,7 +145,7 @@ void Surveillance_Peripherique::Essayer()
 {
     if (!m_active)
         return;
-    if (!Peripheriques::Est_Present(m_chemin)) {
+    if (!Controle_Peripherique::Est_Present(m_chemin)) {
         m_present = false;
         return;
     }

@@ -1,9 +1,9 @@
 // The sentences the receiver shows when its port fails, word for word: the link's
 // failure completed with the port number, the devices present and how to map the
 // port elsewhere. Users search the README and the web for these texts.
+#include "Controle_Peripherique.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
-#include "Peripheriques.h"
 #include "Ports_Series.h"
 #include "Reglages_Ligne.h"
 #include "Stockage_Temporaire.h"
@@ -41,7 +41,7 @@ void Tst_Echec_Port::ouverture_data()
     QTest::addColumn<QString>("texte");
 
     const QString fichier = Ports_Series::Fichier_Stockage();
-    const QStringList presents = Peripheriques::Presents();
+    const QStringList presents = Controle_Peripherique::Presents();
     const QString liste =
         presents.isEmpty() ? QStringLiteral("Aucun périphérique série n'est présent sur cette machine.")
                            : QStringLiteral("Périphériques série présents : %1.").arg(presents.join(", "));

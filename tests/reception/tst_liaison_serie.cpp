@@ -1,8 +1,8 @@
 // The serial link against a real line: a pseudo-terminal plays the robot's end.
 // The link is given device paths directly; it needs no settings store.
+#include "Controle_Peripherique.h"
 #include "Echec_Lisible.h"
 #include "Liaison_Serie.h"
-#include "Peripheriques.h"
 #include "Pty.h"
 
 #include <QSerialPort>
@@ -98,9 +98,9 @@ Echec Tst_Liaison_Serie::Ouvrir(const QString &settings, int flux)
 
 void Tst_Liaison_Serie::presence_du_peripherique()
 {
-    QVERIFY(!Peripheriques::Est_Present(QStringLiteral("/dev/orvanne-absent")));
-    QVERIFY(Peripheriques::Est_Present(m_pty->Chemin_Esclave()));
-    const QStringList presents = Peripheriques::Presents();
+    QVERIFY(!Controle_Peripherique::Est_Present(QStringLiteral("/dev/orvanne-absent")));
+    QVERIFY(Controle_Peripherique::Est_Present(m_pty->Chemin_Esclave()));
+    const QStringList presents = Controle_Peripherique::Presents();
     QVERIFY(!presents.contains(QStringLiteral("/dev/orvanne-absent")));
     QVERIFY(std::is_sorted(presents.cbegin(), presents.cend()));
 }

@@ -1,8 +1,8 @@
 // The devices present and their stable names. The machine running the tests has no
 // adapter to show, so pseudo-terminals stand for the devices and a folder of
 // symbolic links made here stands for /dev/serial/by-id.
+#include "Controle_Peripherique.h"
 #include "Liste_Peripheriques.h"
-#include "Peripheriques.h"
 #include "Pty.h"
 
 #include <QtTest>
@@ -179,8 +179,8 @@ void Tst_Liste_Peripheriques::dossier_choisi_par_defaut()
     QCOMPARE(Liste_Peripheriques::Nom_A_Garder(m_second.Chemin_Esclave()),
              Lien("usb-Prolific_PL2303-if00-port0"));
     // A failure message names the same devices the menus offer.
-    QVERIFY(Peripheriques::Presents().contains(m_second.Chemin_Esclave()));
-    QVERIFY(!Peripheriques::Presents().contains(m_sans_lien.Chemin_Esclave()));
+    QVERIFY(Controle_Peripherique::Presents().contains(m_second.Chemin_Esclave()));
+    QVERIFY(!Controle_Peripherique::Presents().contains(m_sans_lien.Chemin_Esclave()));
     Liste_Peripheriques::Changer_Dossier_Liens_Stables({});
     QCOMPARE(Liste_Peripheriques::Dossier_Liens_Stables(), QStringLiteral("/dev/serial/by-id"));
 }

@@ -1,8 +1,8 @@
 #include "Menu_Peripheriques.h"
 
+#include "Controle_Peripherique.h"
 #include "Echec.h"
 #include "Liste_Peripheriques.h"
-#include "Peripheriques.h"
 #include "Ports_Series.h"
 
 #include <QContextMenuEvent>
@@ -124,7 +124,7 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
         menu->addAction(Echec(Cause::Aucun_Peripherique_Present).Message())->setEnabled(false);
     if (!actuelle_listee) {
         // The port's device is not among those listed: the menu still says which it is.
-        const bool present = Peripheriques::Est_Present(actuelle.chemin);
+        const bool present = Controle_Peripherique::Est_Present(actuelle.chemin);
         QAction *action = menu->addAction(
             present ? actuelle.chemin : QStringLiteral("%1 (absent en ce moment)").arg(actuelle.chemin));
         action->setCheckable(true);

@@ -1,7 +1,7 @@
 #include "Textes_Port.h"
 
+#include "Controle_Peripherique.h"
 #include "Liste_Peripheriques.h"
-#include "Peripheriques.h"
 #include "Ports_Series.h"
 
 #include <QFileInfo>
@@ -28,13 +28,13 @@ QString Description(const Ports_Series::Correspondance &c, bool present)
 QString Textes_Port::Description(int port)
 {
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
-    return ::Description(c, c.valide && Peripheriques::Est_Present(c.chemin));
+    return ::Description(c, c.valide && Controle_Peripherique::Est_Present(c.chemin));
 }
 
 Textes_Port::Textes Textes_Port::Decrire(int port, const QString &fichier)
 {
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
-    const bool present = c.valide && Peripheriques::Est_Present(c.chemin);
+    const bool present = c.valide && Controle_Peripherique::Est_Present(c.chemin);
     const QString numero = QString::number(port);
     Textes t{{}, ::Description(c, present)};
     if (!c.valide) {

@@ -1,7 +1,7 @@
 #include "Frm_Historique_Barres.h"
 
 #include "Couleurs_Barres.h"
-#include "Fichier_Vidage.h"
+#include "Enregistrement_Fichier.h"
 #include "Graphique_Barres.h"
 #include "Historique_Barres.h"
 #include "Placement.h"
@@ -112,8 +112,8 @@ void Frm_Historique_Barres::Pause_Click()
 
 Echec Frm_Historique_Barres::Exporter_Csv(const QString &chemin) const
 {
-    return Fichier_Vidage::Ecrire_Fichier(chemin, m_historique.Texte_Csv().toUtf8(),
-                                          Cause::Historique_Export_Echoue);
+    return Enregistrement_Fichier::Ecrire_Fichier(chemin, m_historique.Texte_Csv().toUtf8(),
+                                                  Cause::Historique_Export_Echoue);
 }
 
 void Frm_Historique_Barres::Exporter_Click()
@@ -124,10 +124,10 @@ void Frm_Historique_Barres::Exporter_Click()
                                      QStringLiteral("Fichiers CSV (*.csv)"));
     if (chemin.isEmpty())
         return;
-    Fichier_Vidage::Ecrire_Fichier_Puis(this, chemin, m_historique.Texte_Csv().toUtf8(),
-                                        Cause::Historique_Export_Echoue, [this](const Echec &echec) {
-                                            if (echec)
-                                                Fichier_Vidage::Signaler_Echec(
-                                                    this, QStringLiteral("Message_Historique"), echec);
-                                        });
+    Enregistrement_Fichier::Ecrire_Fichier_Puis(
+        this, chemin, m_historique.Texte_Csv().toUtf8(), Cause::Historique_Export_Echoue,
+        [this](const Echec &echec) {
+            if (echec)
+                Enregistrement_Fichier::Signaler_Echec(this, QStringLiteral("Message_Historique"), echec);
+        });
 }

@@ -1,6 +1,6 @@
 #include "Tenue_Journal.h"
 
-#include "Fichier_Vidage.h"
+#include "Enregistrement_Fichier.h"
 #include "Journal_Reception.h"
 #include "Placement.h"
 #include "Session_Reception.h"
@@ -25,9 +25,9 @@ Tenue_Journal::Tenue_Journal(QWidget *fenetre, Session_Reception &session, Zone_
         const QString nom =
             QStringLiteral("journal-%1.txt")
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        Fichier_Vidage::Demander_Fichier(m_fenetre,
-                                         QStringLiteral("Enregistrer la réception dans un journal"), nom,
-                                         [this](const QString &chemin) { Demarrer_Et_Dire(chemin); });
+        Enregistrement_Fichier::Demander_Fichier(
+            m_fenetre, QStringLiteral("Enregistrer la réception dans un journal"), nom,
+            [this](const QString &chemin) { Demarrer_Et_Dire(chemin); });
     });
 }
 

@@ -55,7 +55,7 @@ public:
     QString Ligne(int numero) const;
     int Hauteur_Ligne() const;
 
-    // Saving what was received (the dialog and the writing are Fichier_Vidage's).
+    // Saving what was received (the dialog and the writing are Enregistrement_Fichier's).
     // Writes what the area holds as UTF-8, after one line saying so when older text was
     // dropped; the file is replaced only once complete. The area is left as it was.
     Echec Enregistrer_Vidage(const QString &chemin) const;

@@ -5,7 +5,7 @@
 
 #include "Banc_Zone.h"
 #include "Ecriture_Tube.h"
-#include "Fichier_Vidage.h"
+#include "Enregistrement_Fichier.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
 #include "Journal_Reception.h"
@@ -111,9 +111,9 @@ void Tst_Cibles_Ecriture::tube_sans_figer()
 
     Tube_Nomme tube;
     QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
-    Fichier_Vidage::Definir_Choix_Fichier(
+    Enregistrement_Fichier::Definir_Choix_Fichier(
         [&tube](const QString &, const QString &) { return tube.Chemin(); });
-    const auto oublier = qScopeGuard([] { Fichier_Vidage::Definir_Choix_Fichier({}); });
+    const auto oublier = qScopeGuard([] { Enregistrement_Fichier::Definir_Choix_Fichier({}); });
     Banc banc;
     const QString texte = QStringLiteral("FF 0 3 40 ").repeated(30'000); // 300 kB
     banc.zone->appendText(texte);

@@ -6,7 +6,7 @@
 #include "Demarrage.h"
 #include "Echec.h"
 #include "Echec_Lisible.h"
-#include "Fichier_Vidage.h"
+#include "Enregistrement_Fichier.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Session_Reception.h"
@@ -471,9 +471,9 @@ void Tst_Demarrage::signal_de_fin()
     // More than a pipe holds, to a reader that never reads.
     Tube_Nomme tube;
     QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
-    Fichier_Vidage::Definir_Choix_Fichier(
+    Enregistrement_Fichier::Definir_Choix_Fichier(
         [&tube](const QString &, const QString &) { return tube.Chemin(); });
-    const auto oublier = qScopeGuard([] { Fichier_Vidage::Definir_Choix_Fichier({}); });
+    const auto oublier = qScopeGuard([] { Enregistrement_Fichier::Definir_Choix_Fichier({}); });
     if (pendant_un_vidage) {
         recepteur->Zone().appendText(QStringLiteral("FF 0 3 40 ").repeated(30'000));
         recepteur->Zone().Enregistrer_Vidage_Sous();

@@ -5,7 +5,7 @@
 // while reception goes on.
 
 #include "Boucle_Reception.h"
-#include "Fichier_Vidage.h"
+#include "Enregistrement_Fichier.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
@@ -63,7 +63,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Fichier_Vidage::Definir_Choix_Fichier({});
+        Enregistrement_Fichier::Definir_Choix_Fichier({});
         m_fenetre.reset();
         m_robot.reset();
     }
@@ -139,7 +139,7 @@ private Q_SLOTS:
 
     void depuis_le_menu()
     {
-        Fichier_Vidage::Definir_Choix_Fichier([this](const QString &titre, const QString &propose) {
+        Enregistrement_Fichier::Definir_Choix_Fichier([this](const QString &titre, const QString &propose) {
             m_titre = titre;
             m_propose = propose;
             return m_chemin;
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(!m_fenetre->Session().Journal().Est_Ouvert());
         QVERIFY(!m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Journal")));
 
-        Fichier_Vidage::Definir_Choix_Fichier(
+        Enregistrement_Fichier::Definir_Choix_Fichier(
             [](const QString &, const QString &) { return QStringLiteral("/dev/full"); });
         std::unique_ptr<QMenu> menu(m_fenetre->Zone().Creer_Menu_Contextuel());
         menu->findChild<QAction *>(QStringLiteral("Commencer_Journal"))->trigger();

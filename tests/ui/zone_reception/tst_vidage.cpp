@@ -3,7 +3,7 @@
 // that leave the area, and any file already there, as they were.
 
 #include "Banc_Zone.h"
-#include "Fichier_Vidage.h"
+#include "Enregistrement_Fichier.h"
 #include "Limite_Taille.h"
 #include "Zone_Reception.h"
 
@@ -37,14 +37,15 @@ struct Choix_Impose
 {
     explicit Choix_Impose(QString reponse)
     {
-        Fichier_Vidage::Definir_Choix_Fichier([this, reponse](const QString &t, const QString &propose) {
-            titre = t;
-            nom_propose = propose;
-            ++demandes;
-            return reponse;
-        });
+        Enregistrement_Fichier::Definir_Choix_Fichier(
+            [this, reponse](const QString &t, const QString &propose) {
+                titre = t;
+                nom_propose = propose;
+                ++demandes;
+                return reponse;
+            });
     }
-    ~Choix_Impose() { Fichier_Vidage::Definir_Choix_Fichier({}); }
+    ~Choix_Impose() { Enregistrement_Fichier::Definir_Choix_Fichier({}); }
     QString titre, nom_propose;
     int demandes = 0;
 };

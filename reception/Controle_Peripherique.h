@@ -1,14 +1,15 @@
 #pragma once
-// What the system can tell about a serial device without the link holding it:
-// the devices present, and the checks that give a failure its true cause
-// (absent, a link that cannot be followed, not a serial port, no right to read).
+// The checks made on a serial device around its opening, without the link holding
+// it, which give a failure its true cause (absent, a link that cannot be followed,
+// not a serial port, someone's terminal, no right to read); and the paths of the
+// devices present, as the device menus list them (Liste_Peripheriques).
 
 #include "Echec.h"
 
 #include <QString>
 #include <QStringList>
 
-namespace Peripheriques {
+namespace Controle_Peripherique {
 
 // The serial devices present on this machine (system location, e.g. "/dev/ttyUSB0"),
 // sorted: those the system lists, and those a stable link leads to.
@@ -31,4 +32,4 @@ Echec Droits(const QString &chemin);
 // not a terminal at all (/dev/null); Aucune when it is one.
 Echec Terminal(const QString &chemin);
 
-} // namespace Peripheriques
+} // namespace Controle_Peripherique

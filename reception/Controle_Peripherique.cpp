@@ -1,8 +1,8 @@
-#include "Peripheriques.h"
+#include "Controle_Peripherique.h"
 
 #include "Liste_Peripheriques.h"
 
-namespace Peripheriques {
+namespace Controle_Peripherique {
 
 QStringList Presents()
 {
@@ -14,4 +14,4 @@ QStringList Presents()
     return presents;
 }
 
-} // namespace Peripheriques
+} // namespace Controle_Peripherique

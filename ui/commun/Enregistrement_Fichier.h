@@ -1,8 +1,7 @@
 #pragma once
-// Saving what was received: the French file dialog that asks where, and the safe write
-// of a dump (also used for the bar history's export). Kept apart from the reception
-// area so that the journal can ask for a file the same way and so that writing a file
-// needs no view.
+// Saving to a file the user picks: the French file dialog that asks where, the safe
+// write that never makes the window wait, and the message when it fails. Used by the
+// dump of the reception area, the journal and the bar history's export.
 
 #include "Echec.h"
 
@@ -14,7 +13,7 @@
 class QObject;
 class QWidget;
 
-namespace Fichier_Vidage {
+namespace Enregistrement_Fichier {
 
 // Asks where to save in a French file dialog that does not stop reception, then calls
 // `suite` with the path (not at all when the user gives up, or `contexte` is gone).
@@ -38,18 +37,7 @@ Echec Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cau
 void Ecrire_Fichier_Puis(QObject *contexte, const QString &chemin, QByteArray contenu, Cause cause,
                          const std::function<void(const Echec &)> &fin);
 
-// A dump's bytes: `texte` as UTF-8, after one line saying so when older text was
-// dropped (`debut_perdu`).
-QByteArray Contenu_Vidage(const QString &texte, bool debut_perdu);
-
-// Writes a dump to `chemin` with Ecrire_Fichier.
-Echec Ecrire(const QString &chemin, const QString &texte, bool debut_perdu);
-
-// "Enregistrer le vidage sous" with a dated name; the dump that `contenu` gives is
-// written with Ecrire_Fichier_Puis, and a failure is told in a message box over `contexte`.
-void Enregistrer_Sous(QWidget *contexte, const std::function<QByteArray()> &contenu);
-
 // A save's failure, in a message box named `nom` over `contexte`'s window, with its title.
 void Signaler_Echec(QWidget *contexte, const QString &nom, const Echec &echec);
 
-} // namespace Fichier_Vidage
+} // namespace Enregistrement_Fichier

@@ -1,4 +1,4 @@
-#include "Fichier_Vidage.h"
+#include "Enregistrement_Fichier.h"
 
 #include "Ecriture_Tube.h"
 #include "Placement.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-Fichier_Vidage::Choix_Fichier &Choix_Remplace()
+Enregistrement_Fichier::Choix_Fichier &Choix_Remplace()
 {
-    static Fichier_Vidage::Choix_Fichier choix;
+    static Enregistrement_Fichier::Choix_Fichier choix;
     return choix;
 }
 
@@ -33,17 +33,16 @@ QString &Dernier_Dossier()
     return dossier;
 }
 
-constexpr auto Ligne_Debut_Perdu = "# Le début de la réception manque : la zone n'en gardait que la fin.\n";
-
 } // namespace
 
-void Fichier_Vidage::Definir_Choix_Fichier(Choix_Fichier choix)
+void Enregistrement_Fichier::Definir_Choix_Fichier(Choix_Fichier choix)
 {
     Choix_Remplace() = std::move(choix);
 }
 
-void Fichier_Vidage::Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
-                                      const std::function<void(const QString &)> &suite)
+void Enregistrement_Fichier::Demander_Fichier(QWidget *contexte, const QString &titre,
+                                              const QString &nom_propose,
+                                              const std::function<void(const QString &)> &suite)
 {
     const QString propose = QDir(Dernier_Dossier()).filePath(nom_propose);
     const auto retenir = [suite](const QString &chemin) {
@@ -130,7 +129,7 @@ int Ouvrir_Special(const QString &chemin, Cause cause, Echec &echec)
 
 } // namespace
 
-Echec Fichier_Vidage::Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause)
+Echec Enregistrement_Fichier::Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause)
 {
     if (const QString refus = Sortie_Fichier::Cible_Refusee(chemin); !refus.isEmpty())
         return {cause, {QDir::toNativeSeparators(chemin), refus}};
@@ -157,8 +156,9 @@ Echec Fichier_Vidage::Ecrire_Fichier(const QString &chemin, const QByteArray &co
     return numero == 0 ? Echec() : Echec_Ecriture(cause, chemin, numero, {});
 }
 
-void Fichier_Vidage::Ecrire_Fichier_Puis(QObject *contexte, const QString &chemin, QByteArray contenu,
-                                         Cause cause, const std::function<void(const Echec &)> &fin)
+void Enregistrement_Fichier::Ecrire_Fichier_Puis(QObject *contexte, const QString &chemin,
+                                                 QByteArray contenu, Cause cause,
+                                                 const std::function<void(const Echec &)> &fin)
 {
     if (!Est_Special(chemin) || !Sortie_Fichier::Cible_Refusee(chemin).isEmpty()) {
         fin(Ecrire_Fichier(chemin, contenu, cause));
@@ -185,32 +185,7 @@ void Fichier_Vidage::Ecrire_Fichier_Puis(QObject *contexte, const QString &chemi
         contexte);
 }
 
-QByteArray Fichier_Vidage::Contenu_Vidage(const QString &texte, bool debut_perdu)
-{
-    return (debut_perdu ? QByteArray(Ligne_Debut_Perdu) : QByteArray()) + texte.toUtf8();
-}
-
-Echec Fichier_Vidage::Ecrire(const QString &chemin, const QString &texte, bool debut_perdu)
-{
-    return Ecrire_Fichier(chemin, Contenu_Vidage(texte, debut_perdu), Cause::Vidage_Ecriture_Echouee);
-}
-
-void Fichier_Vidage::Enregistrer_Sous(QWidget *contexte, const std::function<QByteArray()> &contenu)
-{
-    const QString nom = QStringLiteral("vidage-%1.txt")
-                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    Demander_Fichier(contexte, QStringLiteral("Enregistrer le vidage sous"), nom,
-                     [contexte, contenu](const QString &chemin) {
-                         Ecrire_Fichier_Puis(contexte, chemin, contenu(), Cause::Vidage_Ecriture_Echouee,
-                                             [contexte](const Echec &echec) {
-                                                 if (echec)
-                                                     Signaler_Echec(contexte,
-                                                                    QStringLiteral("Message_Vidage"), echec);
-                                             });
-                     });
-}
-
-void Fichier_Vidage::Signaler_Echec(QWidget *contexte, const QString &nom, const Echec &echec)
+void Enregistrement_Fichier::Signaler_Echec(QWidget *contexte, const QString &nom, const Echec &echec)
 {
     // Plain text: the path is the user's, and may look like markup.
     QMessageBox *boite =

@@ -1,4 +1,4 @@
-#include "Peripheriques.h"
+#include "Controle_Peripherique.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace Peripheriques {
+namespace Controle_Peripherique {
 
 namespace {
 
@@ -120,4 +120,4 @@ Echec Terminal(const QString &chemin)
     return terminal ? Echec() : Echec(Cause::Pas_Un_Port_Serie, {chemin});
 }
 
-} // namespace Peripheriques
+} // namespace Controle_Peripherique

@@ -1,8 +1,8 @@
-#include "Peripheriques.h"
+#include "Controle_Peripherique.h"
 
 #include <QSerialPortInfo>
 
-namespace Peripheriques {
+namespace Controle_Peripherique {
 
 // Windows names its ports (COM3) rather than giving them paths in a file system.
 bool Est_Present(const QString &chemin)
@@ -32,4 +32,4 @@ Echec Terminal(const QString &)
     return {};
 }
 
-} // namespace Peripheriques
+} // namespace Controle_Peripherique
