@@ -150,11 +150,41 @@ QString Texte_Simple(QString texte, bool &autre_type)
 
 // The value after "=": blanks around it dropped, quotes and escapes undone, and a list
 // where unquoted commas cut it.
-QVariant Valeur_Lue(QByteArrayView octets, bool &autre_type)
+// The escape that starts at `octets[i]`, just after its backslash, added to `courant`,
+// `i` moved past it. False when the value ends inside it: then its last blanks stay.
+bool Lire_Echappement(QByteArrayView octets, qsizetype &i, QString &courant)
 {
     static constexpr char Echappements[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
                                                {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                                {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    const qsizetype fin = octets.size();
+    if (i >= fin)
+        return false;
+    const char code = octets[i++];
+    for (const auto &e : Echappements) {
+        if (code == e[0]) {
+            courant += QLatin1Char(e[1]);
+            return true;
+        }
+    }
+    if (code == 'x' || Chiffre(code, 8) >= 0) {
+        const int base = code == 'x' ? 16 : 8;
+        if (code == 'x' && (i >= fin || Chiffre(octets[i], 16) < 0))
+            return i < fin; // "\x" without a digit stands for nothing
+        char16_t valeur = code == 'x' ? 0 : char16_t(code - '0');
+        while (i < fin && Chiffre(octets[i], base) >= 0)
+            valeur = char16_t(valeur * base + Chiffre(octets[i++], base));
+        courant += QChar(valeur);
+        return i < fin;
+    }
+    if ((code == '\n' || code == '\r') && i < fin && (octets[i] == '\n' || octets[i] == '\r')
+        && octets[i] != code)
+        ++i;
+    return true;
+}
+
+QVariant Valeur_Lue(QByteArrayView octets, bool &autre_type)
+{
     QStringDecoder utf8(QStringDecoder::Utf8);
     QStringList liste;
     bool est_liste = false;
@@ -177,40 +207,10 @@ QVariant Valeur_Lue(QByteArrayView octets, bool &autre_type)
     while (i < fin) {
         const char c = octets[i];
         if (c == '\\') {
-            if (++i >= fin) {
+            ++i;
+            if (!Lire_Echappement(octets, i, courant)) {
                 couper_a_la_fin = false;
                 break;
-            }
-            const char code = octets[i++];
-            bool simple = false;
-            for (const auto &e : Echappements) {
-                if (code == e[0]) {
-                    courant += QLatin1Char(e[1]);
-                    simple = true;
-                    break;
-                }
-            }
-            if (!simple && (code == 'x' || Chiffre(code, 8) >= 0)) {
-                const int base = code == 'x' ? 16 : 8;
-                if (code == 'x' && (i >= fin || Chiffre(octets[i], 16) < 0)) {
-                    if (i >= fin) {
-                        couper_a_la_fin = false;
-                        break;
-                    }
-                    limite = courant.size(); // "\x" without a digit stands for nothing
-                    continue;
-                }
-                char16_t valeur = code == 'x' ? 0 : char16_t(code - '0');
-                while (i < fin && Chiffre(octets[i], base) >= 0)
-                    valeur = char16_t(valeur * base + Chiffre(octets[i++], base));
-                courant += QChar(valeur);
-                if (i >= fin) {
-                    couper_a_la_fin = false;
-                    break;
-                }
-            } else if (!simple && (code == '\n' || code == '\r')) {
-                if (i < fin && (octets[i] == '\n' || octets[i] == '\r') && octets[i] != code)
-                    ++i;
             }
             limite = courant.size();
         } else if (c == '"') {

@@ -166,14 +166,16 @@ bool Installer_Traductions()
 Fenetres_Principales &Main()
 {
     Liberer();
-    // 1. The eight settings, from the store or the first-run defaults.
+    // The eight settings, from the store or the first-run defaults; what went wrong
+    // reading them is told by the receiver, first, when reception begins.
     const Echec lecture = Stockage::Charger_Parametres();
-    // 2 and 3. The configuration window, then the receiver, hidden, tied together.
+    // Both windows exist from here on, the receiver still hidden, tied together.
     g_fenetres = new Fenetres_Principales;
     g_fenetres->Fenetre_Recepteur()->Prevenir_Au_Demarrage(lecture);
-    // 4 to 6. The lists filled, the configuration window shown with the settings.
+    // The configuration window with its lists filled and the settings shown...
     g_fenetres->Presenter_Configuration();
-    // 7. Straight on into reception: the configuration window hides, the receiver shows.
+    // ...then straight on into reception, as if the user had left it at once: the
+    // configuration window hides, the receiver shows.
     g_fenetres->Fenetre_Configuration()->Analyse_Bas_Niveau_Click();
     return *g_fenetres;
 }
