@@ -1,12 +1,13 @@
 #include "Controle_Peripherique.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -39,17 +40,28 @@ QString Groupe_Du_Peripherique(const QString &chemin)
 
 #ifdef Q_OS_LINUX
 // A process that has the terminal numbered `numero` as its controlling terminal
-// (field 7 of /proc/PID/stat): the program name and the process number.
+// (field 7 of /proc/PID/stat): the program name and the process number. Read with
+// the system's own calls: it runs at every opening, over every process.
 std::optional<std::pair<QString, QString>> Session_Du_Terminal(dev_t numero)
 {
-    const QStringList processus = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : processus) {
-        if (pid.isEmpty() || !pid.front().isDigit())
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return std::nullopt;
+    std::optional<std::pair<QString, QString>> trouve;
+    while (const dirent *entree = ::readdir(proc)) {
+        if (entree->d_name[0] < '1' || entree->d_name[0] > '9')
             continue;
-        QFile fichier(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!fichier.open(QIODevice::ReadOnly))
+        char chemin[sizeof entree->d_name + 16];
+        std::snprintf(chemin, sizeof chemin, "/proc/%s/stat", entree->d_name);
+        const int fd = ::open(chemin, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        const QByteArray etat = fichier.read(4096);
+        char tampon[512];
+        const ssize_t lus = ::read(fd, tampon, sizeof tampon - 1);
+        ::close(fd);
+        if (lus <= 0)
+            continue;
+        const QByteArray etat(tampon, qsizetype(lus));
         // "PID (name) state ppid pgrp session tty_nr ...": the name may hold blanks and
         // parentheses, so the fields are counted after its last parenthesis.
         const qsizetype ouverte = etat.indexOf('('), fermee = etat.lastIndexOf(')');
@@ -62,10 +74,14 @@ std::optional<std::pair<QString, QString>> Session_Du_Terminal(dev_t numero)
             continue;
         const unsigned int majeur = (terminal >> 8) & 0xfff;
         const unsigned int mineur = (terminal & 0xff) | ((terminal >> 12) & 0xfff00);
-        if (majeur == major(numero) && mineur == minor(numero))
-            return std::pair{QString::fromLocal8Bit(etat.mid(ouverte + 1, fermee - ouverte - 1)), pid};
+        if (majeur == major(numero) && mineur == minor(numero)) {
+            trouve = std::pair{QString::fromLocal8Bit(etat.mid(ouverte + 1, fermee - ouverte - 1)),
+                               QString::fromLatin1(entree->d_name)};
+            break;
+        }
     }
-    return std::nullopt;
+    ::closedir(proc);
+    return trouve;
 }
 #endif
 

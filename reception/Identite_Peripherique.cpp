@@ -7,9 +7,40 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
+#ifdef Q_OS_LINUX
+// What the USB device above the tty numbered `numero` says it is, read from sysfs as
+// the system lists it: the same answer QSerialPortInfo gives, without enumerating
+// every port (tens of milliseconds, at every opening).
+QString Usb(quint64 numero)
+{
+    const QString noeud =
+        QStringLiteral("/sys/dev/char/%1:%2").arg(major(dev_t(numero))).arg(minor(dev_t(numero)));
+    QString dossier = QFileInfo(noeud + QStringLiteral("/device")).canonicalFilePath();
+    const auto lire = [](const QString &fichier) {
+        QFile f(fichier);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+    };
+    for (int niveau = 0; !dossier.isEmpty() && niveau < 6; ++niveau) {
+        if (QFileInfo::exists(dossier + QStringLiteral("/idVendor"))) {
+            return QStringLiteral("%1:%2:%3")
+                .arg(lire(dossier + QStringLiteral("/idVendor")),
+                     lire(dossier + QStringLiteral("/idProduct")),
+                     lire(dossier + QStringLiteral("/serial")));
+        }
+        const QString parent = QFileInfo(dossier).absolutePath();
+        if (parent == dossier)
+            break;
+        dossier = parent;
+    }
+    return {};
+}
+#else
 QString Usb(const QString &cible)
 {
     const QSerialPortInfo info(cible);
@@ -20,6 +51,7 @@ QString Usb(const QString &cible)
         .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
         .arg(info.serialNumber());
 }
+#endif
 
 } // namespace
 
@@ -66,7 +98,11 @@ std::optional<Identite_Peripherique> Lire(const QString &chemin)
 #else
     identite.lien = info.isSymLink();
 #endif
+#ifdef Q_OS_LINUX
+    identite.usb = Usb(identite.numero);
+#else
     identite.usb = Usb(identite.cible);
+#endif
     return identite;
 }
 
