@@ -17,8 +17,13 @@ Session_Reception::Session_Reception(QObject *parent)
     , m_journal(std::make_unique<Journal_Reception>())
     , m_ligne_en_service(QStringLiteral("réception pas encore commencée"))
 {
-    connect(m_boucle, &Boucle_Reception::Bloc_Lu, this,
-            [this](const QByteArray &octets) { Noter(m_journal->Noter_Bloc(octets)); });
+    connect(m_boucle, &Boucle_Reception::Bloc_Lu, this, [this](const QByteArray &octets) {
+        if (!octets.isEmpty()) {
+            m_octets += octets.size();
+            ++m_blocs;
+        }
+        Noter(m_journal->Noter_Bloc(octets));
+    });
     // The bar is moved before it is recorded.
     connect(m_boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
         Q_EMIT Barre(index, valeur);
@@ -49,6 +54,15 @@ Session_Reception::~Session_Reception()
     Arreter();
 }
 
+Session_Reception::Etat Session_Reception::Etat_Liaison() const
+{
+    if (m_liaison->Est_Ouvert())
+        return Etat::Ouvert;
+    if (m_surveillance->Active())
+        return Etat::En_Attente;
+    return m_echec.cause == Cause::Peripherique_Perdu ? Etat::Perdu : Etat::Ferme;
+}
+
 QString Session_Reception::Peripherique() const
 {
     return m_liaison->Peripherique();
@@ -63,6 +77,7 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
     m_surveillance->Arreter();
     m_liaison->Fermer_Liaison();
     m_echec = {};
+    m_octets = m_blocs = 0;
 
     // A setting outside its table cannot reach the port: the port stays closed.
     const Echec indices = Variable::Verifier_Indices(parametres);

@@ -50,6 +50,14 @@ public:
     // Fermer_Port.
     void Arreter();
 
+    // Where the line stands, for whoever shows it.
+    enum class Etat { Ferme, Ouvert, Perdu, En_Attente };
+    Etat Etat_Liaison() const;
+
+    // What the line brought since the last entry into reception.
+    qint64 Octets_Recus() const { return m_octets; }
+    qint64 Blocs_Recus() const { return m_blocs; }
+
     // The port number and device the link was last opened for, or tried.
     qint16 Port() const { return m_port; }
     QString Peripherique() const;
@@ -99,4 +107,6 @@ private:
     QString m_settings; // and its line settings, to reopen it as it was
     qint16 m_flux = 0;
     QString m_ligne_en_service; // the line at the last entry, as the journal describes it
+    qint64 m_octets = 0;
+    qint64 m_blocs = 0;
 };

@@ -14,6 +14,7 @@
 #include "Tenue_Journal.h"
 #include "Twips.h"
 #include "Variable.h"
+#include "Vue_Liaison.h"
 #include "Zone_Reception.h"
 
 #include <QCloseEvent>
@@ -76,6 +77,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     connect(Bouton_Nomme("Command5"), &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Quitter_Demande);
     Suivre_Session();
 
+    m_vue_liaison = new Vue_Liaison(
+        *findChild<QLabel *>(QStringLiteral("Label2"), Qt::FindDirectChildrenOnly), *m_text2, *m_session);
     m_tenue_journal = new Tenue_Journal(this, *m_session, *m_text2);
     m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
 }
@@ -189,6 +192,12 @@ void frm_Analyse_Bas_Niveau::Suivre_Session()
             Offre_Peripheriques::Retirer(m_boite_message);
             m_boite_message->setIcon(QMessageBox::Information);
             m_boite_message->setText(QStringLiteral("Liaison rétablie"));
+            // Nothing to answer: it goes by itself, unless it has something else to say by then.
+            const QPointer<QMessageBox> boite = m_boite_message;
+            QTimer::singleShot(Duree_Liaison_Retablie_Ms, boite, [boite] {
+                if (boite && boite->text() == QStringLiteral("Liaison rétablie"))
+                    boite->close();
+            });
         } else if (m_boite_message) {
             m_boite_message->close();
         }
@@ -222,6 +231,7 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     m_text2->clear();
 
     const Session_Reception::Issue issue = m_session->Entrer(Parametres_Port);
+    m_vue_liaison->Actualiser();
     const qint16 port = m_session->Port();
     switch (issue) {
     case Session_Reception::Issue::Ouverte:

@@ -26,6 +26,7 @@ class Frm_Aide;
 class Historique_Barres;
 class Frm_Historique_Barres;
 class Tenue_Journal;
+class Vue_Liaison;
 class Suivi_Barres;
 
 class frm_Analyse_Bas_Niveau : public QWidget
@@ -57,6 +58,9 @@ public:
     // A failure met before reception (the settings file could not be read), told at
     // the next entry into reception, ahead of whatever that entry has to say.
     void Prevenir_Au_Demarrage(const Echec &echec);
+
+    // How long "Liaison rétablie" stays before it closes by itself.
+    static constexpr int Duree_Liaison_Retablie_Ms = 4000;
 
     // The message shown when the port could not be opened or was lost; empty otherwise.
     QString Message_Liaison() const;
@@ -116,5 +120,6 @@ private:
     Echec m_echec_demarrage;
 
     Tenue_Journal *m_tenue_journal = nullptr;
+    Vue_Liaison *m_vue_liaison = nullptr;
     Suivi_Barres *m_suivi_barres = nullptr;
 };

@@ -171,6 +171,17 @@ void Peintre_Zone::Dessiner(QPainter &peintre, const Contexte &contexte, qsizety
     }
 }
 
+void Peintre_Zone::Dessiner_Bandeau(QPainter &peintre, const QString &texte, const QFont &police,
+                                    const QPalette &couleurs, const QRect &place)
+{
+    const QFontMetrics metriques(police);
+    const QRect bandeau(place.left(), place.top(), place.width(), metriques.height() + 4);
+    peintre.fillRect(bandeau, couleurs.color(QPalette::ToolTipBase));
+    peintre.setPen(couleurs.color(QPalette::ToolTipText));
+    peintre.drawText(bandeau.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     metriques.elidedText(texte, Qt::ElideMiddle, bandeau.width() - 8));
+}
+
 void Peintre_Zone::Dessiner_Figement(QPainter &peintre, const QString &note, const QFont &police,
                                      const QPalette &couleurs, const QRect &place)
 {

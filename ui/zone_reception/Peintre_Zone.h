@@ -1,7 +1,8 @@
 #pragma once
 // Painting the reception area's lines: the text in as few runs as possible, the
 // selection, the frames marked over their bytes and the cursor; and the corner note of
-// the frozen display. Apart from the area so that what a line looks like reads on its own.
+// the frozen display, and the banner of a line lost or awaited. Apart from the area so that what a line
+// looks like reads on its own.
 
 #include "Marques_Trames.h"
 #include "Texte_En_Lignes.h"
@@ -32,6 +33,10 @@ struct Contexte
 // at `curseur` unless it is negative.
 void Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,
               qsizetype curseur);
+
+// The banner across the top of `place` saying the line is lost or awaited.
+void Dessiner_Bandeau(QPainter &peintre, const QString &texte, const QFont &police, const QPalette &couleurs,
+                      const QRect &place);
 
 // The note in the bottom right corner of `place` saying the display is frozen.
 void Dessiner_Figement(QPainter &peintre, const QString &note, const QFont &police, const QPalette &couleurs,

@@ -188,6 +188,21 @@ void Zone_Reception::paintEvent(QPaintEvent *)
     if (m_contenu.Fige())
         Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(),
                                         palette(), viewport()->rect());
+    if (!m_bandeau_liaison.isEmpty())
+        Peintre_Zone::Dessiner_Bandeau(peintre, m_bandeau_liaison, font(), palette(), viewport()->rect());
+}
+
+void Zone_Reception::Indiquer_Liaison(const QString &bandeau)
+{
+    if (bandeau == m_bandeau_liaison)
+        return;
+    m_bandeau_liaison = bandeau;
+    viewport()->update();
+}
+
+QString Zone_Reception::Bandeau_Liaison() const
+{
+    return m_bandeau_liaison;
 }
 
 void Zone_Reception::resizeEvent(QResizeEvent *e)

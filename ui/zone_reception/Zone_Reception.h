@@ -65,6 +65,10 @@ public:
     bool Debut_Perdu() const;
     // The journal belongs to the window; the menu shows whether one is running.
     void Indiquer_Journal(bool actif);
+    // The line belongs to the window too: while it is lost or awaited, a banner drawn
+    // across the top of the area says so (empty: none). The text is not touched.
+    void Indiquer_Liaison(const QString &bandeau);
+    QString Bandeau_Liaison() const;
 
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
@@ -132,4 +136,5 @@ private:
     qreal m_ascendante = 0;
     Souris_Zone *m_souris;
     bool m_journal_actif = false;
+    QString m_bandeau_liaison;
 };

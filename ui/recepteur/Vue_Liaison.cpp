@@ -1,0 +1,94 @@
+#include "Vue_Liaison.h"
+
+#include "Boucle_Reception.h"
+#include "Liaison_Serie.h"
+#include "Session_Reception.h"
+#include "Zone_Reception.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+
+constexpr qint64 Intervalle_Description_Ms = 1000;
+
+// "1 octet", "0 octet", "4 octets": French counts up to one take the singular.
+QString Compte(qint64 nombre, const QString &mot)
+{
+    return QStringLiteral("%1 %2%3").arg(QString::number(nombre), mot,
+                                         nombre > 1 ? QStringLiteral("s") : QString());
+}
+
+QString Nom_Etat(Session_Reception::Etat etat)
+{
+    switch (etat) {
+    case Session_Reception::Etat::Ouvert: return QStringLiteral("ouvert");
+    case Session_Reception::Etat::Perdu: return QStringLiteral("perdu");
+    case Session_Reception::Etat::En_Attente: return QStringLiteral("en attente");
+    case Session_Reception::Etat::Ferme: break;
+    }
+    return QStringLiteral("non ouvert");
+}
+
+} // namespace
+
+Vue_Liaison::Vue_Liaison(QLabel &etiquette_port, Zone_Reception &zone, Session_Reception &session)
+    : QObject(&etiquette_port)
+    , m_etiquette(etiquette_port)
+    , m_zone(zone)
+    , m_session(session)
+{
+    m_etiquette.installEventFilter(this);
+    connect(&session, &Session_Reception::Retablie, this, &Vue_Liaison::Actualiser);
+    connect(&session, &Session_Reception::Perdue, this, &Vue_Liaison::Actualiser);
+    connect(&session, &Session_Reception::Refusee, this, &Vue_Liaison::Actualiser);
+    connect(&session.Boucle(), &Boucle_Reception::Bloc_Lu, this, [this] {
+        if (m_depuis_description.isValid() && m_depuis_description.elapsed() < Intervalle_Description_Ms)
+            return;
+        m_depuis_description.start();
+        m_etiquette.setAccessibleDescription(Description());
+    });
+}
+
+QString Vue_Liaison::Description() const
+{
+    const QString chemin = m_session.Peripherique();
+    if (chemin.isEmpty())
+        return QStringLiteral("Réception pas encore commencée");
+    const auto &identite = m_session.Liaison().Identite();
+    const QString appareil = identite && identite->chemin == chemin && !identite->usb.isEmpty()
+                                 ? identite->Description()
+                                 : chemin;
+    return QStringLiteral("Périphérique %1 (%2) : %3 en %4 depuis l'entrée en réception")
+        .arg(appareil, Nom_Etat(m_session.Etat_Liaison()),
+             Compte(m_session.Octets_Recus(), QStringLiteral("octet")),
+             Compte(m_session.Blocs_Recus(), QStringLiteral("bloc")));
+}
+
+void Vue_Liaison::Actualiser()
+{
+    const QString chemin = m_session.Peripherique();
+    switch (m_session.Etat_Liaison()) {
+    case Session_Reception::Etat::En_Attente:
+        // Missing from the entry on, or lost since.
+        m_zone.Indiquer_Liaison(m_session.Echec_Liaison().cause == Cause::Peripherique_Absent
+                                    ? QStringLiteral("En attente de %1").arg(chemin)
+                                    : QStringLiteral("Liaison perdue : en attente de %1").arg(chemin));
+        break;
+    case Session_Reception::Etat::Perdu:
+        m_zone.Indiquer_Liaison(QStringLiteral("Liaison perdue avec %1").arg(chemin));
+        break;
+    default: m_zone.Indiquer_Liaison({});
+    }
+    m_etiquette.setToolTip(Description());
+    m_etiquette.setAccessibleDescription(Description());
+    m_depuis_description.start();
+}
+
+bool Vue_Liaison::eventFilter(QObject *objet, QEvent *event)
+{
+    // The counts move all the time: the tooltip is written when it is asked for.
+    if (objet == &m_etiquette && event->type() == QEvent::ToolTip)
+        m_etiquette.setToolTip(Description());
+    return QObject::eventFilter(objet, event);
+}
