@@ -52,6 +52,7 @@ Session_Reception::Session_Reception(QObject *parent)
 Session_Reception::~Session_Reception()
 {
     Arreter();
+    Arreter_Journal();
 }
 
 Session_Reception::Etat Session_Reception::Etat_Liaison() const
@@ -146,6 +147,8 @@ Echec Session_Reception::Demarrer_Journal(const QString &chemin)
 
 void Session_Reception::Arreter_Journal()
 {
+    // A failure to write this last line has nothing left to stop.
+    m_journal->Noter_Fin();
     m_journal->Fermer();
 }
 

@@ -70,7 +70,8 @@ public:
     // (emptied first), from now on: across entries into reception, losses of the line
     // and clears of the area, until Arreter_Journal. A journal already running is
     // closed first. A failure to begin is returned; a failure to write later stops
-    // the journal and is said by Journal_Arrete.
+    // the journal and is said by Journal_Arrete. A journal stopped, or still running
+    // when the session ends, ends with a line that says so.
     Echec Demarrer_Journal(const QString &chemin);
     void Arreter_Journal();
     const Journal_Reception &Journal() const { return *m_journal; }

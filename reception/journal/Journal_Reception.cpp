@@ -99,6 +99,11 @@ Echec Journal_Reception::Noter_Reprise(const QString &ligne)
     return Commentaire(QStringLiteral("liaison rétablie ; ") + ligne);
 }
 
+Echec Journal_Reception::Noter_Fin()
+{
+    return Commentaire(QStringLiteral("journal arrêté"));
+}
+
 Echec Journal_Reception::Noter_Bloc(QByteArrayView octets)
 {
     if (!Est_Ouvert() || octets.isEmpty())

@@ -44,6 +44,8 @@ public:
     Echec Noter_Entree(const QString &ligne);
     Echec Noter_Perte(const QString &message);
     Echec Noter_Reprise(const QString &ligne);
+    // The last line of a journal the user stops, or that ends with the program.
+    Echec Noter_Fin();
     Echec Noter_Bloc(QByteArrayView octets);
     Echec Noter_Barre(int index, int valeur);
 

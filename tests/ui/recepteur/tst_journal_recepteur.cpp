@@ -160,7 +160,9 @@ private Q_SLOTS:
         QVERIFY(!m_fenetre->Session().Journal().Est_Ouvert());
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000211")));
         QTRY_COMPARE(Barre(2)->value(), 0x11);
-        QCOMPARE(Enregistrements(m_chemin).mid(1), (QStringList{"bloc FF 00 02 10", "barre 2 = 16"}));
+        // Stopped, it says so on its last line.
+        QCOMPARE(Enregistrements(m_chemin).mid(1),
+                 (QStringList{"bloc FF 00 02 10", "barre 2 = 16", "# journal arrêté"}));
         menu.reset(m_fenetre->Zone().Creer_Menu_Contextuel());
         QVERIFY(menu->findChild<QAction *>(QStringLiteral("Commencer_Journal"))->isEnabled());
     }
