@@ -25,8 +25,10 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
     connect(&boucle, &Boucle_Reception::Trames_Vues, &zone, &Zone_Reception::Marquer_Trames);
     connect(&boucle, &Boucle_Reception::Barre, m_historique, [this](int index, int valeur) {
         m_historique->Enregistrer(index, valeur, QDateTime::currentMSecsSinceEpoch());
-        if (index >= 0 && index < int(m_barres.size()))
-            m_barres[size_t(index)]->setAccessibleDescription(m_historique->Decrire(index));
+        if (index >= 0 && index < int(m_barres.size())) {
+            m_a_la_main[size_t(index)] = false;
+            m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
+        }
     });
 
     const QKeySequence touche(Qt::CTRL | Qt::Key_H);
@@ -34,6 +36,13 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
         QScrollBar *barre = m_barres[size_t(i)];
         barre->setAccessibleDescription(m_historique->Decrire(i));
         barre->installEventFilter(this);
+        // Moved with the mouse or the keys: the bar no longer shows a frame's value, and says so.
+        connect(barre, &QAbstractSlider::actionTriggered, this,
+                [this, i] { m_a_la_main[size_t(i)] = true; });
+        connect(barre, &QAbstractSlider::valueChanged, this, [this, i] {
+            if (m_a_la_main[size_t(i)])
+                m_barres[size_t(i)]->setAccessibleDescription(Decrire(i));
+        });
         barre->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(barre, &QWidget::customContextMenuRequested, this,
                 [this, barre, touche](const QPoint &point) {
@@ -61,13 +70,24 @@ bool Suivi_Barres::eventFilter(QObject *objet, QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         for (int i = 0; i < int(m_barres.size()); ++i) {
             if (objet == m_barres[size_t(i)]) {
-                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_historique->Decrire(i),
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), Decrire(i),
                                    m_barres[size_t(i)]);
                 return true;
             }
         }
     }
     return QObject::eventFilter(objet, event);
+}
+
+QString Suivi_Barres::Decrire(int barre) const
+{
+    const QString trame = m_historique->Decrire(barre);
+    if (!m_a_la_main[size_t(barre)])
+        return trame;
+    return QStringLiteral("Barre %1 : %2, déplacée à la main (dernière trame : %3)")
+        .arg(barre)
+        .arg(m_barres[size_t(barre)]->value())
+        .arg(trame.section(QStringLiteral(" : "), 1));
 }
 
 void Suivi_Barres::Afficher_Historique()

@@ -35,7 +35,12 @@ protected:
 
 private:
     QWidget *m_fenetre;
+    // What the tooltip and the description of bar `barre` say: its last frame, or that
+    // the user moved it by hand since.
+    QString Decrire(int barre) const;
+
     std::array<QScrollBar *, Decodeur::Nombre_Barres> m_barres;
+    std::array<bool, Decodeur::Nombre_Barres> m_a_la_main{};
     Historique_Barres *m_historique;
     QPointer<Frm_Historique_Barres> m_fenetre_historique;
 };

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void stabilisation_data();
     void stabilisation();
     void valeur_et_heure_des_barres();
+    void barre_deplacee_a_la_main();
     void historique_depuis_le_port();
     void figer_l_affichage();
 
@@ -258,6 +259,34 @@ void Tst_Recepteur_Trames::valeur_et_heure_des_barres()
     QTRY_COMPARE(QToolTip::text(), description);
     QCOMPARE(barre3->toolTip(), QString());
     QCOMPARE(barre3->geometry(), QRect(240 / 15, 6120 / 15, 4575 / 15, 255 / 15));
+}
+
+// Moved by the user, a bar no longer shows a frame's value: its description says so,
+// until the next frame for it.
+void Tst_Recepteur_Trames::barre_deplacee_a_la_main()
+{
+    QScrollBar *barre3 = Barre(*m_fenetre, 3);
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000340")));
+    QTRY_COMPARE(barre3->value(), 64);
+    const QString par_trame = barre3->accessibleDescription();
+    QVERIFY2(par_trame.startsWith(QStringLiteral("Barre 3 : 64 — ")), qPrintable(par_trame));
+
+    barre3->setFocus();
+    QTest::keyClick(barre3, Qt::Key_Right); // one step, whichever way the style takes it
+    QVERIFY(qAbs(barre3->value() - 64) == 1);
+    QCOMPARE(barre3->accessibleDescription(),
+             QStringLiteral("Barre 3 : %1, déplacée à la main (dernière trame : %2)")
+                 .arg(barre3->value())
+                 .arg(par_trame.section(QStringLiteral(" : "), 1)));
+    const QPoint centre = barre3->rect().center();
+    QHelpEvent aide(QEvent::ToolTip, centre, barre3->mapToGlobal(centre));
+    QApplication::sendEvent(barre3, &aide);
+    QTRY_COMPARE(QToolTip::text(), barre3->accessibleDescription());
+
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000320")));
+    QTRY_COMPARE(barre3->value(), 32);
+    QVERIFY2(barre3->accessibleDescription().startsWith(QStringLiteral("Barre 3 : 32 — ")),
+             qPrintable(barre3->accessibleDescription()));
 }
 
 void Tst_Recepteur_Trames::historique_depuis_le_port()
