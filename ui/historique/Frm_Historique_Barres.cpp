@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,6 +64,17 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
     m_valeur_souris = new QLabel(this);
     m_valeur_souris->setObjectName(QStringLiteral("Valeur_Souris"));
     m_valeur_souris->setText(QStringLiteral("Passer la souris sur le graphique pour lire les valeurs"));
+    // A long reading is cut rather than widen the window under the mouse.
+    m_valeur_souris->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_valeur_souris->setMinimumWidth(1);
+
+    // Closed from the keyboard as a secondary window is: Escape, Ctrl+W, and Ctrl+H,
+    // which opened it from the receiver.
+    for (const QKeySequence &touche : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                                       QKeySequence(Qt::CTRL | Qt::Key_H)}) {
+        auto *fermer = new QShortcut(touche, this);
+        connect(fermer, &QShortcut::activated, this, &QWidget::close);
+    }
 
     auto *colonne = new QVBoxLayout(this);
     colonne->addLayout(commandes);

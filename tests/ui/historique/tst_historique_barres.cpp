@@ -49,6 +49,9 @@ private Q_SLOTS:
     void pause_et_duree();
     void redessin_seulement_sur_changement();
     void horloge_arretee_sans_rien_a_defiler();
+    void fermee_au_clavier_data();
+    void fermee_au_clavier();
+    void largeur_tenue_par_une_longue_lecture();
 };
 
 void Tst_Historique_Barres::changements_seulement()
@@ -390,6 +393,45 @@ void Tst_Historique_Barres::horloge_arretee_sans_rien_a_defiler()
     fenetre.hide();
     fenetre.findChild<QCheckBox *>(QStringLiteral("Legende_1"))->click();
     QVERIFY(!graphique.En_Defilement());
+}
+
+void Tst_Historique_Barres::fermee_au_clavier_data()
+{
+    QTest::addColumn<QKeySequence>("touche");
+
+    QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    QTest::newRow("Ctrl+H, which opened it") << QKeySequence(Qt::CTRL | Qt::Key_H);
+}
+
+void Tst_Historique_Barres::fermee_au_clavier()
+{
+    QFETCH(QKeySequence, touche);
+
+    Historique_Barres historique;
+    auto *fenetre = new Frm_Historique_Barres(historique); // deletes itself on close
+    QPointer<Frm_Historique_Barres> garde(fenetre);
+    fenetre->show();
+    QVERIFY(QTest::qWaitForWindowActive(fenetre) || QTest::qWaitForWindowExposed(fenetre));
+    QTest::keySequence(fenetre, touche);
+    QTRY_VERIFY(!garde || !garde->isVisible());
+    delete garde;
+}
+
+// The reading under the mouse may be long (seven bars and a time): it is cut, the window
+// keeps its width.
+void Tst_Historique_Barres::largeur_tenue_par_une_longue_lecture()
+{
+    Historique_Barres historique;
+    Frm_Historique_Barres fenetre(historique);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    const int largeur = fenetre.width();
+    auto *graphique = fenetre.findChild<Graphique_Barres *>(QStringLiteral("Graphique"));
+    QVERIFY(graphique);
+    Q_EMIT graphique->Survol(QStringLiteral("Barre 0 : 255, ").repeated(40));
+    QCoreApplication::processEvents();
+    QCOMPARE(fenetre.width(), largeur);
 }
 
 QTEST_MAIN(Tst_Historique_Barres)
