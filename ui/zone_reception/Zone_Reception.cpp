@@ -61,6 +61,7 @@ void Zone_Reception::Ajouter_Au_Texte(const QString &texte)
     const Vue vue = Noter_Vue();
     const qsizetype retire = m_contenu.Montrer(texte);
     Retablir_Vue(vue, retire);
+    Verifier_Bulle();
     Q_EMIT Texte_Change(retire, texte.size());
 }
 
@@ -71,6 +72,7 @@ void Zone_Reception::clear()
     Mettre_A_Jour_Barre();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    Verifier_Bulle();
     if (retire > 0)
         Q_EMIT Texte_Change(retire, 0);
     Q_EMIT Curseur_Deplace();
@@ -228,6 +230,7 @@ void Zone_Reception::changeEvent(QEvent *e)
 void Zone_Reception::scrollContentsBy(int, int)
 {
     viewport()->update();
+    Verifier_Bulle();
 }
 
 void Zone_Reception::keyPressEvent(QKeyEvent *e)

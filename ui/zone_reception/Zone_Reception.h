@@ -114,6 +114,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
+    void Verifier_Bulle();
     // What the user is looking at, so that it stays in view when the lines are redone.
     struct Vue
     {
@@ -136,5 +137,6 @@ private:
     qreal m_ascendante = 0;
     Souris_Zone *m_souris;
     bool m_journal_actif = false;
+    QString m_bulle; // the frame's tooltip shown last, while it may still be up
     QString m_bandeau_liaison;
 };

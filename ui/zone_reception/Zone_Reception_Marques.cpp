@@ -4,6 +4,7 @@
 
 #include "Souris_Zone.h"
 
+#include <QCursor>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -36,7 +37,23 @@ bool Zone_Reception::viewportEvent(QEvent *e)
     } else {
         QToolTip::showText(aide->globalPos(), bulle, viewport());
     }
+    m_bulle = bulle;
     return true;
+}
+
+// A frame's tooltip stays only while the frame it tells of is under the mouse: text
+// dropped from the front, a clear or a scroll bring other bytes there.
+void Zone_Reception::Verifier_Bulle()
+{
+    if (m_bulle.isEmpty())
+        return;
+    const qsizetype sous =
+        Geometrie_Zone::Caractere_Sous(Lignes_Vues(), viewport()->mapFromGlobal(QCursor::pos()));
+    if (!QToolTip::isVisible() || (sous >= 0 ? Bulle_Marque(sous) : QString()) != m_bulle) {
+        if (QToolTip::isVisible() && QToolTip::text() == m_bulle)
+            QToolTip::hideText();
+        m_bulle.clear();
+    }
 }
 
 void Zone_Reception::Figer(bool fige)
