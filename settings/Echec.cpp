@@ -144,6 +144,10 @@ constexpr Texte_Echec Textes[] = {
      "d'elle-même dès son retour, sans effacer la zone de réception."},
     {Cause::Reprise_Attendue, "Dès que %1 sera branché, la réception commencera d'elle-même."},
 
+    // Devices chosen before
+    {Cause::Recents_Non_Enregistres,
+     "Le périphérique choisi ne sera pas proposé à nouveau : le fichier %1 ne peut pas être écrit."},
+
     // Command line and display
     {Cause::Option_Inconnue, "option inconnue : %1"},
     {Cause::Valeur_Manquante, "l'option %1 attend %2"},
