@@ -1,5 +1,7 @@
 #include "Liste_Peripheriques.h"
 
+#include "Sortie_Fichier.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -74,6 +76,21 @@ QList<Peripherique> Presents(const QString &dossier)
     std::sort(presents.begin(), presents.end(),
               [](const Peripherique &a, const Peripherique &b) { return a.chemin < b.chemin; });
     return presents;
+}
+
+QStringList Liens_Series(const QString &dossier)
+{
+    QStringList liens;
+    const QFileInfoList entrees = QDir(dossier).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entree : entrees) {
+        if (!entree.isSymLink())
+            continue;
+        const QString cible = entree.canonicalFilePath();
+        if (!cible.isEmpty() && Sortie_Fichier::Est_Terminal(cible))
+            liens.append(entree.absoluteFilePath());
+    }
+    return liens;
 }
 
 QString Lien_Stable(const QString &chemin, const QString &dossier)
