@@ -3,12 +3,17 @@
 #include "Sortie_Fichier.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace Liste_Peripheriques {
 
@@ -35,6 +40,20 @@ QMap<QString, QString> Liens(const QString &dossier)
             liens.insert(cible, entree.absoluteFilePath());
     }
     return liens;
+}
+
+// A terminal, told without opening it. Linux says so from its list of terminal drivers;
+// other Unix systems would have to open the device to ask, so any character device
+// counts there.
+bool Terminal_Sans_Ouverture(const QString &chemin)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_LINUX)
+    struct stat st
+    {};
+    return ::stat(QFile::encodeName(chemin).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+#else
+    return Sortie_Fichier::Est_Terminal(chemin);
+#endif
 }
 
 QString Chemin_Reel(const QString &chemin)
@@ -87,7 +106,7 @@ QStringList Liens_Series(const QString &dossier)
         if (!entree.isSymLink())
             continue;
         const QString cible = entree.canonicalFilePath();
-        if (!cible.isEmpty() && Sortie_Fichier::Est_Terminal(cible))
+        if (!cible.isEmpty() && Terminal_Sans_Ouverture(cible))
             liens.append(entree.absoluteFilePath());
     }
     return liens;
