@@ -6,7 +6,9 @@
 #include "Stockage.h"
 #include "Stockage_Temporaire.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void retenir_garde_les_cinq_derniers();
     void retenir_un_lien_garde_son_dossier();
     void rien_d_autre_n_est_ecrit();
+    void stockage_impossible_a_ecrire();
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -141,6 +144,18 @@ void Tst_Peripheriques_Recents::rien_d_autre_n_est_ecrit()
     const auto store = Stockage::Ouvrir_Stockage();
     QVERIFY(!Stockage::Lire_Valeur(*store, Stockage::Section_Parametres, "Port"));
     QCOMPARE(Stockage::Lire_Valeur(*store, "Peripheriques", "Recents"), QString("/dev/ttyACM0"));
+}
+
+// A folder stands where the store's file should be: the failure is said, not hidden.
+void Tst_Peripheriques_Recents::stockage_impossible_a_ecrire()
+{
+    const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
+    QFile::remove(fichier);
+    QVERIFY(QDir().mkpath(fichier));
+    const auto restaurer = qScopeGuard([&] { QDir().rmdir(fichier); });
+    QCOMPARE(Peripheriques_Recents::Retenir("/dev/ttyUSB0"),
+             Echec(Cause::Recents_Non_Enregistres, {fichier}));
+    QVERIFY(Peripheriques_Recents::Recents().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(Tst_Peripheriques_Recents)
