@@ -3,6 +3,7 @@
 #include "Affichage.h"
 #include "Demarrage.h"
 #include "Ligne_Commande.h"
+#include "Ports_Series.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     Demarrage::Installer_Traductions();
     Demarrage::Quitter_Sur_Signal();
 
+    // For this run only: the port's stored device stays as it is.
+    Ports_Series::Imposer_Pour_La_Session(options.peripherique);
     Demarrage::Main();
     // Before the event loop runs, so the journal misses none of the first bytes. A journal
     // that cannot be begun is said in the window and in the terminal, if there is one;

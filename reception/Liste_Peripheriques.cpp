@@ -1,12 +1,19 @@
 #include "Liste_Peripheriques.h"
 
+#include "Sortie_Fichier.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace Liste_Peripheriques {
 
@@ -33,6 +40,20 @@ QMap<QString, QString> Liens(const QString &dossier)
             liens.insert(cible, entree.absoluteFilePath());
     }
     return liens;
+}
+
+// A terminal, told without opening it. Linux says so from its list of terminal drivers;
+// other Unix systems would have to open the device to ask, so any character device
+// counts there.
+bool Terminal_Sans_Ouverture(const QString &chemin)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_LINUX)
+    struct stat st
+    {};
+    return ::stat(QFile::encodeName(chemin).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+#else
+    return Sortie_Fichier::Est_Terminal(chemin);
+#endif
 }
 
 QString Chemin_Reel(const QString &chemin)
@@ -74,6 +95,21 @@ QList<Peripherique> Presents(const QString &dossier)
     std::sort(presents.begin(), presents.end(),
               [](const Peripherique &a, const Peripherique &b) { return a.chemin < b.chemin; });
     return presents;
+}
+
+QStringList Liens_Series(const QString &dossier)
+{
+    QStringList liens;
+    const QFileInfoList entrees = QDir(dossier).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entree : entrees) {
+        if (!entree.isSymLink())
+            continue;
+        const QString cible = entree.canonicalFilePath();
+        if (!cible.isEmpty() && Terminal_Sans_Ouverture(cible))
+            liens.append(entree.absoluteFilePath());
+    }
+    return liens;
 }
 
 QString Lien_Stable(const QString &chemin, const QString &dossier)

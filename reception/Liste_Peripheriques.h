@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Liste_Peripheriques {
 
@@ -28,6 +29,12 @@ void Changer_Dossier_Liens_Stables(const QString &dossier);
 // The devices the system lists, and every device a link in `dossier` leads to, each
 // once, sorted by path.
 QList<Peripherique> Presents(const QString &dossier = Dossier_Liens_Stables());
+
+// The symbolic links in `dossier` that lead to a terminal device (a serial adapter, a
+// pseudo-terminal standing for one), sorted by name. Told from the file system and the
+// kernel's list of terminal drivers alone: a device opened just to look at it would
+// restart many boards.
+QStringList Liens_Series(const QString &dossier);
 
 // The link in `dossier` that leads to the same device as `chemin`; empty when none does.
 QString Lien_Stable(const QString &chemin, const QString &dossier = Dossier_Liens_Stables());

@@ -55,7 +55,8 @@ constexpr Texte_Echec Textes[] = {
      "%1 l'associe à « %2 », qui n'est pas un chemin de périphérique (il faut un chemin complet, "
      "par exemple /dev/ttyUSB0)."},
     {Cause::Conseil_Association,
-     "Pour associer le port Com %1 à un autre périphérique, ajoutez %2=%3 à la section [%4] de %5."},
+     "Pour associer le port Com %1 à un autre périphérique, faites un clic droit sur son bouton dans "
+     "l'écran de paramètrage et choisissez-le ; ou ajoutez %2=%3 à la section [%4] de %5."},
     {Cause::Peripheriques_Presents, "Périphériques série présents : %1."},
     {Cause::Aucun_Peripherique_Present, "Aucun périphérique série n'est présent sur cette machine."},
     {Cause::Peripherique_Absent, "le périphérique %1 n'existe pas."},
@@ -143,6 +144,10 @@ constexpr Texte_Echec Textes[] = {
      "La liaison avec %1 (port Com %2) est perdue : %3. Rebranchez-le : la réception reprendra "
      "d'elle-même dès son retour, sans effacer la zone de réception."},
     {Cause::Reprise_Attendue, "Dès que %1 sera branché, la réception commencera d'elle-même."},
+
+    // Devices chosen before
+    {Cause::Recents_Non_Enregistres,
+     "Le périphérique choisi ne sera pas proposé à nouveau : le fichier %1 ne peut pas être écrit."},
 
     // Command line and display
     {Cause::Option_Inconnue, "option inconnue : %1"},

@@ -90,6 +90,9 @@ enum class Cause {
     Liaison_Perdue_Reprise,       // %1 the device, %2 the port number, %3 why
     Reprise_Attendue,             // %1 the device
 
+    // Devices chosen before
+    Recents_Non_Enregistres, // %1 the settings file
+
     // Command line and display
     Option_Inconnue,    // %1 the option as written
     Valeur_Manquante,   // %1 the option, %2 what it wants

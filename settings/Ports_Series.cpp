@@ -30,6 +30,12 @@ bool Chemin_Acceptable(const QString &chemin)
 
 // Writes `chemin` under the key of `port`, or removes the key when `chemin` is null.
 // Every spelling of the key goes, so that the reader cannot pick an older one.
+QString &Impose()
+{
+    static QString chemin;
+    return chemin;
+}
+
 Echec Ecrire_Association(int port, const QString &chemin)
 {
     if (port < Premier_Port || port > Dernier_Port)
@@ -83,6 +89,11 @@ Choix Choisir(int port)
 {
     if (port < Premier_Port || port > Dernier_Port)
         return {{}, Echec(Cause::Port_Inexistant, {QString::number(port)})};
+    if (!Impose().isEmpty()) {
+        if (!Chemin_Acceptable(Impose()))
+            return {Impose(), Echec(Cause::Chemin_Saisi_Invalide, {Impose(), Exemple_Peripherique()})};
+        return {Impose(), {}};
+    }
     const Correspondance c = Peripherique(port);
     if (!c.valide)
         return {c.chemin, Echec(Cause::Chemin_Port_Invalide, {Fichier_Stockage(), c.chemin})};
@@ -94,12 +105,28 @@ Echec Associer(int port, const QString &chemin)
     const QString propre = chemin.trimmed();
     if (!Chemin_Acceptable(propre))
         return Echec(Cause::Chemin_Saisi_Invalide, {chemin, Exemple_Peripherique()});
-    return Ecrire_Association(port, propre);
+    const Echec echec = Ecrire_Association(port, propre);
+    if (!echec)
+        Impose().clear();
+    return echec;
 }
 
 Echec Retirer(int port)
 {
-    return Ecrire_Association(port, QString());
+    const Echec echec = Ecrire_Association(port, QString());
+    if (!echec)
+        Impose().clear();
+    return echec;
+}
+
+void Imposer_Pour_La_Session(const QString &chemin)
+{
+    Impose() = chemin.trimmed();
+}
+
+QString Peripherique_Impose()
+{
+    return Impose();
 }
 
 QString Exemple_Peripherique()

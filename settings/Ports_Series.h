@@ -58,6 +58,13 @@ Echec Associer(int port, const QString &chemin);
 // Removes the mapping of `port`, which reaches its built-in device again.
 Echec Retirer(int port);
 
+// A device for this run only (the command line's --peripherique): Choisir gives it
+// for every port, and the store is neither read for it nor written. Associer and
+// Retirer end it, since a device the user maps during the run is the one wanted from
+// then on; an empty text ends it too.
+void Imposer_Pour_La_Session(const QString &chemin);
+QString Peripherique_Impose();
+
 // A device name to show in examples when the machine offers none ("/dev/ttyUSB0").
 QString Exemple_Peripherique();
 

@@ -47,8 +47,9 @@ void Tst_Echec_Port::ouverture_data()
                            : QStringLiteral("Périphériques série présents : %1.").arg(presents.join(", "));
     const QString exemple = presents.isEmpty() ? QStringLiteral("/dev/ttyUSB0") : presents.first();
     auto conseil = [&](int port) {
-        return QStringLiteral("Pour associer le port Com %1 à un autre périphérique, ajoutez Com%1=%2 "
-                              "à la section [Ports] de %3.")
+        return QStringLiteral("Pour associer le port Com %1 à un autre périphérique, faites un clic droit "
+                              "sur son bouton dans l'écran de paramètrage et choisissez-le ; ou ajoutez "
+                              "Com%1=%2 à la section [Ports] de %3.")
             .arg(QString::number(port), exemple, fichier);
     };
     auto lecture = [](const char *settings, int flux) {

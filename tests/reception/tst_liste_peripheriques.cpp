@@ -25,6 +25,7 @@ private Q_SLOTS:
     void nom_a_garder_data();
     void nom_a_garder();
     void dossier_choisi_par_defaut();
+    void liens_series_d_un_dossier();
 
 private:
     QString Lien(const char *nom) const { return m_dossier.filePath(QLatin1String(nom)); }
@@ -183,6 +184,24 @@ void Tst_Liste_Peripheriques::dossier_choisi_par_defaut()
     QVERIFY(!Controle_Peripherique::Presents().contains(m_sans_lien.Chemin_Esclave()));
     Liste_Peripheriques::Changer_Dossier_Liens_Stables({});
     QCOMPARE(Liste_Peripheriques::Dossier_Liens_Stables(), QStringLiteral("/dev/serial/by-id"));
+}
+
+// Only links to terminals count: a link to another kind of device, a link that leads
+// nowhere and a plain file are left out, and nothing is opened to tell.
+void Tst_Liste_Peripheriques::liens_series_d_un_dossier()
+{
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    QVERIFY(QFile::link(m_adaptateur.Chemin_Esclave(), dossier.filePath("robot")));
+    QVERIFY(QFile::link(m_sans_lien.Chemin_Esclave(), dossier.filePath(".robot-cache")));
+    QVERIFY(QFile::link("/dev/null", dossier.filePath("nul")));
+    QVERIFY(QFile::link(dossier.filePath("parti"), dossier.filePath("debranche")));
+    QFile fichier(dossier.filePath("fichier"));
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+
+    QCOMPARE(Liste_Peripheriques::Liens_Series(dossier.path()),
+             (QStringList{dossier.filePath(".robot-cache"), dossier.filePath("robot")}));
+    QVERIFY(Liste_Peripheriques::Liens_Series(dossier.filePath("absent")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(Tst_Liste_Peripheriques)

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void associer_stockage_impossible_a_ecrire();
     void fichier_ecrit_a_la_main_data();
     void fichier_ecrit_a_la_main();
+    void peripherique_impose_pour_la_session();
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -221,6 +222,27 @@ void Tst_Ports_Series::fichier_ecrit_a_la_main()
     QCOMPARE(Ports_Series::Peripherique(1).chemin, QStringLiteral("/dev/ttyUSB1"));
     QCOMPARE(Ports_Series::Retirer(1), Echec());
     QVERIFY(!Ports_Series::Peripherique(1).configure);
+}
+
+// A device given for the run is what every port opens; the store is left as it was,
+// and a device the user maps afterwards takes over.
+void Tst_Ports_Series::peripherique_impose_pour_la_session()
+{
+    Stockage_Temporaire::Associer_Port(2, "/dev/ttyUSB3");
+    const auto fin = qScopeGuard([] { Ports_Series::Imposer_Pour_La_Session({}); });
+    Ports_Series::Imposer_Pour_La_Session("/tmp/robot");
+    for (int port = Ports_Series::Premier_Port; port <= Ports_Series::Dernier_Port; ++port) {
+        const Ports_Series::Choix choix = Ports_Series::Choisir(port);
+        QCOMPARE(choix.chemin, QStringLiteral("/tmp/robot"));
+        QCOMPARE(choix.echec, Echec());
+    }
+    QCOMPARE(Ports_Series::Choisir(5).echec.cause, Cause::Port_Inexistant);
+    QCOMPARE(Ports_Series::Peripherique(2).chemin, QStringLiteral("/dev/ttyUSB3"));
+    QVERIFY(!Ports_Series::Peripherique(1).configure);
+
+    QCOMPARE(Ports_Series::Associer(1, "/dev/ttyACM0"), Echec());
+    QVERIFY(Ports_Series::Peripherique_Impose().isEmpty());
+    QCOMPARE(Ports_Series::Choisir(2).chemin, QStringLiteral("/dev/ttyUSB3"));
 }
 
 QTEST_GUILESS_MAIN(Tst_Ports_Series)

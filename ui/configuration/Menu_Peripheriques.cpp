@@ -1,14 +1,15 @@
 #include "Menu_Peripheriques.h"
 
+#include "Choix_Peripherique.h"
 #include "Controle_Peripherique.h"
 #include "Echec.h"
 #include "Liste_Peripheriques.h"
+#include "Peripheriques_Recents.h"
 #include "Ports_Series.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRadioButton>
@@ -24,18 +25,13 @@ bool Meme_Peripherique(const QString &a, const QString &b)
     return !reel_a.isEmpty() && reel_a == QFileInfo(b).canonicalFilePath();
 }
 
-std::optional<QString> Demander_Chemin(QWidget *parent, int port, const QString &actuel)
+bool Deja_Liste(const QStringList &listes, const QString &chemin)
 {
-    bool ok = false;
-    const QString chemin = QInputDialog::getText(
-        parent, QStringLiteral("Autre périphérique"),
-        QStringLiteral("Chemin complet du périphérique du port Com %1 (par exemple %2) :")
-            .arg(port)
-            .arg(Ports_Series::Exemple_Peripherique()),
-        QLineEdit::Normal, actuel, &ok);
-    if (!ok)
-        return std::nullopt;
-    return chemin;
+    for (const QString &l : listes) {
+        if (Meme_Peripherique(l, chemin))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -55,7 +51,7 @@ Menu_Peripheriques::Menu_Peripheriques(QWidget *fenetre, const std::array<QRadio
     , m_boutons(boutons)
     , m_apres_choix(std::move(apres_choix))
     , m_signaler(std::move(signaler))
-    , m_saisie(Demander_Chemin)
+    , m_saisie(Choix_Peripherique::Saisir)
 {
     setObjectName(QStringLiteral("Menu_Peripheriques"));
     for (QRadioButton *bouton : m_boutons)
@@ -64,7 +60,7 @@ Menu_Peripheriques::Menu_Peripheriques(QWidget *fenetre, const std::array<QRadio
 
 void Menu_Peripheriques::Changer_Saisie(Saisie_Chemin saisie)
 {
-    m_saisie = saisie ? std::move(saisie) : Saisie_Chemin(Demander_Chemin);
+    m_saisie = saisie ? std::move(saisie) : Saisie_Chemin(Choix_Peripherique::Saisir);
 }
 
 bool Menu_Peripheriques::eventFilter(QObject *objet, QEvent *evenement)
@@ -105,23 +101,21 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
     m_menu = menu;
 
     const Ports_Series::Correspondance actuelle = Ports_Series::Peripherique(port);
+    const QString actuel = actuelle.configure ? actuelle.chemin : QString();
     bool actuelle_listee = !actuelle.configure;
+    QStringList listes;
     const QList<Liste_Peripheriques::Peripherique> presents = Liste_Peripheriques::Presents();
     for (const Liste_Peripheriques::Peripherique &p : presents) {
         QString texte = Liste_Peripheriques::Texte(p);
         if (!p.lien_stable.isEmpty())
             texte += QStringLiteral(" (%1)").arg(p.lien_stable);
-        QAction *action = menu->addAction(texte);
-        action->setCheckable(true);
-        const bool choisie = actuelle.configure && Meme_Peripherique(actuelle.chemin, p.chemin);
-        action->setChecked(choisie);
-        actuelle_listee = actuelle_listee || choisie;
         const QString nom = p.lien_stable.isEmpty() ? p.chemin : p.lien_stable;
-        connect(action, &QAction::triggered, this,
-                [this, port, nom] { Conclure(port, Ports_Series::Associer(port, nom)); });
+        actuelle_listee = Ajouter_Choix(menu, port, texte, nom, actuel) || actuelle_listee;
+        listes << p.chemin;
     }
     if (presents.isEmpty())
         menu->addAction(Echec(Cause::Aucun_Peripherique_Present).Message())->setEnabled(false);
+    actuelle_listee = Ajouter_Retenus(menu, port, actuel, listes) || actuelle_listee;
     if (!actuelle_listee) {
         // The port's device is not among those listed: the menu still says which it is.
         const bool present = Controle_Peripherique::Est_Present(actuelle.chemin);
@@ -133,38 +127,95 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
     }
     menu->addSeparator();
     QAction *autre = menu->addAction(QStringLiteral("Autre périphérique…"));
-    connect(autre, &QAction::triggered, this, [this, port] { Autre_Peripherique(port); });
+    connect(autre, &QAction::triggered, this, [this, port] {
+        Choix_Peripherique::Demander(m_fenetre, port,
+                                     [this, port](const QString &chemin) { Associer_Chemin(port, chemin); });
+    });
     QAction *defaut =
         menu->addAction(QStringLiteral("Périphérique par défaut (%1)").arg(Ports_Series::Par_Defaut(port)));
     defaut->setCheckable(true);
     defaut->setChecked(!actuelle.configure);
     connect(defaut, &QAction::triggered, this,
             [this, port] { Conclure(port, Ports_Series::Retirer(port)); });
+    QAction *saisie = menu->addAction(QStringLiteral("Saisir le chemin…"));
+    connect(saisie, &QAction::triggered, this, [this, port] { Saisir_Chemin(port); });
 
     menu->popup(ou);
     return menu;
 }
 
-void Menu_Peripheriques::Conclure(int port, const Echec &echec)
+bool Menu_Peripheriques::Ajouter_Choix(QMenu *menu, int port, const QString &texte, const QString &nom,
+                                       const QString &actuel)
 {
-    if (echec)
+    QAction *action = menu->addAction(texte);
+    action->setCheckable(true);
+    const bool choisie = !actuel.isEmpty() && Meme_Peripherique(actuel, nom);
+    action->setChecked(choisie);
+    connect(action, &QAction::triggered, this,
+            [this, port, nom] { Conclure(port, Ports_Series::Associer(port, nom), nom); });
+    return choisie;
+}
+
+bool Menu_Peripheriques::Ajouter_Retenus(QMenu *menu, int port, const QString &actuel, QStringList &listes)
+{
+    bool choisie = false;
+    const QStringList recents = Peripheriques_Recents::Presents_D_Abord(Peripheriques_Recents::Recents(),
+                                                                        Controle_Peripherique::Est_Present);
+    if (!recents.isEmpty())
+        menu->addSection(QStringLiteral("Choisis récemment"));
+    for (const QString &r : recents) {
+        const bool present = Controle_Peripherique::Est_Present(r);
+        const QString texte = present ? r : QStringLiteral("%1 (absent en ce moment)").arg(r);
+        choisie = Ajouter_Choix(menu, port, texte, r, actuel) || choisie;
+        listes << r;
+    }
+    QStringList liens;
+    const QStringList dossiers = Peripheriques_Recents::Dossiers();
+    for (const QString &dossier : dossiers) {
+        for (const QString &lien : Liste_Peripheriques::Liens_Series(dossier)) {
+            if (!Deja_Liste(listes, lien) && !liens.contains(lien))
+                liens << lien;
+        }
+    }
+    if (!liens.isEmpty())
+        menu->addSection(QStringLiteral("Dans les dossiers déjà choisis"));
+    for (const QString &lien : liens) {
+        const QString texte = QStringLiteral("%1 (%2)").arg(lien, QFileInfo(lien).canonicalFilePath());
+        choisie = Ajouter_Choix(menu, port, texte, lien, actuel) || choisie;
+        listes << lien;
+    }
+    return choisie;
+}
+
+void Menu_Peripheriques::Conclure(int port, const Echec &echec, const QString &nom)
+{
+    if (echec) {
         m_signaler(echec.Message());
-    else
+    } else {
         m_boutons[port - Ports_Series::Premier_Port]->setChecked(true);
+        if (!nom.isEmpty()) {
+            if (const Echec oubli = Peripheriques_Recents::Retenir(nom))
+                m_signaler(oubli.Message());
+        }
+    }
     if (m_apres_choix)
         m_apres_choix();
 }
 
-void Menu_Peripheriques::Autre_Peripherique(int port)
+void Menu_Peripheriques::Saisir_Chemin(int port)
 {
     const Ports_Series::Correspondance actuelle = Ports_Series::Peripherique(port);
     const std::optional<QString> saisi =
         m_saisie(m_fenetre, port, actuelle.configure ? actuelle.chemin : QString());
-    if (!saisi)
-        return;
+    if (saisi)
+        Associer_Chemin(port, *saisi);
+}
+
+void Menu_Peripheriques::Associer_Chemin(int port, const QString &saisi)
+{
     // Only a complete path is looked up: a relative one would be read from
     // wherever the program happens to run, and is refused as it stands.
-    const QString chemin = saisi->trimmed();
-    const QString nom = QDir::isAbsolutePath(chemin) ? Liste_Peripheriques::Nom_A_Garder(chemin) : *saisi;
-    Conclure(port, Ports_Series::Associer(port, nom));
+    const QString chemin = saisi.trimmed();
+    const QString nom = QDir::isAbsolutePath(chemin) ? Liste_Peripheriques::Nom_A_Garder(chemin) : saisi;
+    Conclure(port, Ports_Series::Associer(port, nom), nom);
 }

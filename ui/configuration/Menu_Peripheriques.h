@@ -1,10 +1,12 @@
 #pragma once
 // The context menu of the configuration window's port buttons (right click, the
 // menu key, Shift+F10): which device the port reaches. It lists the serial devices
-// present with what the system knows of them, a path the user types, and the
-// port's built-in device. A choice is written to the store at once, and its port
-// button is selected; the line settings themselves still reach the port only when
-// reception is entered again.
+// present with what the system knows of them, the last devices chosen (those present
+// first), the serial links in the folders links were picked from before, a device
+// picked in a file chooser or typed, and the port's built-in device. A choice is
+// written to the store at once, remembered for the next menus, and its port button is
+// selected; the line settings themselves still reach the port only when reception is
+// entered again.
 
 #include "Echec.h"
 
@@ -39,7 +41,7 @@ public:
     static Menu_Peripheriques *Installer(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
                                          std::function<void()> apres_choix, Signaler_Message signaler);
 
-    // Replaces the dialog of "Autre périphérique…" (a test types its path there).
+    // Replaces the text field of "Saisir le chemin…" (a test types its path there).
     void Changer_Saisie(Saisie_Chemin saisie);
 
     // Shows the menu of `port` at `ou` (screen coordinates) and returns at once.
@@ -52,9 +54,18 @@ private:
     Menu_Peripheriques(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
                        std::function<void()> apres_choix, Signaler_Message signaler);
 
-    // After a mapping was written (or refused): select its button, or say why not.
-    void Conclure(int port, const Echec &echec);
-    void Autre_Peripherique(int port);
+    // After a mapping was written (or refused): select its button and remember `nom`,
+    // or say why not.
+    void Conclure(int port, const Echec &echec, const QString &nom = {});
+    void Saisir_Chemin(int port);
+    // Maps `port` to a path the user picked or typed.
+    void Associer_Chemin(int port, const QString &chemin);
+    // A device to pick in the menu; true when it is the port's own.
+    bool Ajouter_Choix(QMenu *menu, int port, const QString &texte, const QString &nom,
+                       const QString &actuel);
+    // The last devices chosen, and the links in the remembered folders that nothing
+    // above lists (`listes`, which grows); true when one of them is the port's own.
+    bool Ajouter_Retenus(QMenu *menu, int port, const QString &actuel, QStringList &listes);
 
     QWidget *m_fenetre;
     std::array<QRadioButton *, 4> m_boutons;

@@ -1,8 +1,10 @@
 #include "Ligne_Commande.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <utility>
 
 namespace Ligne_Commande {
 
@@ -29,6 +31,9 @@ const QList<Option_Connue> &Options_Connues()
         {{QStringLiteral("journal")},
          QStringLiteral("FICHIER"),
          QStringLiteral("tient le journal de la réception dans FICHIER")},
+        {{QStringLiteral("peripherique")},
+         QStringLiteral("CHEMIN"),
+         QStringLiteral("reçoit de CHEMIN cette fois, sans rien enregistrer")},
 
         {{QStringLiteral("platform")}, QStringLiteral("NOM"), {}},
         {{QStringLiteral("platformpluginpath")}, QStringLiteral("DOSSIER"), {}},
@@ -151,11 +156,14 @@ Options Analyser(const QStringList &arguments)
         return options;
     }
     // An empty value (--journal "") names no file.
-    if (parseur.isSet(QStringLiteral("journal")) && parseur.value(QStringLiteral("journal")).isEmpty()) {
-        options.action = Action::Erreur;
-        options.erreur = Echec(Cause::Valeur_Manquante,
-                               {QStringLiteral("--journal"), QStringLiteral("une valeur (FICHIER)")});
-        return options;
+    for (const auto &[nom, valeur] : {std::pair{QStringLiteral("journal"), QStringLiteral("FICHIER")},
+                                      std::pair{QStringLiteral("peripherique"), QStringLiteral("CHEMIN")}}) {
+        if (parseur.isSet(nom) && parseur.value(nom).trimmed().isEmpty()) {
+            options.action = Action::Erreur;
+            options.erreur = Echec(Cause::Valeur_Manquante, {QStringLiteral("--") + nom,
+                                                             QStringLiteral("une valeur (%1)").arg(valeur)});
+            return options;
+        }
     }
 
     if (parseur.isSet(QStringLiteral("help")))
@@ -163,6 +171,10 @@ Options Analyser(const QStringList &arguments)
     else if (parseur.isSet(QStringLiteral("version")))
         options.action = Action::Version;
     options.journal = parseur.value(QStringLiteral("journal"));
+    // A path on the command line is read from the folder the command was typed in.
+    if (parseur.isSet(QStringLiteral("peripherique")))
+        options.peripherique =
+            QFileInfo(parseur.value(QStringLiteral("peripherique")).trimmed()).absoluteFilePath();
     options.plateforme_donnee = parseur.isSet(QStringLiteral("platform"));
     return options;
 }
@@ -207,8 +219,10 @@ QString Texte_Aide()
     texte += ligne + u'\n';
     texte += QStringLiteral("\n"
                             "Sans affichage graphique, lancez-le avec QT_QPA_PLATFORM=offscreen (essais).\n"
-                            "Les ports Com 1 à 4 se relient à d'autres périphériques dans la section\n"
-                            "[Ports] de ~/.config/Orvanne/Orvanne.conf, par exemple Com1=/dev/ttyUSB0.\n"
+                            "Pour relier un port Com 1 à 4 à un autre périphérique, faites un clic droit\n"
+                            "sur son bouton dans l'écran de paramètrage et choisissez-le ; ou ajoutez-le\n"
+                            "à la section [Ports] de ~/.config/Orvanne/Orvanne.conf, par exemple\n"
+                            "Com1=/dev/ttyUSB0.\n"
                             "\n"
                             "État de sortie : 0 à la fin normale, 1 sans affichage graphique,\n"
                             "2 pour une ligne de commande invalide.\n");

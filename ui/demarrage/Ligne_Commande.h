@@ -22,6 +22,7 @@ struct Options
 {
     Action action = Action::Lancer;
     QString journal;                // --journal FICHIER; empty when not asked for
+    QString peripherique;           // --peripherique CHEMIN, made absolute; empty when not given
     bool plateforme_donnee = false; // Qt's -platform is on the line
     Echec erreur;                   // why, for Action::Erreur
 };

@@ -6,9 +6,11 @@
 #include "Liaison_Serie.h"
 #include "Liste_Peripheriques.h"
 #include "Menu_Peripheriques.h"
+#include "Peripheriques_Recents.h"
 #include "Ports_Series.h"
 #include "Pty.h"
 #include "Session_Reception.h"
+#include "Stockage.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
 
@@ -84,6 +86,11 @@ void Tst_Menu_Peripheriques::init()
 void Tst_Menu_Peripheriques::cleanup()
 {
     m_f.reset();
+    // Every choice is remembered, and would be listed by the next menus.
+    const auto store = Stockage::Ouvrir_Stockage();
+    QVERIFY(Stockage::Ecrire_Valeurs(*store, Peripheriques_Recents::Section(),
+                                     {{Peripheriques_Recents::Cle_Recents(), QString()},
+                                      {Peripheriques_Recents::Cle_Dossiers(), QString()}}));
 }
 
 QMenu *Tst_Menu_Peripheriques::Menu(int port) const
@@ -138,16 +145,17 @@ void Tst_Menu_Peripheriques::ouvrir_le_menu()
     QMenu *menu = Menu(port);
     QVERIFY(menu);
 
-    // Every device present, then a typed path and the built-in device.
+    // Every device present, then a device to pick, the built-in device and a typed path.
     const QList<QAction *> actions = menu->actions();
     const qsizetype presents = Liste_Peripheriques::Presents().size();
-    QCOMPARE(actions.size(), presents + 3);
+    QCOMPARE(actions.size(), presents + 4);
     QVERIFY(Action(menu, Texte_Du_Robot()));
     QVERIFY(actions[presents]->isSeparator());
     QCOMPARE(actions[presents + 1]->text(), QStringLiteral("Autre périphérique…"));
     QCOMPARE(actions[presents + 2]->text(),
              QStringLiteral("Périphérique par défaut (/dev/ttyS%1)").arg(port - 1));
     QVERIFY(actions[presents + 2]->isChecked());
+    QCOMPARE(actions[presents + 3]->text(), QStringLiteral("Saisir le chemin…"));
     QVERIFY(!Action(menu, Texte_Du_Robot())->isChecked());
     // Opening the menu chooses nothing.
     QVERIFY(!option->isChecked());
@@ -219,7 +227,7 @@ void Tst_Menu_Peripheriques::autre_peripherique()
     });
     QTest::keyClick(m_f->Controle<QRadioButton>("Option4"), Qt::Key_Menu);
     QVERIFY(Menu(4));
-    Action(Menu(4), QStringLiteral("Autre périphérique…"))->trigger();
+    Action(Menu(4), QStringLiteral("Saisir le chemin…"))->trigger();
     QCOMPARE(demandes, 1);
 
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(4);

@@ -8,6 +8,7 @@
 #include "Echec_Lisible.h"
 #include "Enregistrement_Fichier.h"
 #include "Liaison_Serie.h"
+#include "Ports_Series.h"
 #include "Pty.h"
 #include "Session_Reception.h"
 #include "Stockage.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void demarrage_data();
     void demarrage();
     void demarrage_sans_peripherique_ni_stockage_lisible();
+    void peripherique_pour_cette_fois();
     void message_de_demarrage_sur_le_recepteur();
     void fichier_de_reglages_illisible_dit_en_premier_data();
     void fichier_de_reglages_illisible_dit_en_premier();
@@ -159,6 +161,30 @@ void Tst_Demarrage::demarrage()
 
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000405")));
     QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_4")->value(), 5);
+}
+
+// A device given for the run (--peripherique) is what reception opens, at start and
+// at every entry afterwards; the port's stored device is neither opened nor changed.
+void Tst_Demarrage::peripherique_pour_cette_fois()
+{
+    Pty banc;
+    QVERIFY(banc.Est_Ouvert());
+    const auto fin = qScopeGuard([] { Ports_Series::Imposer_Pour_La_Session({}); });
+    Ports_Series::Imposer_Pour_La_Session(banc.Chemin_Esclave());
+
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QCOMPARE(recepteur->Session().Peripherique(), banc.Chemin_Esclave());
+    QCOMPARE(banc.Vitesse_Esclave(), qint64(4800));
+    QVERIFY(m_robot->Vitesse_Esclave() != 4800);
+    QVERIFY(banc.Ecrire(QByteArray::fromHex("FF000207")));
+    QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_2")->value(), 7);
+
+    Demarrage::Fenetre_Configuration()->Analyse_Bas_Niveau_Click();
+    QCOMPARE(recepteur->Session().Peripherique(), banc.Chemin_Esclave());
+    QCOMPARE(Ports_Series::Peripherique(1).chemin, m_robot->Chemin_Esclave());
+    QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Peripheriques", "Recents"));
 }
 
 void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void analyse_data();
     void analyse();
     void textes();
+    void peripherique_data();
+    void peripherique();
     void affichage_verifie_data();
     void affichage_verifie();
 
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void sans_affichage();
     void lancement_normal_ouvre_le_port();
     void journal_impossible();
+    void peripherique_pour_cette_fois();
     void version_du_simulateur();
 
 private:
@@ -193,8 +196,13 @@ void Tst_Ligne_Commande::textes()
 {
     const QString aide = Ligne_Commande::Texte_Aide();
     QVERIFY(aide.startsWith(QStringLiteral("Utilisation : orvanne [OPTIONS]\n")));
-    for (const char *option : {"-h, --help", "-v, --version", "--journal FICHIER", "-platform NOM"})
+    for (const char *option :
+         {"-h, --help", "-v, --version", "--journal FICHIER", "--peripherique CHEMIN", "-platform NOM"})
         QVERIFY2(aide.contains(QString::fromUtf8(option)), option);
+    // The menu first, the file second, as the window's messages say.
+    QVERIFY(
+        aide.contains(QStringLiteral("faites un clic droit\nsur son bouton dans l'écran de paramètrage")));
+    QVERIFY(aide.indexOf(QStringLiteral("clic droit")) < aide.indexOf(QStringLiteral("[Ports]")));
     for (const QString &ligne : aide.split(u'\n'))
         QVERIFY2(ligne.size() <= 80, qPrintable(ligne));
 
@@ -205,6 +213,40 @@ void Tst_Ligne_Commande::textes()
     const QString erreur =
         Ligne_Commande::Texte_Erreur(Echec(Cause::Option_Inconnue, {QStringLiteral("-x")}));
     QCOMPARE(erreur, QStringLiteral("orvanne : option inconnue : -x\n\n") + aide);
+}
+
+void Tst_Ligne_Commande::peripherique_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("peripherique"); // empty: none
+    QTest::addColumn<Echec>("erreur");
+
+    QTest::newRow("no device given") << QStringList{} << "" << Echec();
+    QTest::newRow("device as the next argument")
+        << QStringList{"--peripherique", "/dev/ttyUSB1"} << "/dev/ttyUSB1" << Echec();
+    QTest::newRow("device after an equals sign")
+        << QStringList{"--peripherique=/tmp/robot"} << "/tmp/robot" << Echec();
+    QTest::newRow("a relative path is read from the current folder")
+        << QStringList{"--peripherique", "robot"} << QDir::current().absoluteFilePath("robot") << Echec();
+    QTest::newRow("device without its path")
+        << QStringList{"--peripherique"} << ""
+        << Echec(Cause::Valeur_Manquante, {"--peripherique", "une valeur (CHEMIN)"});
+    QTest::newRow("device with an empty path")
+        << QStringList{"--peripherique", " "} << ""
+        << Echec(Cause::Valeur_Manquante, {"--peripherique", "une valeur (CHEMIN)"});
+}
+
+void Tst_Ligne_Commande::peripherique()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, peripherique);
+    QFETCH(Echec, erreur);
+
+    arguments.prepend(QStringLiteral("orvanne"));
+    const Ligne_Commande::Options options = Ligne_Commande::Analyser(arguments);
+    QCOMPARE(options.erreur, erreur);
+    QCOMPARE(options.action, erreur ? Action::Erreur : Action::Lancer);
+    QCOMPARE(options.peripherique, peripherique);
 }
 
 void Tst_Ligne_Commande::affichage_verifie_data()
@@ -355,6 +397,33 @@ void Tst_Ligne_Commande::lancement_normal_ouvre_le_port()
     QCOMPARE(processus.exitStatus(), QProcess::NormalExit);
     QCOMPARE(processus.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(processus.readAllStandardError()).contains(QStringLiteral("journal")), false);
+}
+
+// --peripherique: the run receives from the device given, port 1's own device is not
+// opened, and the store is left exactly as it was.
+void Tst_Ligne_Commande::peripherique_pour_cette_fois()
+{
+    Pty banc;
+    QVERIFY(banc.Est_Ouvert());
+    QFile fichier(QDir(m_stockage->Dossier()).filePath(QStringLiteral("Orvanne/Orvanne.conf")));
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    const QByteArray avant = fichier.readAll();
+    fichier.close();
+    QVERIFY(banc.Vitesse_Esclave() != 4800);
+
+    QProcess processus;
+    processus.setProcessEnvironment(Environnement({}, {"QT_QPA_PLATFORM=offscreen"}));
+    processus.start(QStringLiteral(ORVANNE_PROGRAMME),
+                    {QStringLiteral("--peripherique"), banc.Chemin_Esclave()});
+    QVERIFY(processus.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(banc.Vitesse_Esclave(), qint64(4800), 20000);
+    processus.terminate();
+    QVERIFY(processus.waitForFinished(20000));
+    QCOMPARE(processus.exitCode(), 0);
+
+    QVERIFY(m_robot->Vitesse_Esclave() != 4800);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(fichier.readAll(), avant);
 }
 
 // A journal that cannot be begun is said on standard error; the program runs on.
