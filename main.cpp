@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     Demarrage::Installer_Traductions();
     Demarrage::Quitter_Sur_Signal();
 
-    Demarrage::Main();
+    Demarrage::Main(options.vitesse);
     // Before the event loop runs, so the journal misses none of the first bytes. A journal
     // that cannot be begun is said in the window and in the terminal, if there is one;
     // reception goes on.

@@ -1,5 +1,7 @@
 #include "Ligne_Commande.h"
 
+#include "Variable.h"
+
 #include <QCommandLineParser>
 
 #include <cstdio>
@@ -29,6 +31,9 @@ const QList<Option_Connue> &Options_Connues()
         {{QStringLiteral("journal")},
          QStringLiteral("FICHIER"),
          QStringLiteral("tient le journal de la réception dans FICHIER")},
+        {{QStringLiteral("vitesse")},
+         QStringLiteral("N"),
+         QStringLiteral("reçoit à N bit/s cette fois, sans l'enregistrer")},
 
         {{QStringLiteral("platform")}, QStringLiteral("NOM"), {}},
         {{QStringLiteral("platformpluginpath")}, QStringLiteral("DOSSIER"), {}},
@@ -156,6 +161,17 @@ Options Analyser(const QStringList &arguments)
         options.erreur = Echec(Cause::Valeur_Manquante,
                                {QStringLiteral("--journal"), QStringLiteral("une valeur (FICHIER)")});
         return options;
+    }
+
+    if (parseur.isSet(QStringLiteral("vitesse"))) {
+        Echec refus;
+        const auto vitesse = Variable::Lire_Vitesse_Autre(parseur.value(QStringLiteral("vitesse")), &refus);
+        if (!vitesse) {
+            options.action = Action::Erreur;
+            options.erreur = refus;
+            return options;
+        }
+        options.vitesse = *vitesse;
     }
 
     if (parseur.isSet(QStringLiteral("help")))
