@@ -47,6 +47,7 @@ private Q_SLOTS:
     void vitesse_de_la_liste_choisie_dans_la_liste_data();
     void vitesse_de_la_liste_choisie_dans_la_liste();
     void preset_marzine_garde_l_autre_vitesse();
+    void vitesse_non_retenue_par_le_stockage();
 
 private:
     QComboBox *Combo1() { return m_f->Controle<QComboBox>("Combo1"); }
@@ -369,6 +370,29 @@ void Tst_Menu_Vitesse::preset_marzine_garde_l_autre_vitesse()
     QVERIFY(!m_f->Message());
     QTRY_COMPARE(m_robot->Vitesse_Esclave(), qint64(500000));
     QCOMPARE(Variable::Parametres_Port.Vitesse, qint16(4));
+}
+
+// A store that cannot be written is told; the speed holds for this run all the same.
+void Tst_Menu_Vitesse::vitesse_non_retenue_par_le_stockage()
+{
+    // A plain file where the store's folder should be: no user, root included, can write there.
+    const QString dossier = QDir(m_stockage->Dossier()).filePath("Orvanne");
+    QVERIFY(QDir(dossier).removeRecursively());
+    QFile bouchon(dossier);
+    QVERIFY(bouchon.open(QIODevice::WriteOnly));
+    bouchon.close();
+    const auto retirer = qScopeGuard([&dossier] { QFile::remove(dossier); });
+
+    Choisir(QStringLiteral("230400"));
+    QMessageBox *message = m_f->Message();
+    QVERIFY(message);
+    const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
+    QCOMPARE(message->text(), Echec(Cause::Vitesse_Autre_Non_Retenue,
+                                    {Echec(Cause::Stockage_Non_Inscriptible, {fichier}).Message()})
+                                  .Message());
+    message->close();
+    QCOMPARE(Variable::Vitesse_Autre, 230400);
+    QCOMPARE(Combo1()->currentText(), "230400");
 }
 
 QTEST_MAIN(Tst_Menu_Vitesse)
