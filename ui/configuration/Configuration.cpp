@@ -100,9 +100,9 @@ bool Configuration::Lire_Formulaire()
     const bool vitesse_autre = m_menu_vitesse->Montre_Vitesse_Autre();
     for (qsizetype i = 0; i < m_combo.size(); ++i) {
         const QString texte = m_combo[i]->currentText();
-        if (i == 0 && vitesse_autre) {
-            const int position = m_combo[i]->currentIndex();
-            positions.append(position >= 0 ? position : Variable::Parametres_Port.Vitesse);
+        if (vitesse_autre && Champ_Liste(i).membre == &Variable::Parametres::Vitesse
+            && m_combo[i]->currentIndex() >= 0) {
+            positions.append(m_combo[i]->currentIndex());
             continue;
         }
         positions.append(Index_Dans_Liste(m_combo[i], texte));
