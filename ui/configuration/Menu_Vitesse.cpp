@@ -33,13 +33,14 @@ Menu_Vitesse::Menu_Vitesse(QWidget *fenetre, QComboBox *liste, Signaler_Message 
     : QObject(fenetre)
     , m_fenetre(fenetre)
     , m_liste(liste)
+    , m_boite(liste->lineEdit())
     , m_signaler(std::move(signaler))
     , m_saisie(Demander_Vitesse)
 {
     setObjectName(QStringLiteral("Menu_Vitesse"));
     // The box of an editable list takes the clicks and keys over most of its width.
     m_liste->installEventFilter(this);
-    m_liste->lineEdit()->installEventFilter(this);
+    m_boite->installEventFilter(this);
     // A speed picked in the list's drop-down is the list's speed again.
     connect(m_liste, &QComboBox::activated, this, [this] {
         if (Variable::Vitesse_Autre > 0)
@@ -54,12 +55,13 @@ void Menu_Vitesse::Changer_Saisie(Saisie_Vitesse saisie)
 
 bool Menu_Vitesse::eventFilter(QObject *objet, QEvent *evenement)
 {
-    if (objet != m_liste && objet != m_liste->lineEdit())
+    // Compared by address only: the list may be going away, its box after it.
+    if (objet != m_liste && objet != m_boite)
         return QObject::eventFilter(objet, evenement);
-    const QPoint sous_la_liste = m_liste->mapToGlobal(QPoint(0, m_liste->height()));
+    const auto sous_la_liste = [this] { return m_liste->mapToGlobal(QPoint(0, m_liste->height())); };
     if (evenement->type() == QEvent::ContextMenu) {
         const auto *demande = static_cast<QContextMenuEvent *>(evenement);
-        Ouvrir(demande->reason() == QContextMenuEvent::Mouse ? demande->globalPos() : sous_la_liste);
+        Ouvrir(demande->reason() == QContextMenuEvent::Mouse ? demande->globalPos() : sous_la_liste());
         return true;
     }
     // Some systems turn these keys into a context-menu request, others do not.
@@ -68,7 +70,7 @@ bool Menu_Vitesse::eventFilter(QObject *objet, QEvent *evenement)
         const bool menu = touche->key() == Qt::Key_Menu && touche->modifiers() == Qt::NoModifier;
         const bool maj_f10 = touche->key() == Qt::Key_F10 && touche->modifiers() == Qt::ShiftModifier;
         if (menu || maj_f10) {
-            Ouvrir(sous_la_liste);
+            Ouvrir(sous_la_liste());
             return true;
         }
     }
@@ -80,7 +82,7 @@ QMenu *Menu_Vitesse::Ouvrir(const QPoint &ou)
     if (m_menu)
         m_menu->close();
     // The box's own editing entries (copy, paste…) stay first, as on any text box.
-    QMenu *menu = m_liste->lineEdit()->createStandardContextMenu();
+    QMenu *menu = m_boite->createStandardContextMenu();
     menu->setObjectName(QStringLiteral("Menu_Vitesse_Combo1"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu = menu;

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -57,6 +58,7 @@ private:
 
     QWidget *m_fenetre;
     QComboBox *m_liste;
+    QLineEdit *m_boite; // the list's text box, which gets most clicks and keys
     Signaler_Message m_signaler;
     Saisie_Vitesse m_saisie;
     QPointer<QMenu> m_menu;
