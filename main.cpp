@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
 
     // For this run only: the port's stored device stays as it is.
     Ports_Series::Imposer_Pour_La_Session(options.peripherique);
-    Demarrage::Main();
+    Demarrage::Main(options.vitesse);
     // Before the event loop runs, so the journal misses none of the first bytes. A journal
     // that cannot be begun is said in the window and in the terminal, if there is one;
     // reception goes on.

@@ -69,11 +69,14 @@ QString Session_Reception::Peripherique() const
     return m_liaison->Peripherique();
 }
 
-Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &parametres)
+Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &parametres,
+                                                   qint32 vitesse_autre)
 {
     // Read once: the port is opened on it and the journal names it, whatever happens next.
     const Ports_Series::Choix choix = Ports_Series::Choisir(parametres.Port);
-    const auto noter = qScopeGuard([this, &choix, &parametres] { Noter_Entree(choix.chemin, parametres); });
+    const auto noter = qScopeGuard([this, &choix, &parametres, vitesse_autre] {
+        Noter_Entree(choix.chemin, parametres, vitesse_autre);
+    });
 
     m_surveillance->Arreter();
     m_liaison->Fermer_Liaison();
@@ -82,7 +85,7 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
 
     // A setting outside its table cannot reach the port: the port stays closed.
     const Echec indices = Variable::Verifier_Indices(parametres);
-    const auto settings = Variable::Compose_Settings(parametres);
+    const auto settings = Variable::Compose_Settings(parametres, vitesse_autre);
     if (indices || !settings) {
         m_echec = indices;
         m_boucle->Activer_Timer1(false);
@@ -152,9 +155,10 @@ void Session_Reception::Arreter_Journal()
     m_journal->Fermer();
 }
 
-void Session_Reception::Noter_Entree(const QString &peripherique, const Variable::Parametres &parametres)
+void Session_Reception::Noter_Entree(const QString &peripherique, const Variable::Parametres &parametres,
+                                     qint32 vitesse_autre)
 {
-    const auto settings = Variable::Compose_Settings(parametres);
+    const auto settings = Variable::Compose_Settings(parametres, vitesse_autre);
     m_ligne_en_service =
         QStringLiteral("périphérique %1, ligne %2, contrôle de flux %3")
             .arg(peripherique.isEmpty() ? QStringLiteral("?") : peripherique,

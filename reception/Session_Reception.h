@@ -39,9 +39,10 @@ public:
     };
 
     // Closes what was open and ends any watch, then opens the device the port of
-    // `parametres` maps to with its settings, and starts polling. The journal, if
-    // one runs, records the entry.
-    Issue Entrer(const Variable::Parametres &parametres);
+    // `parametres` maps to with its settings, and starts polling; at `vitesse_autre`
+    // bit/s instead of the list's speed when it is above 0. The journal, if one runs,
+    // records the entry.
+    Issue Entrer(const Variable::Parametres &parametres, qint32 vitesse_autre = 0);
 
     // The port closed, then polling off (Timer1).
     void Fermer_Port();
@@ -96,7 +97,8 @@ Q_SIGNALS:
 
 private:
     bool Attendre_Retour(bool perte);
-    void Noter_Entree(const QString &peripherique, const Variable::Parametres &parametres);
+    void Noter_Entree(const QString &peripherique, const Variable::Parametres &parametres,
+                      qint32 vitesse_autre);
     void Noter(const Echec &echec);
 
     Liaison_Serie *m_liaison;

@@ -27,6 +27,15 @@ QString Texte_Etiquette(const Champ &champ, qint16 valeur)
            + QString::fromUtf8(champ.etiquette_apres);
 }
 
+QString Texte_Etiquette_Vitesse(qint16 index, qint32 vitesse_autre)
+{
+    const Champ &vitesse = Champ_De(&Parametres::Vitesse);
+    if (vitesse_autre <= 0)
+        return Texte_Etiquette(vitesse, index);
+    return QString::fromUtf8(vitesse.etiquette_avant) + QString::number(vitesse_autre)
+           + QString::fromUtf8(vitesse.etiquette_apres);
+}
+
 QStringList Textes_Etiquette_Possibles(const Champ &champ)
 {
     QStringList textes;

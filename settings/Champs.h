@@ -49,6 +49,10 @@ const Champ &Champ_De(qint16 Parametres::*membre);
 // "?" stands for an index outside the field's table.
 QString Texte_Etiquette(const Champ &champ, qint16 valeur);
 
+// The receiver's speed label: "Vitesse : 115200 Bauds" for a speed beside the list
+// (`vitesse_autre` above 0), otherwise the list's entry at `index`.
+QString Texte_Etiquette_Vitesse(qint16 index, qint32 vitesse_autre);
+
 // Every label `champ` can show for a value the windows offer (each entry of its
 // table, or its smallest and largest number), to size the font on.
 QStringList Textes_Etiquette_Possibles(const Champ &champ);

@@ -161,6 +161,14 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Affichage_Injoignable,
      "l'affichage graphique ne peut pas être ouvert (%1) : lancez Orvanne depuis une session de "
      "bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans fenêtre."},
+
+    // Speeds beside the list
+    {Cause::Vitesse_Autre_Invalide,
+     "« %1 » n'est pas une vitesse : il faut un nombre entier de bit/s, de %2 à %3, sans espace ni "
+     "séparateur."},
+    {Cause::Vitesse_Autre_Non_Retenue,
+     "Ce choix de vitesse vaut pour cette séance seulement, il ne sera pas retrouvé au prochain "
+     "lancement. %1"},
 };
 
 } // namespace

@@ -101,6 +101,10 @@ enum class Cause {
     Argument_Inattendu, // %1 the argument
     Aucun_Affichage,
     Affichage_Injoignable, // %1 what was tried (the display, or the platform)
+
+    // Speeds beside the list
+    Vitesse_Autre_Invalide,    // %1 the text as typed, %2 the smallest speed, %3 the largest
+    Vitesse_Autre_Non_Retenue, // %1 why the store did not take it
 };
 
 // Every cause the sentence table holds, in the table's order.

@@ -160,6 +160,9 @@ Echec Charger_Parametres()
         lus.*c.membre = *valeur;
     }
     Variable::Parametres_Port = lus;
+    const auto autre =
+        Lire_Valeur(*store, QString::fromLatin1(Section_Reception), QString::fromLatin1(Cle_Vitesse_Autre));
+    Variable::Vitesse_Autre = autre ? Variable::Lire_Vitesse_Autre(*autre).value_or(0) : 0;
     return Etat_Lecture(*store);
 }
 
@@ -186,6 +189,18 @@ bool Ecrire_Valeurs(QSettings &store, const QString &section, const QList<Valeur
     // status() tells a write the system refused; whether the file on the disk holds the
     // values is judged on its own, by reading it back.
     return store.status() != QSettings::AccessError && Relu_Sur_Le_Disque(store, section, valeurs);
+}
+
+Echec Enregistrer_Vitesse_Autre(qint32 vitesse)
+{
+    const auto store = Ouvrir_Stockage();
+    if (!store->isWritable())
+        return {Cause::Stockage_Non_Inscriptible, {store->fileName()}};
+    const QString texte = vitesse > 0 ? QString::number(vitesse) : QString();
+    if (!Ecrire_Valeurs(*store, QString::fromLatin1(Section_Reception),
+                        {{QString::fromLatin1(Cle_Vitesse_Autre), texte}}))
+        return {Cause::Stockage_Ecriture_Echouee, {store->fileName()}};
+    return {};
 }
 
 Echec Enregistrer_Parametres()

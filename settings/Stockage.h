@@ -18,6 +18,10 @@ namespace Stockage {
 
 inline constexpr auto Application = "Orvanne";
 inline constexpr auto Section_Parametres = "Settings";
+// Reception settings beside the eight: the speed chosen beside the list
+// (Variable::Vitesse_Autre), absent or 0 when the list's speed is used.
+inline constexpr auto Section_Reception = "Reception";
+inline constexpr auto Cle_Vitesse_Autre = "Vitesse_Autre";
 
 // The store itself; every reader and writer of the program goes through it.
 std::unique_ptr<QSettings> Ouvrir_Stockage();
@@ -35,13 +39,19 @@ std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, con
 using Valeur = std::pair<QString, QString>;
 bool Ecrire_Valeurs(QSettings &store, const QString &section, const QList<Valeur> &valeurs);
 
-// Reads the eight settings into Variable::Parametres_Port. A missing value, a text
+// Reads the eight settings into Variable::Parametres_Port, and the speed beside the
+// list into Variable::Vitesse_Autre (0 when absent, 0 or not a speed the list's
+// menu would take). A missing value, a text
 // without any digit, a value that does not fit 16 bits, or an index outside its
 // table loads as the first-run default of its field. Says so when the settings file
 // is there but cannot be read, or holds lines that cannot be parsed, or can never be
 // there (a plain file where one of its folders should be); the settings are loaded
 // all the same, from what could be read.
 Echec Charger_Parametres();
+
+// Writes `vitesse` as the speed beside the list, or removes it when `vitesse` is 0,
+// and checks that the file now holds it. The eight settings are not touched.
+Echec Enregistrer_Vitesse_Autre(qint32 vitesse);
 
 // Writes the eight fields of Variable::Parametres_Port, each as its decimal text,
 // and checks that the file now holds them.

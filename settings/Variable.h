@@ -5,6 +5,7 @@
 
 #include "Echec.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -46,11 +47,29 @@ std::optional<QString> Lire_Table(const QStringList &table, int index);
 
 // "speed,parity,data,stop", e.g. "4800,N,8,1"; nothing when an index is out of its table.
 std::optional<QString> Compose_Settings(const Parametres &parametres);
+// Parametres_Port with Vitesse_Autre.
 std::optional<QString> Compose_Settings();
 
 // Nothing when every field that indexes a table lies in it; otherwise
 // Cause::Reglage_Hors_Liste for the first one that does not.
 Echec Verifier_Indices(const Parametres &parametres);
+
+// A speed beside the list, in bit/s: while it is above 0 the line opens at it
+// instead of Table_Vitesse[Vitesse], which stays as it is. 0: the list's speed.
+extern qint32 Vitesse_Autre;
+
+// The speeds the list's context menu offers beside the typed one.
+extern const QList<qint32> Vitesses_Autres_Proposees;
+inline constexpr qint32 Vitesse_Autre_Minimale = 50;
+inline constexpr qint32 Vitesse_Autre_Maximale = 12'000'000;
+
+// A speed the user typed, as a whole number of bit/s (blanks around it allowed);
+// Cause::Vitesse_Autre_Invalide for anything else or a number out of the bounds.
+std::optional<qint32> Lire_Vitesse_Autre(const QString &texte, Echec *refus = nullptr);
+
+// As Compose_Settings, with the speed `vitesse_autre` in place of the list's when
+// it is above 0.
+std::optional<QString> Compose_Settings(const Parametres &parametres, qint32 vitesse_autre);
 
 // Writes the Marzine preset into Parametres_Port (neither the store nor the port is touched).
 void Appliquer_Parametres_Marzine();

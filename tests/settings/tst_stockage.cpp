@@ -42,6 +42,9 @@ private Q_SLOTS:
     void sauvegarde_apres_fichier_mal_forme();
     void ecriture_refusee_par_le_systeme_data();
     void ecriture_refusee_par_le_systeme();
+    void vitesse_autre_lue_data();
+    void vitesse_autre_lue();
+    void vitesse_autre_enregistree_puis_retiree();
 
 private:
     static void Ecrire_Brut(const QString &cle, const QString &texte);
@@ -62,6 +65,7 @@ void Tst_Stockage::init()
     QDir(m_stockage.Dossier()).removeRecursively();
     QDir().mkpath(m_stockage.Dossier());
     Variable::Parametres_Port = {-7, -7, -7, -7, -7, -7, -7, -7};
+    Variable::Vitesse_Autre = -7;
 }
 
 QString Tst_Stockage::Fichier()
@@ -446,6 +450,55 @@ void Tst_Stockage::ecriture_refusee_par_le_systeme()
 
     QCOMPARE(echec, Echec(Cause::Stockage_Ecriture_Echouee, {Fichier()}));
 #endif
+}
+
+void Tst_Stockage::vitesse_autre_lue_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<qint32>("attendue");
+
+    QTest::newRow("no file") << QByteArray() << 0;
+    QTest::newRow("key absent") << QByteArray("[Settings]\nVitesse=6\n") << 0;
+    QTest::newRow("a usual fast speed") << QByteArray("[Reception]\nVitesse_Autre=115200\n") << 115200;
+    QTest::newRow("a typed speed, key in another case")
+        << QByteArray("[reception]\nvitesse_autre=250000\n") << 250000;
+    QTest::newRow("0 is the list's speed") << QByteArray("[Reception]\nVitesse_Autre=0\n") << 0;
+    QTest::newRow("not a number") << QByteArray("[Reception]\nVitesse_Autre=rapide\n") << 0;
+    QTest::newRow("out of bounds") << QByteArray("[Reception]\nVitesse_Autre=99999999\n") << 0;
+    QTest::newRow("under the eight settings' section it is not this key")
+        << QByteArray("[Settings]\nVitesse_Autre=115200\n") << 0;
+}
+
+void Tst_Stockage::vitesse_autre_lue()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(qint32, attendue);
+
+    if (!contenu.isEmpty())
+        Ecrire_Fichier(contenu);
+    QCOMPARE(Stockage::Charger_Parametres(), Echec());
+    QCOMPARE(Variable::Vitesse_Autre, attendue);
+}
+
+// Written on its own, at once: the eight settings are neither written nor changed.
+void Tst_Stockage::vitesse_autre_enregistree_puis_retiree()
+{
+    Ecrire_Fichier("[Settings]\nVitesse=6\n");
+    QCOMPARE(Stockage::Enregistrer_Vitesse_Autre(460800), Echec());
+    {
+        auto store = Stockage::Ouvrir_Stockage();
+        QCOMPARE(store->value("Reception/Vitesse_Autre").toString(), "460800");
+        QCOMPARE(store->value("Settings/Vitesse").toString(), "6");
+        QCOMPARE(store->allKeys().size(), 2);
+    }
+    QCOMPARE(Stockage::Charger_Parametres(), Echec());
+    QCOMPARE(Variable::Vitesse_Autre, 460800);
+    QCOMPARE(Variable::Parametres_Port.Vitesse, qint16(6));
+
+    QCOMPARE(Stockage::Enregistrer_Vitesse_Autre(0), Echec());
+    QVERIFY(!Stockage::Ouvrir_Stockage()->contains("Reception/Vitesse_Autre"));
+    QCOMPARE(Stockage::Charger_Parametres(), Echec());
+    QCOMPARE(Variable::Vitesse_Autre, 0);
 }
 
 QTEST_GUILESS_MAIN(Tst_Stockage)

@@ -1,4 +1,5 @@
 #include "Champs.h"
+#include "Echec_Lisible.h"
 #include "Variable.h"
 
 #include <QtTest>
@@ -17,6 +18,9 @@ private Q_SLOTS:
     void indice_hors_table();
     void preset_marzine_ne_change_que_la_vitesse();
     void chaque_reglage_a_une_ligne_et_une_seule();
+    void vitesse_autre_saisie_data();
+    void vitesse_autre_saisie();
+    void vitesse_autre_dans_le_texte_de_ligne();
 };
 
 void Tst_Variable::tables_ont_leurs_entrees_dans_l_ordre()
@@ -138,6 +142,65 @@ void Tst_Variable::chaque_reglage_a_une_ligne_et_une_seule()
         if (c.table)
             QVERIFY2(Variable::Lire_Table(*c.table, c.Premier_Lancement()), c.cle);
     }
+}
+
+void Tst_Variable::vitesse_autre_saisie_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<qint32>("attendue"); // 0: refused
+
+    QTest::newRow("a usual fast speed") << "115200" << 115200;
+    QTest::newRow("blanks around it") << "  250000 " << 250000;
+    QTest::newRow("the smallest taken") << "50" << 50;
+    QTest::newRow("the largest taken") << "12000000" << 12000000;
+    QTest::newRow("below the smallest") << "49" << 0;
+    QTest::newRow("above the largest") << "12000001" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("negative") << "-9600" << 0;
+    QTest::newRow("with a sign") << "+9600" << 0;
+    QTest::newRow("a decimal point") << "115200.5" << 0;
+    QTest::newRow("a thousands separator") << "115 200" << 0;
+    QTest::newRow("letters after the number") << "9600bauds" << 0;
+    QTest::newRow("letters only") << "rapide" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("beyond 32 bits") << "99999999999" << 0;
+}
+
+void Tst_Variable::vitesse_autre_saisie()
+{
+    QFETCH(QString, texte);
+    QFETCH(qint32, attendue);
+
+    Echec refus;
+    const std::optional<qint32> lue = Variable::Lire_Vitesse_Autre(texte, &refus);
+    if (attendue > 0) {
+        QCOMPARE(lue, std::optional<qint32>(attendue));
+        QCOMPARE(refus, Echec());
+    } else {
+        QCOMPARE(lue, std::nullopt);
+        QCOMPARE(refus, Echec(Cause::Vitesse_Autre_Invalide, {texte, "50", "12000000"}));
+        QVERIFY(refus.Message().contains(QStringLiteral("n'est pas une vitesse")));
+    }
+}
+
+void Tst_Variable::vitesse_autre_dans_le_texte_de_ligne()
+{
+    Parametres p = Variable::Parametres_Premier_Lancement;
+    QCOMPARE(Variable::Compose_Settings(p, 115200), std::optional<QString>("115200,N,8,1"));
+    QCOMPARE(Variable::Compose_Settings(p, 0), std::optional<QString>("4800,N,8,1"));
+    // The list's index must still be valid under it.
+    p.Vitesse = 14;
+    QCOMPARE(Variable::Compose_Settings(p, 115200), std::nullopt);
+
+    Variable::Parametres_Port = Variable::Parametres_Marzine;
+    Variable::Vitesse_Autre = 921600;
+    QCOMPARE(Variable::Compose_Settings(), std::optional<QString>("921600,N,8,1"));
+    QCOMPARE(Variable::Texte_Etiquette_Vitesse(Variable::Parametres_Port.Vitesse, Variable::Vitesse_Autre),
+             "Vitesse : 921600 Bauds");
+    Variable::Vitesse_Autre = 0;
+    QCOMPARE(Variable::Compose_Settings(), std::optional<QString>("2400,N,8,1"));
+    QCOMPARE(Variable::Texte_Etiquette_Vitesse(Variable::Parametres_Port.Vitesse, 0),
+             "Vitesse : 2400 Bauds");
 }
 
 QTEST_APPLESS_MAIN(Tst_Variable)

@@ -3,6 +3,7 @@
 #include "Champs.h"
 #include "Echec.h"
 #include "Menu_Peripheriques.h"
+#include "Menu_Vitesse.h"
 #include "Nombres.h"
 #include "Placement.h"
 #include "Ports_Series.h"
@@ -49,6 +50,8 @@ Configuration::Configuration(QWidget *parent)
     Menu_Peripheriques::Installer(
         this, m_option, [this] { Actualiser_Bulles_Ports(); },
         [this](const QString &message) { Signaler(message); });
+    m_menu_vitesse =
+        new Menu_Vitesse(this, m_combo[0], [this](const QString &message) { Signaler(message); });
     Rendre_Accessible();
     // A screen reader hears which device each port reaches from the start; the
     // tooltips say it once the window is shown.
@@ -86,14 +89,22 @@ void Configuration::Affiche_Parametres()
     // With its sign: a negative time-out must not come back positive.
     m_text1->setText(QString::number(p.Time_Out_Debut));
     m_text2->setText(QString::number(p.Time_Out_Fin));
+    m_menu_vitesse->Afficher();
 }
 
 bool Configuration::Lire_Formulaire()
 {
     QList<Echec> refus;
     QList<int> positions;
+    // A speed beside the list stands over the list's position, which is kept.
+    const bool vitesse_autre = m_menu_vitesse->Montre_Vitesse_Autre();
     for (qsizetype i = 0; i < m_combo.size(); ++i) {
         const QString texte = m_combo[i]->currentText();
+        if (vitesse_autre && Champ_Liste(i).membre == &Variable::Parametres::Vitesse
+            && m_combo[i]->currentIndex() >= 0) {
+            positions.append(m_combo[i]->currentIndex());
+            continue;
+        }
         positions.append(Index_Dans_Liste(m_combo[i], texte));
         if (positions.back() >= 0)
             continue;
@@ -133,6 +144,11 @@ bool Configuration::Lire_Formulaire()
     lus.Time_Out_Debut = debut;
     lus.Time_Out_Fin = fin;
     Variable::Parametres_Port = lus;
+    // The user put a speed of the list in the box in place of the other one.
+    if (Variable::Vitesse_Autre > 0 && !vitesse_autre)
+        m_menu_vitesse->Choisir(0);
+    else
+        m_menu_vitesse->Afficher();
     return true;
 }
 

@@ -16,6 +16,7 @@
 namespace Variable {
 struct Champ;
 }
+class Menu_Vitesse;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -103,6 +104,8 @@ private:
     QPushButton *m_sauver_parametres = nullptr;
     QPushButton *m_parametres_defaut = nullptr;
     QLabel *m_a_propos_de = nullptr;
+
+    Menu_Vitesse *m_menu_vitesse = nullptr; // Combo1's speeds beside the list
 
     QPointer<QMessageBox> m_message;
 };

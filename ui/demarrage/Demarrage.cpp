@@ -2,6 +2,7 @@
 
 #include "Configuration.h"
 #include "Stockage.h"
+#include "Variable.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
@@ -163,12 +164,14 @@ bool Installer_Traductions()
     return true;
 }
 
-Fenetres_Principales &Main()
+Fenetres_Principales &Main(qint32 vitesse)
 {
     Liberer();
     // The eight settings, from the store or the first-run defaults; what went wrong
     // reading them is told by the receiver, first, when reception begins.
     const Echec lecture = Stockage::Charger_Parametres();
+    if (vitesse > 0)
+        Variable::Vitesse_Autre = vitesse;
     // Both windows exist from here on, the receiver still hidden, tied together.
     g_fenetres = new Fenetres_Principales;
     g_fenetres->Fenetre_Recepteur()->Prevenir_Au_Demarrage(lecture);

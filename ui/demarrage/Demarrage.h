@@ -64,8 +64,10 @@ void Quitter_Sur_Signal();
 
 // The program's entry routine; returns once the receiver is shown, with the owner of
 // the windows it created. The event loop does the rest. Calling it again (in tests)
-// starts over with new windows.
-Fenetres_Principales &Main();
+// starts over with new windows. A `vitesse` above 0 (the command line's --vitesse)
+// is the speed beside the list for this run, whatever the store holds, and is not
+// stored.
+Fenetres_Principales &Main(qint32 vitesse = 0);
 
 // The windows Main created; null before Main, after Liberer, and once destroyed.
 Configuration *Fenetre_Configuration();

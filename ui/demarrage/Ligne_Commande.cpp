@@ -1,5 +1,7 @@
 #include "Ligne_Commande.h"
 
+#include "Variable.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 
@@ -34,6 +36,9 @@ const QList<Option_Connue> &Options_Connues()
         {{QStringLiteral("peripherique")},
          QStringLiteral("CHEMIN"),
          QStringLiteral("reçoit de CHEMIN cette fois, sans rien enregistrer")},
+        {{QStringLiteral("vitesse")},
+         QStringLiteral("N"),
+         QStringLiteral("reçoit à N bit/s cette fois, sans l'enregistrer")},
 
         {{QStringLiteral("platform")}, QStringLiteral("NOM"), {}},
         {{QStringLiteral("platformpluginpath")}, QStringLiteral("DOSSIER"), {}},
@@ -164,6 +169,17 @@ Options Analyser(const QStringList &arguments)
                                                              QStringLiteral("une valeur (%1)").arg(valeur)});
             return options;
         }
+    }
+
+    if (parseur.isSet(QStringLiteral("vitesse"))) {
+        Echec refus;
+        const auto vitesse = Variable::Lire_Vitesse_Autre(parseur.value(QStringLiteral("vitesse")), &refus);
+        if (!vitesse) {
+            options.action = Action::Erreur;
+            options.erreur = refus;
+            return options;
+        }
+        options.vitesse = *vitesse;
     }
 
     if (parseur.isSet(QStringLiteral("help")))

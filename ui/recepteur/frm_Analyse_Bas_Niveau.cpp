@@ -225,12 +225,15 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
 {
     using Variable::Parametres_Port;
     for (const auto &e : Etiquettes_Reglages) {
+        const qint16 valeur = Parametres_Port.*e.champ;
         findChild<QLabel *>(QLatin1String(e.etiquette), Qt::FindDirectChildrenOnly)
-            ->setText(Variable::Texte_Etiquette(Variable::Champ_De(e.champ), Parametres_Port.*e.champ));
+            ->setText(e.champ == &Variable::Parametres::Vitesse
+                          ? Variable::Texte_Etiquette_Vitesse(valeur, Variable::Vitesse_Autre)
+                          : Variable::Texte_Etiquette(Variable::Champ_De(e.champ), valeur));
     }
     m_text2->clear();
 
-    const Session_Reception::Issue issue = m_session->Entrer(Parametres_Port);
+    const Session_Reception::Issue issue = m_session->Entrer(Parametres_Port, Variable::Vitesse_Autre);
     m_vue_liaison->Actualiser();
     const qint16 port = m_session->Port();
     switch (issue) {

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void port_stocke_hors_des_boutons();
     void premier_focus_sur_command1();
     void aller_retour_entre_les_fenetres();
+    void autre_vitesse_retenue_au_redemarrage();
+    void vitesse_pour_une_seule_fois();
     void textes_de_qt_en_francais();
     // These end the event loop: they run it themselves (Executer_Programme).
     void fermetures_croisees_data();
@@ -370,6 +372,55 @@ void Tst_Demarrage::aller_retour_entre_les_fenetres()
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
     Demarrage::Main();
     QCOMPARE(Texte(Demarrage::Fenetre_Recepteur(), "Label3"), "Vitesse : 2400 Bauds");
+}
+
+// Picked in the speed list's menu, a speed beside the list is stored at once and opens
+// the port at the next start too.
+void Tst_Demarrage::autre_vitesse_retenue_au_redemarrage()
+{
+    Demarrage::Main();
+    frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
+    Configuration *configuration = Demarrage::Fenetre_Configuration();
+    QTest::mouseClick(recepteur->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    auto *combo1 = configuration->findChild<QComboBox *>("Combo1");
+    QTest::keyClick(combo1, Qt::Key_Menu);
+    QMenu *menu = configuration->findChild<QMenu *>("Menu_Autre_Vitesse");
+    QVERIFY(menu);
+    const QList<QAction *> actions = menu->actions();
+    const auto action = std::find_if(actions.cbegin(), actions.cend(),
+                                     [](const QAction *a) { return a->text() == QStringLiteral("115200"); });
+    QVERIFY(action != actions.cend());
+    (*action)->trigger();
+    QTest::mouseClick(configuration->findChild<QPushButton *>("Quitter"), Qt::LeftButton);
+    QCOMPARE(m_robot->Vitesse_Esclave(), 115200);
+    QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 115200 Bauds");
+
+    // Forgotten in memory, the port goes back to the list's speed...
+    Variable::Vitesse_Autre = 0;
+    Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
+    recepteur->Initialisation_Affichage_Page();
+    QCOMPARE(m_robot->Vitesse_Esclave(), 4800);
+    // ...and a new start finds the speed in the store.
+    Demarrage::Main();
+    QCOMPARE(Variable::Vitesse_Autre, 115200);
+    QVERIFY2(Demarrage::Fenetre_Recepteur()->Session().Liaison().Est_Ouvert(),
+             qPrintable(Demarrage::Fenetre_Recepteur()->Message_Liaison()));
+    QCOMPARE(m_robot->Vitesse_Esclave(), 115200);
+    QCOMPARE(Texte(Demarrage::Fenetre_Recepteur(), "Label3"), "Vitesse : 115200 Bauds");
+    QCOMPARE(Demarrage::Fenetre_Configuration()->findChild<QComboBox *>("Combo1")->currentText(), "115200");
+}
+
+// The command line's speed holds for its run only, over the stored one.
+void Tst_Demarrage::vitesse_pour_une_seule_fois()
+{
+    Stockage::Ouvrir_Stockage()->setValue(QStringLiteral("Reception/Vitesse_Autre"),
+                                          QStringLiteral("57600"));
+    Demarrage::Main(230400);
+    QCOMPARE(m_robot->Vitesse_Esclave(), 230400);
+    QCOMPARE(Texte(Demarrage::Fenetre_Recepteur(), "Label3"), "Vitesse : 230400 Bauds");
+    QCOMPARE(Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Reception", "Vitesse_Autre"), "57600");
+    Demarrage::Main();
+    QCOMPARE(m_robot->Vitesse_Esclave(), 57600);
 }
 
 void Tst_Demarrage::fermetures_croisees_data()

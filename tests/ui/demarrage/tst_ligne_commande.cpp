@@ -79,6 +79,8 @@ private Q_SLOTS:
 
     void analyse_data();
     void analyse();
+    void vitesse_data();
+    void vitesse();
     void textes();
     void peripherique_data();
     void peripherique();
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void lancement_normal_ouvre_le_port();
     void journal_impossible();
     void peripherique_pour_cette_fois();
+    void vitesse_pour_cette_fois_sans_l_enregistrer();
     void version_du_simulateur();
 
 private:
@@ -192,12 +195,50 @@ void Tst_Ligne_Commande::analyse()
     QCOMPARE(options.plateforme_donnee, plateforme);
 }
 
+void Tst_Ligne_Commande::vitesse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Echec>("erreur");
+    QTest::addColumn<qint32>("vitesse");
+
+    const Echec aucune;
+    const auto invalide = [](const char *texte) {
+        return Echec(Cause::Vitesse_Autre_Invalide, {texte, "50", "12000000"});
+    };
+    QTest::newRow("no speed asked for") << QStringList{} << aucune << 0;
+    QTest::newRow("speed as the next argument") << QStringList{"--vitesse", "115200"} << aucune << 115200;
+    QTest::newRow("speed after an equals sign") << QStringList{"--vitesse=250000"} << aucune << 250000;
+    QTest::newRow("with a journal") << QStringList{"--journal", "j.txt", "--vitesse", "921600"} << aucune
+                                    << 921600;
+    QTest::newRow("speed without its number")
+        << QStringList{"--vitesse"} << Echec(Cause::Valeur_Manquante, {"--vitesse", "une valeur (N)"}) << 0;
+    QTest::newRow("letters") << QStringList{"--vitesse", "rapide"} << invalide("rapide") << 0;
+    QTest::newRow("zero") << QStringList{"--vitesse", "0"} << invalide("0") << 0;
+    QTest::newRow("negative") << QStringList{"--vitesse", "-9600"} << invalide("-9600") << 0;
+    QTest::newRow("too fast") << QStringList{"--vitesse", "99999999"} << invalide("99999999") << 0;
+    QTest::newRow("empty") << QStringList{"--vitesse="}
+                           << Echec(Cause::Valeur_Manquante, {"--vitesse", "une valeur (N)"}) << 0;
+}
+
+void Tst_Ligne_Commande::vitesse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Echec, erreur);
+    QFETCH(qint32, vitesse);
+
+    arguments.prepend(QStringLiteral("orvanne"));
+    const Ligne_Commande::Options options = Ligne_Commande::Analyser(arguments);
+    QCOMPARE(options.erreur, erreur);
+    QCOMPARE(options.action, erreur ? Action::Erreur : Action::Lancer);
+    QCOMPARE(options.vitesse, vitesse);
+}
+
 void Tst_Ligne_Commande::textes()
 {
     const QString aide = Ligne_Commande::Texte_Aide();
     QVERIFY(aide.startsWith(QStringLiteral("Utilisation : orvanne [OPTIONS]\n")));
-    for (const char *option :
-         {"-h, --help", "-v, --version", "--journal FICHIER", "--peripherique CHEMIN", "-platform NOM"})
+    for (const char *option : {"-h, --help", "-v, --version", "--journal FICHIER", "--peripherique CHEMIN",
+                               "--vitesse N", "-platform NOM"})
         QVERIFY2(aide.contains(QString::fromUtf8(option)), option);
     // The menu first, the file second, as the window's messages say.
     QVERIFY(
@@ -442,6 +483,29 @@ void Tst_Ligne_Commande::journal_impossible()
     processus.terminate();
     QVERIFY(processus.waitForFinished(20000));
     QCOMPARE(processus.exitCode(), 0);
+}
+
+// The line's speed opens the port for this run, over the stored one, which the run
+// leaves as it was.
+void Tst_Ligne_Commande::vitesse_pour_cette_fois_sans_l_enregistrer()
+{
+    const QString fichier = QDir(m_stockage->Dossier()).filePath(QStringLiteral("Orvanne/Orvanne.conf"));
+    QSettings(fichier, QSettings::IniFormat).setValue(QStringLiteral("Reception/Vitesse_Autre"), "57600");
+    QProcess processus;
+    processus.setProcessEnvironment(Environnement({}, {"QT_QPA_PLATFORM=offscreen"}));
+    processus.start(QStringLiteral(ORVANNE_PROGRAMME),
+                    {QStringLiteral("--vitesse"), QStringLiteral("460800")});
+    QVERIFY(processus.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_robot->Vitesse_Esclave(), qint64(460800), 20000);
+    processus.terminate();
+    QVERIFY(processus.waitForFinished(20000));
+    QCOMPARE(processus.exitCode(), 0);
+
+    QFile lu(fichier);
+    QVERIFY(lu.open(QIODevice::ReadOnly));
+    const QString contenu = QString::fromUtf8(lu.readAll());
+    QVERIFY2(contenu.contains(QStringLiteral("Vitesse_Autre=57600")), qPrintable(contenu));
+    QVERIFY2(!contenu.contains(QStringLiteral("460800")), qPrintable(contenu));
 }
 
 void Tst_Ligne_Commande::version_du_simulateur()

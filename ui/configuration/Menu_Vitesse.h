@@ -1,0 +1,66 @@
+#pragma once
+// The context menu of the configuration window's speed list, Combo1 (right click,
+// the menu key, Shift+F10): a speed beside the list's fourteen, picked among the
+// usual fast ones or typed, and the way back to the list. The list's entries stay
+// as they are; while another speed is set its box shows the number, its tooltip
+// says so, and the line opens at that speed when reception is next entered. A
+// choice is written to the store at once (section Reception, key Vitesse_Autre).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPoint;
+class QWidget;
+
+class Menu_Vitesse : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Asks the user for a speed, starting from `actuel`; nothing when the user gives up.
+    using Saisie_Vitesse = std::function<std::optional<QString>(QWidget *parent, const QString &actuel)>;
+    // The window's own message box.
+    using Signaler_Message = std::function<void(const QString &message)>;
+
+    Menu_Vitesse(QWidget *fenetre, QComboBox *liste, Signaler_Message signaler);
+
+    // Replaces the dialog of "Saisir une vitesse…" (a test types its text there).
+    void Changer_Saisie(Saisie_Vitesse saisie);
+
+    // Shows the menu at `ou` (screen coordinates) and returns at once.
+    QMenu *Ouvrir(const QPoint &ou);
+
+    // Shows Variable::Vitesse_Autre in the list: its number in the box and the
+    // tooltip while one is set; the list's own entry and no tooltip otherwise.
+    void Afficher();
+
+    // True when another speed is set and the box still shows it, so that leaving
+    // the window keeps it and the list's position under it.
+    bool Montre_Vitesse_Autre() const;
+
+    // Sets `vitesse` beside the list (0: back to the list's speed), writes it to the
+    // store and shows it. A store that refuses it is told; the speed holds for this
+    // run all the same.
+    void Choisir(qint32 vitesse);
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    void Saisir();
+
+    QWidget *m_fenetre;
+    QComboBox *m_liste;
+    QLineEdit *m_boite; // the list's text box, which gets most clicks and keys
+    Signaler_Message m_signaler;
+    Saisie_Vitesse m_saisie;
+    QPointer<QMenu> m_menu;
+    QString m_montree; // the number the box was last given for a speed beside the list
+};
