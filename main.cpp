@@ -3,6 +3,7 @@
 #include "Affichage.h"
 #include "Demarrage.h"
 #include "Ligne_Commande.h"
+#include "Session_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
@@ -26,6 +27,10 @@ int main(int argc, char *argv[])
     Demarrage::Quitter_Sur_Signal();
 
     Demarrage::Main();
+    // The scan the command line asks for holds for this run only; it is in place before
+    // the event loop reads the first block.
+    if (options.decodage)
+        Demarrage::Fenetre_Recepteur()->Session().Choisir_Decodage(*options.decodage);
     // Before the event loop runs, so the journal misses none of the first bytes. A journal
     // that cannot be begun is said in the window and in the terminal, if there is one;
     // reception goes on.

@@ -156,6 +156,15 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Affichage_Injoignable,
      "l'affichage graphique ne peut pas être ouvert (%1) : lancez Orvanne depuis une session de "
      "bureau, ou avec QT_QPA_PLATFORM=offscreen pour des essais sans fenêtre."},
+
+    // Frame decoding
+    {Cause::Decodage_Inconnu, "l'option %1 attend %3, pas « %2 »"},
+    {Cause::Decodage_Non_Inscriptible,
+     "Le choix du décodage n'a pas été enregistré : le fichier %1 ne peut pas être écrit. "
+     "Il vaut jusqu'à la fin de cette séance."},
+    {Cause::Decodage_Ecriture_Echouee,
+     "Le choix du décodage n'a pas été enregistré : l'écriture du fichier %1 a échoué "
+     "(disque plein ou dossier protégé ?). Il vaut jusqu'à la fin de cette séance."},
 };
 
 } // namespace

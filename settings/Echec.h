@@ -98,6 +98,11 @@ enum class Cause {
     Argument_Inattendu, // %1 the argument
     Aucun_Affichage,
     Affichage_Injoignable, // %1 what was tried (the display, or the platform)
+
+    // Frame decoding
+    Decodage_Inconnu,          // %1 the option, %2 the value as written, %3 the values allowed
+    Decodage_Non_Inscriptible, // %1 the settings file
+    Decodage_Ecriture_Echouee, // %1 the settings file
 };
 
 // Every cause the sentence table holds, in the table's order.

@@ -7,7 +7,7 @@
 // While the view is at the end it follows new text; scrolled up, it stays put.
 // Selection by mouse and keyboard (Shift + movement keys), select all and copy.
 // Its context menu (and Ctrl+S) also saves what it holds to a file, and offers the
-// receiver window's journal.
+// receiver window's journal and its choice of frame scan.
 // The frames the scan read are drawn over their bytes (bold in their bar's colour when
 // they acted, quieter when they did not) with a tooltip saying why; the display can be
 // frozen while text goes on arriving. Neither changes the text itself.
@@ -65,6 +65,9 @@ public:
     bool Debut_Perdu() const;
     // The journal belongs to the window; the menu shows whether one is running.
     void Indiquer_Journal(bool actif);
+    // So does the choice of frame scan; the menu shows which one reads the frames.
+    void Indiquer_Decodage(Decodeur::Regle_Decodage regle);
+    Decodeur::Regle_Decodage Decodage_Indique() const { return m_decodage; }
 
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
@@ -90,6 +93,8 @@ public:
 Q_SIGNALS:
     void Journal_Demande();
     void Arret_Journal_Demande();
+    // The user picked a frame scan in the menu.
+    void Decodage_Demande(Decodeur::Regle_Decodage regle);
     void Figement_Change(bool fige);
     // `retire` characters went from the front, then `ajoute` came at the end
     // (clearing removes them all).
@@ -132,4 +137,5 @@ private:
     qreal m_ascendante = 0;
     Souris_Zone *m_souris;
     bool m_journal_actif = false;
+    Decodeur::Regle_Decodage m_decodage = Decodeur::Regle_Decodage::Blocs;
 };
