@@ -91,6 +91,7 @@ private Q_SLOTS:
     void menu_du_decodage();
     void choix_stocke_data();
     void choix_stocke();
+    void choix_non_enregistre();
 
 private:
     Marques_Vues Marques() const;
@@ -330,6 +331,29 @@ void Tst_Recepteur_Continu::choix_stocke()
              regle == Regle_Decodage::Continu);
     // Reading it writes nothing.
     QCOMPARE(Choix_Stocke().value_or(QString()), stocke);
+}
+
+// The store's file cannot be written (a folder stands in its place): the choice holds for
+// the run, and a message says it was not stored rather than nothing at all.
+void Tst_Recepteur_Continu::choix_non_enregistre()
+{
+    const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
+    QFile::remove(fichier);
+    QVERIFY(QDir().mkpath(fichier));
+    const auto restaurer = qScopeGuard([&] { QDir().rmdir(fichier); });
+
+    std::unique_ptr<QMenu> menu(m_fenetre->Zone().Creer_Menu_Contextuel());
+    menu->findChild<QAction *>(QStringLiteral("Decodage_Continu"))->trigger();
+    QCOMPARE(m_fenetre->Session().Decodage(), Regle_Decodage::Continu);
+    auto *message = m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Decodage"));
+    QVERIFY(message);
+    QTRY_VERIFY(message->isVisible());
+    QVERIFY2(message->text() == Echec(Cause::Decodage_Non_Inscriptible, {fichier}).Message()
+                 || message->text() == Echec(Cause::Decodage_Ecriture_Echouee, {fichier}).Message(),
+             qPrintable(message->text()));
+    message->close();
+    Envoyer_En_Blocs({Octets("FF 00 01 41 FF 00 01 42")});
+    QCOMPARE(m_fenetre->Historique().Serie(1).size(), size_t(2));
 }
 
 QTEST_MAIN(Tst_Recepteur_Continu)
