@@ -102,10 +102,15 @@ void Decoder_Flux(Etat_Flux &etat, QByteArrayView bloc, const Recepteur_Barre &b
     const auto *const octets = reinterpret_cast<const unsigned char *>(bloc.data());
     const qsizetype n = bloc.size();
     while (i < n) {
-        const void *trouve = std::memchr(octets + i, Marqueur, size_t(n - i));
-        if (!trouve)
-            break;
-        const qsizetype m = static_cast<const unsigned char *>(trouve) - octets;
+        // Runs of markers and frames back to back are common: look at the byte itself
+        // before calling memchr.
+        qsizetype m = i;
+        if (octets[i] != Marqueur) {
+            const void *trouve = std::memchr(octets + i + 1, Marqueur, size_t(n - i - 1));
+            if (!trouve)
+                break;
+            m = static_cast<const unsigned char *>(trouve) - octets;
+        }
         if (m + Longueur_Trame <= n) {
             if (Est_Trame(octets + m)) {
                 lecteur.Agir(m, octets + m);
