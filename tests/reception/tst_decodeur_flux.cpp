@@ -72,26 +72,6 @@ Appels Decoder_Par_Blocs(const Blocs &blocs)
     return appels;
 }
 
-// The continuous rule read literally on the whole stream: at each byte, four bytes
-// FF 00 i v with i up to 7 are a frame and are taken whole; anything else is passed
-// over by one byte.
-Appels Reference_Continu(const QByteArray &flux)
-{
-    Appels appels;
-    qsizetype p = 0;
-    const auto code = [&flux](qsizetype i) { return int(quint8(flux.at(i))); };
-    while (p + 4 <= flux.size()) {
-        if (code(p) == 0xFF && code(p + 1) == 0 && code(p + 2) <= 7) {
-            if (code(p + 2) <= 6)
-                appels.append({code(p + 2), code(p + 3)});
-            p += 4;
-        } else {
-            ++p;
-        }
-    }
-    return appels;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Vues_Flux)
@@ -279,7 +259,7 @@ void Tst_Decodeur_Flux::Coupures_Au_Hasard()
             blocs.append(flux.mid(debut, taille));
             debut += taille;
         }
-        const Appels attendus = Reference_Continu(flux);
+        const Appels attendus = Decodeur_Reference::Decoder_Flux(flux);
         const Resultat coupe = Decoder_En_Continu(blocs);
         if (coupe.appels != attendus || Decoder_En_Continu({flux}).appels != attendus)
             QFAIL(qPrintable(QStringLiteral("stream %1 cut in %2 blocks: %3 bar moves, expected %4")
