@@ -67,7 +67,9 @@ qsizetype Lire_Jonction(Etat_Flux &etat, QByteArrayView bloc, const Lecteur &lec
     std::array<unsigned char, 6> joint{};
     std::copy_n(etat.octets.begin(), avant, joint.begin());
     const qsizetype pris = std::min<qsizetype>(bloc.size(), Longueur_Trame - 1);
-    std::memcpy(joint.data() + avant, bloc.data(), size_t(pris));
+    // An empty block may have no data pointer at all: copy_n copies nothing from it.
+    const auto *const debut = reinterpret_cast<const unsigned char *>(bloc.data());
+    std::copy_n(debut, pris, joint.begin() + avant);
     const qsizetype longueur = avant + pris;
 
     qsizetype p = 0;
