@@ -4,6 +4,7 @@
 #include "Demarrage.h"
 #include "Ligne_Commande.h"
 #include "Ports_Series.h"
+#include "Session_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
@@ -29,6 +30,10 @@ int main(int argc, char *argv[])
     // For this run only: the port's stored device stays as it is.
     Ports_Series::Imposer_Pour_La_Session(options.peripherique);
     Demarrage::Main(options.vitesse);
+    // The scan the command line asks for holds for this run only; it is in place before
+    // the event loop reads the first block.
+    if (options.decodage)
+        Demarrage::Fenetre_Recepteur()->Session().Choisir_Decodage(*options.decodage);
     // Before the event loop runs, so the journal misses none of the first bytes. A journal
     // that cannot be begun is said in the window and in the terminal, if there is one;
     // reception goes on.

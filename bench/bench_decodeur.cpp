@@ -1,6 +1,9 @@
-// Time per byte of the hexadecimal dump and the frame scan on large chunks, random
-// and all 0xFF (the scan's worst case: a restart every four bytes). Both should be
-// linear: the 1 MiB figures about 16 times the 64 KiB ones, the same per byte.
+// Time per byte of the hexadecimal dump and the frame scans (by blocks and continuous)
+// on large chunks, random and all 0xFF (the worst case of the scan by blocks: a
+// restart every four bytes; for the continuous scan, a frame start at every byte).
+// All should be linear: the 1 MiB figures about 16 times the 64 KiB ones, the same
+// per byte. Frames back to back (every frame acts in the continuous scan) are the
+// continuous scan's own busiest case. contenu: 0 random, 1 all 0xFF, 2 frames back to back.
 
 #include "Decodeur.h"
 
@@ -10,12 +13,21 @@
 
 namespace {
 
-enum Contenu : int { Aleatoire = 0, Tout_FF = 1 };
+enum Contenu : int { Aleatoire = 0, Tout_FF = 1, Trames = 2 };
 
 QByteArray Fabriquer_Chunk(qsizetype taille, int contenu)
 {
     if (contenu == Tout_FF)
         return QByteArray(taille, '\xFF');
+    if (contenu == Trames) {
+        QByteArray chunk;
+        chunk.reserve(taille);
+        for (int i = 0; chunk.size() + 4 <= taille; ++i) {
+            const char trame[] = {'\xFF', '\x00', char(i % 7), char(i)};
+            chunk.append(trame, sizeof trame);
+        }
+        return chunk.leftJustified(taille, '\x41');
+    }
     QByteArray chunk(taille, Qt::Uninitialized);
     QRandomGenerator alea(12345);
     for (char &octet : chunk)
@@ -69,6 +81,40 @@ void Bench_Decoder_Trames_Observe(benchmark::State &state)
     Compter_Octets(state, taille);
 }
 
+// The continuous scan on the same chunks, each one a block of a stream whose state it
+// carries on, without and with an observer.
+void Bench_Decoder_Flux(benchmark::State &state)
+{
+    const qsizetype taille = state.range(0);
+    const QByteArray chunk = Fabriquer_Chunk(taille, int(state.range(1)));
+    Decodeur::Etat_Flux etat;
+    int appels = 0;
+    for (auto _ : state) {
+        Decodeur::Decoder_Flux(etat, chunk, [&appels](int, int) { ++appels; });
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(appels);
+    Compter_Octets(state, taille);
+}
+
+void Bench_Decoder_Flux_Observe(benchmark::State &state)
+{
+    const qsizetype taille = state.range(0);
+    const QByteArray chunk = Fabriquer_Chunk(taille, int(state.range(1)));
+    Decodeur::Etat_Flux etat;
+    int appels = 0;
+    qsizetype vues = 0;
+    for (auto _ : state) {
+        Decodeur::Decoder_Flux(
+            etat, chunk, [&appels](int, int) { ++appels; },
+            [&vues](const Decodeur::Trame_Vue &vue) { vues += vue.position; });
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(appels);
+    benchmark::DoNotOptimize(vues);
+    Compter_Octets(state, taille);
+}
+
 void Bench_Format_Hexa(benchmark::State &state)
 {
     const qsizetype taille = state.range(0);
@@ -83,8 +129,8 @@ void Bench_Format_Hexa(benchmark::State &state)
 
 void Tailles_Et_Contenus(benchmark::internal::Benchmark *bench)
 {
-    bench->ArgNames({"octets", "tout_ff"});
-    for (const int contenu : {Aleatoire, Tout_FF})
+    bench->ArgNames({"octets", "contenu"});
+    for (const int contenu : {Aleatoire, Tout_FF, Trames})
         for (const int64_t taille : {int64_t(64) << 10, int64_t(1) << 20})
             bench->Args({taille, contenu});
 }
@@ -93,6 +139,8 @@ void Tailles_Et_Contenus(benchmark::internal::Benchmark *bench)
 
 BENCHMARK(Bench_Decoder_Trames)->Apply(Tailles_Et_Contenus);
 BENCHMARK(Bench_Decoder_Trames_Observe)->Apply(Tailles_Et_Contenus);
+BENCHMARK(Bench_Decoder_Flux)->Apply(Tailles_Et_Contenus);
+BENCHMARK(Bench_Decoder_Flux_Observe)->Apply(Tailles_Et_Contenus);
 BENCHMARK(Bench_Format_Hexa)->Apply(Tailles_Et_Contenus);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 // The frame scan and the hexadecimal dump against their slow, literal rendering, fed as
 // the receive cycle feeds them: what the last scan left in Tampon, plus a new chunk,
 // chunk after chunk. The input is cut into chunks of lengths taken from its own tail.
+// The continuous scan reads the same chunks in turn, and must move the bars as the
+// literal reading of the whole stream does.
 
 #include "Decodeur.h"
 #include "Decodeur_Reference.h"
@@ -29,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
     FuzzedDataProvider fournisseur(donnees, taille);
     QByteArray Tampon;
     QByteArray Tampon_Reference;
+    Decodeur::Etat_Flux flux;
+    QByteArray tout;
+    Decodeur_Reference::Appels appels_flux;
     while (fournisseur.remaining_bytes() > 0) {
         const auto longueur = fournisseur.ConsumeIntegralInRange<size_t>(0, fournisseur.remaining_bytes());
         const std::string octets = fournisseur.ConsumeBytesAsString(longueur);
@@ -36,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
 
         if (Decodeur::Format_Hexa(chunk) != Decodeur_Reference::Format_Hexa(chunk))
             Echouer("Format_Hexa differs from the reference", chunk, Tampon);
+
+        tout += chunk;
+        Decodeur::Decoder_Flux(flux, chunk, [&appels_flux](int index, int valeur) {
+            appels_flux.append({index, valeur});
+        });
 
         const QByteArray avant = Tampon;
         Tampon += chunk;
@@ -57,5 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
         if (!vide_a_chaque_appel)
             Echouer("a bar was set before Tampon was emptied", chunk, avant);
     }
+    if (appels_flux != Decodeur_Reference::Decoder_Flux(tout))
+        Echouer("the continuous scan differs from the literal reading of the stream", tout, {});
     return 0;
 }

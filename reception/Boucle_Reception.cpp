@@ -35,6 +35,10 @@ Boucle_Reception::~Boucle_Reception()
 
 void Boucle_Reception::Activer_Timer1(bool actif)
 {
+    // Polling that starts (a new entry into reception, a line back after a loss) starts
+    // a new stream: no frame is completed with bytes from before.
+    if (actif && !m_timer1_actif)
+        m_flux = {};
     m_timer1_actif = actif;
     if (actif)
         Demander_Cycle();
@@ -102,14 +106,31 @@ void Boucle_Reception::Cycle_Reception()
         return;
     Q_EMIT Bloc_Lu(m_tampon);
     QList<Decodeur::Trame_Vue> vues;
-    Decodeur::Decoder_Trames(
-        m_tampon, [this](int index, int valeur) { Q_EMIT Barre(index, valeur); },
-        [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+    Decoder(vues);
     if (!vues.isEmpty())
         Q_EMIT Trames_Vues(vues);
 
     // Bytes that came in after the read start the next cycle straight away.
     Demander_Cycle();
+}
+
+void Boucle_Reception::Decoder(QList<Decodeur::Trame_Vue> &vues)
+{
+    const auto barre = [this](int index, int valeur) { Q_EMIT Barre(index, valeur); };
+    const auto noter = [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); };
+    if (m_regle == Decodeur::Regle_Decodage::Blocs) {
+        Decodeur::Decoder_Trames(m_tampon, barre, noter);
+        return;
+    }
+    Decodeur::Decoder_Flux(m_flux, m_tampon, barre, noter);
+    m_tampon = m_flux.Reste();
+}
+
+void Boucle_Reception::Choisir_Regle(Decodeur::Regle_Decodage regle)
+{
+    if (regle != m_regle)
+        m_flux = {};
+    m_regle = regle;
 }
 
 bool Boucle_Reception::Cycle_En_Cours() const

@@ -44,7 +44,14 @@ public:
     // One cycle: does nothing unless bytes are waiting.
     void Cycle_Reception();
 
+    // Which scan reads the blocks (by blocks unless asked). A change starts the
+    // continuous scan afresh: a frame begun before it is dropped.
+    void Choisir_Regle(Decodeur::Regle_Decodage regle);
+    Decodeur::Regle_Decodage Regle() const { return m_regle; }
+
     bool Cycle_En_Cours() const;
+    // The bytes of the latest read as the scan by blocks left them; in the continuous
+    // scan, the start of a frame waiting for its end.
     const QByteArray &Tampon() const;
     qint16 Attente_Terminee() const;
 
@@ -62,11 +69,14 @@ Q_SIGNALS:
 private:
     void Timer3_Timer();
     void Demander_Cycle();
+    void Decoder(QList<Decodeur::Trame_Vue> &vues);
 
     Source_Octets &m_source;
     QTimer *m_timer1;
     QTimer *m_timer3;
     QByteArray m_tampon;
+    Decodeur::Regle_Decodage m_regle = Decodeur::Regle_Decodage::Blocs;
+    Decodeur::Etat_Flux m_flux; // the continuous scan's frame begun in an earlier block
     qint16 m_attente_terminee = 1;
     bool m_timer1_actif = false;
     bool m_cycle_en_cours = false;

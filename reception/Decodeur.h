@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace Decodeur {
@@ -40,12 +41,21 @@ enum class Sort_Trame {
     Barre_Hors_Portee, // alone in its block, but bar 7 is never moved by a frame
 };
 
+// Which rule decides what a frame does: by blocks, the rule the robot's protocol has
+// always been read with and the default (a frame acts only alone in its read block);
+// continuous, every complete frame of the stream acts, in order.
+enum class Regle_Decodage {
+    Blocs,
+    Continu,
+};
+
 struct Trame_Vue
 {
     qsizetype position; // of its marker, counted from 0 in Tampon as it was given
     int index;
     int valeur;
     Sort_Trame sort;
+    Regle_Decodage regle = Regle_Decodage::Blocs;
 };
 
 // Called, in order of position, for every frame FF 00 i v (i from 0 to 7) that the
@@ -55,5 +65,25 @@ using Observateur_Trames = std::function<void(const Trame_Vue &vue)>;
 
 // The same scan, telling `observateur` about each frame it read on the way.
 void Decoder_Trames(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur_Trames &observateur);
+
+// What the continuous scan carries from one block to the next: the first bytes of a
+// frame whose end has not come yet (marker first, at most three bytes).
+struct Etat_Flux
+{
+    std::array<unsigned char, 3> octets{};
+    int longueur = 0;
+
+    QByteArray Reste() const { return QByteArray(reinterpret_cast<const char *>(octets.data()), longueur); }
+};
+
+// The continuous scan: every complete frame FF 00 i v of the stream, wherever it lies
+// in its block, is read in order; i from 0 to 6 moves bar i, i = 7 is seen and does
+// nothing. Bytes that are not a frame are passed over one at a time, so a frame right
+// after them is still found. A frame begun at the end of one block is completed by the
+// next; `etat` carries it. Frames are reported with regle Continu, and a frame begun in
+// earlier blocks has a negative position (-1 for the last byte before this block).
+// Linear in the length of the block.
+void Decoder_Flux(Etat_Flux &etat, QByteArrayView bloc, const Recepteur_Barre &barre,
+                  const Observateur_Trames &observateur = {});
 
 } // namespace Decodeur

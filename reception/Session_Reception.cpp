@@ -143,6 +143,19 @@ bool Session_Reception::Attendre_Retour(bool perte)
     return !Identite::Est_Pseudo_Terminal_Nu(chemin) && m_surveillance->Surveiller(chemin, rouvrir);
 }
 
+void Session_Reception::Choisir_Decodage(Decodeur::Regle_Decodage regle)
+{
+    if (regle == m_boucle->Regle())
+        return;
+    m_boucle->Choisir_Regle(regle);
+    Q_EMIT Decodage_Change(regle);
+}
+
+Decodeur::Regle_Decodage Session_Reception::Decodage() const
+{
+    return m_boucle->Regle();
+}
+
 Echec Session_Reception::Demarrer_Journal(const QString &chemin)
 {
     return m_journal->Ouvrir(chemin, m_ligne_en_service);

@@ -6,6 +6,7 @@
 // back under its name is that device. What happens is said through signals; the
 // receiver window shows it and asks nothing of the link itself.
 
+#include "Decodeur.h"
 #include "Echec.h"
 #include "Identite_Peripherique.h"
 #include "Variable.h"
@@ -77,6 +78,11 @@ public:
     void Arreter_Journal();
     const Journal_Reception &Journal() const { return *m_journal; }
 
+    // Which scan reads the frames: by blocks (the program's own rule, the default), or
+    // every frame of the stream. Nothing is stored here (Choix_Decodage does that).
+    void Choisir_Decodage(Decodeur::Regle_Decodage regle);
+    Decodeur::Regle_Decodage Decodage() const;
+
     // The parts, for the window's wiring and for tests.
     Liaison_Serie &Liaison() { return *m_liaison; }
     Boucle_Reception &Boucle() { return *m_boucle; }
@@ -94,6 +100,8 @@ Q_SIGNALS:
     void Barre(int index, int valeur);
     // The journal stopped on a failure to write; reception goes on.
     void Journal_Arrete(const Echec &echec);
+    // Another scan reads the frames from the next block on.
+    void Decodage_Change(Decodeur::Regle_Decodage regle);
 
 private:
     bool Attendre_Retour(bool perte);

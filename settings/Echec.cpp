@@ -169,6 +169,14 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Vitesse_Autre_Non_Retenue,
      "Ce choix de vitesse vaut pour cette séance seulement, il ne sera pas retrouvé au prochain "
      "lancement. %1"},
+    // Frame decoding
+    {Cause::Decodage_Inconnu, "l'option %1 attend %3, pas « %2 »"},
+    {Cause::Decodage_Non_Inscriptible,
+     "Le choix du décodage n'a pas été enregistré : le fichier %1 ne peut pas être écrit. "
+     "Il vaut jusqu'à la fin de cette séance."},
+    {Cause::Decodage_Ecriture_Echouee,
+     "Le choix du décodage n'a pas été enregistré : l'écriture du fichier %1 a échoué "
+     "(disque plein ou dossier protégé ?). Il vaut jusqu'à la fin de cette séance."},
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // The frame scan and the hexadecimal dump written out step by step as the robot's
-// protocol describes them: 1-based positions, an upper bound fixed at the start of
-// each pass, a fresh pass after every cut. Deliberately naive (it copies on every cut,
-// it formats byte by byte): it is the yardstick for the fast decoder, in the tests and
-// in the fuzz targets, not a second implementation of it.
+// protocol describes them (and the continuous rule, read on the whole stream): 1-based positions, an upper
+// bound fixed at the start of each pass, a fresh pass after every cut. Deliberately naive (it copies on
+// every cut, it formats byte by byte): it is the yardstick for the fast decoder, in the tests and in the
+// fuzz targets, not a second implementation of it.
 
 #include "Decodeur.h"
 
@@ -65,6 +65,26 @@ inline void Decoder_Trames(QByteArray &Tampon, Appels &appels, Vues *vues = null
                               b2 <= 6 ? Sort_Trame::Appliquee : Sort_Trame::Barre_Hors_Portee});
         }
     }
+}
+
+// The continuous rule read literally on a whole stream, whatever blocks it came in: at
+// each byte, four bytes FF 00 i v with i up to 7 are a frame and are taken whole (i up to 6
+// moves bar i); anything else is passed over by one byte.
+inline Appels Decoder_Flux(const QByteArray &flux)
+{
+    Appels appels;
+    qsizetype p = 0;
+    const auto code = [&flux](qsizetype i) { return int(quint8(flux.at(i))); };
+    while (p + 4 <= flux.size()) {
+        if (code(p) == 0xFF && code(p + 1) == 0 && code(p + 2) <= 7) {
+            if (code(p + 2) <= 6)
+                appels.append({code(p + 2), code(p + 3)});
+            p += 4;
+        } else {
+            ++p;
+        }
+    }
+    return appels;
 }
 
 // Each byte's code in upper-case hexadecimal without leading zeros, then a blank.

@@ -1,5 +1,6 @@
 #include "Ligne_Commande.h"
 
+#include "Choix_Decodage.h"
 #include "Variable.h"
 
 #include <QCommandLineParser>
@@ -39,6 +40,9 @@ const QList<Option_Connue> &Options_Connues()
         {{QStringLiteral("vitesse")},
          QStringLiteral("N"),
          QStringLiteral("reçoit à N bit/s cette fois, sans l'enregistrer")},
+        {{QStringLiteral("decodage")},
+         QStringLiteral("RÈGLE"),
+         QStringLiteral("décode les trames par blocs ou en continu")},
 
         {{QStringLiteral("platform")}, QStringLiteral("NOM"), {}},
         {{QStringLiteral("platformpluginpath")}, QStringLiteral("DOSSIER"), {}},
@@ -182,6 +186,17 @@ Options Analyser(const QStringList &arguments)
         options.vitesse = *vitesse;
     }
 
+    if (parseur.isSet(QStringLiteral("decodage"))) {
+        const QString valeur = parseur.value(QStringLiteral("decodage"));
+        options.decodage = Choix_Decodage::Lire_Texte(valeur);
+        if (!options.decodage) {
+            options.action = Action::Erreur;
+            options.erreur = Echec(Cause::Decodage_Inconnu, {QStringLiteral("--decodage"), valeur,
+                                                             QStringLiteral("« blocs » ou « continu »")});
+            return options;
+        }
+    }
+
     if (parseur.isSet(QStringLiteral("help")))
         options.action = Action::Aide;
     else if (parseur.isSet(QStringLiteral("version")))
@@ -239,6 +254,12 @@ QString Texte_Aide()
                             "sur son bouton dans l'écran de paramètrage et choisissez-le ; ou ajoutez-le\n"
                             "à la section [Ports] de ~/.config/Orvanne/Orvanne.conf, par exemple\n"
                             "Com1=/dev/ttyUSB0.\n"
+                            "\n"
+                            "--decodage continu : chaque trame FF 00 numéro valeur du flux agit, dans\n"
+                            "l'ordre, où qu'elle soit dans son bloc de lecture. --decodage blocs : la\n"
+                            "règle d'origine, une trame n'agit que seule dans son bloc. Le choix vaut pour\n"
+                            "cette séance et n'est pas enregistré ; sans l'option, c'est celui du menu de\n"
+                            "la zone de réception (par blocs au premier lancement).\n"
                             "\n"
                             "État de sortie : 0 à la fin normale, 1 sans affichage graphique,\n"
                             "2 pour une ligne de commande invalide.\n");

@@ -4,10 +4,13 @@
 // and never open a window or the port. Qt's own options (-platform, -style…) are
 // accepted as they are and left for the application object to use.
 
+#include "Decodeur.h"
 #include "Echec.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace Ligne_Commande {
 
@@ -26,6 +29,8 @@ struct Options
     qint32 vitesse = 0;             // --vitesse N, bit/s, for this run only; 0 when not asked for
     bool plateforme_donnee = false; // Qt's -platform is on the line
     Echec erreur;                   // why, for Action::Erreur
+    // --decodage blocs|continu: the frame scan for this run, not stored; none when not asked for.
+    std::optional<Decodeur::Regle_Decodage> decodage;
 };
 
 // Exit status for a line that cannot be used.

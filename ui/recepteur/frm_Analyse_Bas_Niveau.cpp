@@ -11,6 +11,7 @@
 #include "Ports_Series.h"
 #include "Session_Reception.h"
 #include "Suivi_Barres.h"
+#include "Tenue_Decodage.h"
 #include "Tenue_Journal.h"
 #include "Twips.h"
 #include "Variable.h"
@@ -80,6 +81,7 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     m_vue_liaison = new Vue_Liaison(
         *findChild<QLabel *>(QStringLiteral("Label2"), Qt::FindDirectChildrenOnly), *m_text2, *m_session);
     m_tenue_journal = new Tenue_Journal(this, *m_session, *m_text2);
+    new Tenue_Decodage(this, *m_session, *m_text2); // the stored choice of frame scan, and the menu's
     m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
 }
 

@@ -14,6 +14,7 @@ QString Contenu_Zone::Tout() const
 
 bool Contenu_Zone::Recevoir(const QString &bloc)
 {
+    Marques_Trames::Suivre_Jetons(m_jetons_avant, m_dernier_bloc_debut, m_dernier_bloc);
     m_dernier_bloc = bloc;
     m_dernier_bloc_debut = m_flux_fin;
     m_flux_fin += bloc.size();
@@ -47,6 +48,7 @@ qsizetype Contenu_Zone::Vider()
     m_marques.Vider();
     m_decalage = m_flux_fin = m_dernier_bloc_debut = 0;
     m_dernier_bloc.clear();
+    m_jetons_avant = Marques_Trames::Aucun_Jeton;
     m_attente.Vider();
     m_debut_perdu = false;
     m_ancre = m_curseur = 0;
@@ -55,7 +57,7 @@ qsizetype Contenu_Zone::Vider()
 
 bool Contenu_Zone::Marquer(const QList<Decodeur::Trame_Vue> &vues)
 {
-    m_marques.Ajouter(m_dernier_bloc_debut, m_dernier_bloc, vues);
+    m_marques.Ajouter(m_dernier_bloc_debut, m_dernier_bloc, vues, m_jetons_avant);
     if (m_fige) {
         // Part of the block may already have been dropped from the waiting text.
         m_marques.Oublier_Entre(m_decalage + m_texte.Longueur(), m_attente.Debut());

@@ -65,6 +65,8 @@ private:
     qint64 m_flux_fin = 0;  // where the next block goes, among the marks' positions
     QString m_dernier_bloc; // the block the next frames seen belong to
     qint64 m_dernier_bloc_debut = 0;
+    // Where the last tokens before that block begin: a frame may have begun there.
+    Marques_Trames::Jetons_Avant m_jetons_avant = Marques_Trames::Aucun_Jeton;
     bool m_debut_perdu = false;
     bool m_fige = false;
     Attente_Figee m_attente;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <deque>
 #include <utility>
 
@@ -23,12 +24,23 @@ public:
         int index;
         int valeur;
         Decodeur::Sort_Trame sort;
+        Decodeur::Regle_Decodage regle;
     };
     using Iterateur = std::deque<Marque>::const_iterator;
 
+    // Where the last three tokens before a block begin, the last one last; -1 where
+    // unknown (the area was cleared since).
+    using Jetons_Avant = std::array<qint64, 3>;
+    static constexpr Jetons_Avant Aucun_Jeton{-1, -1, -1};
+    // `avant` as it stands after the block `bloc`, which starts at debut_bloc.
+    static void Suivre_Jetons(Jetons_Avant &avant, qint64 debut_bloc, QStringView bloc);
+
     // bloc is the dump of one read block, starting at position debut_bloc; a frame at
-    // byte k starts at the bloc's k-th token. Blocks come in order.
-    void Ajouter(qint64 debut_bloc, QStringView bloc, const QList<Decodeur::Trame_Vue> &vues);
+    // byte k starts at the bloc's k-th token, and one at byte -k (begun in the blocks
+    // before) at the k-th last token of `avant`, or at the block's start when that is
+    // unknown. Blocks come in order.
+    void Ajouter(qint64 debut_bloc, QStringView bloc, const QList<Decodeur::Trame_Vue> &vues,
+                 const Jetons_Avant &avant = Aucun_Jeton);
 
     // Forgets the marks that begin before `position` (their text has gone).
     void Oublier_Avant(qint64 position);
@@ -52,6 +64,7 @@ public:
         qsizetype debut, fin; // the frame's four tokens without the last blank
         int index, valeur;
         Decodeur::Sort_Trame sort;
+        Decodeur::Regle_Decodage regle;
     };
     // The marks over the `longueur` characters from `decalage`, in order.
     QList<Visible> Visibles(qint64 decalage, qsizetype longueur) const;

@@ -3,9 +3,40 @@
 #include "Zone_Reception.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
-QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool journal_actif)
+namespace {
+
+// The two frame scans, one checked: the program's own rule first.
+void Ajouter_Decodage(QMenu *menu, Zone_Reception *zone, Decodeur::Regle_Decodage regle)
+{
+    using Decodeur::Regle_Decodage;
+    auto *groupe = new QActionGroup(menu);
+    const struct
+    {
+        const char *nom;
+        QString texte;
+        Regle_Decodage regle;
+    } choix[] = {
+        {"Decodage_Blocs", QStringLiteral("Décodage par blocs (règle d'origine)"), Regle_Decodage::Blocs},
+        {"Decodage_Continu", QStringLiteral("Décoder toutes les trames du flux"), Regle_Decodage::Continu},
+    };
+    for (const auto &c : choix) {
+        QAction *action = menu->addAction(c.texte);
+        action->setObjectName(QLatin1String(c.nom));
+        action->setCheckable(true);
+        action->setChecked(c.regle == regle);
+        groupe->addAction(action);
+        QObject::connect(action, &QAction::triggered, zone,
+                         [zone, choisie = c.regle] { Q_EMIT zone->Decodage_Demande(choisie); });
+    }
+}
+
+} // namespace
+
+QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool journal_actif,
+                                  Decodeur::Regle_Decodage regle)
 {
     auto *menu = new QMenu(parent);
     QAction *copier = menu->addAction(Zone_Reception::tr("Copier"));
@@ -36,5 +67,8 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
                                                       : Zone_Reception::tr("Figer l'affichage"));
     figer->setObjectName(QStringLiteral("Figer_Affichage"));
     QObject::connect(figer, &QAction::triggered, zone, [zone] { zone->Figer(!zone->Est_Fige()); });
+
+    menu->addSeparator();
+    Ajouter_Decodage(menu, zone, regle);
     return menu;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The reception area's context menu: copying and selecting, saving the dump, the
-// journal, and freezing the display. Built from the area's public side only, so that
-// what the menu offers reads apart from how the view works.
+// journal, freezing the display, and which frame scan reads the frames. Built from the
+// area's public side only, so that what the menu offers reads apart from how the view works.
+
+#include "Decodeur.h"
 
 class QMenu;
 class QWidget;
@@ -9,7 +11,8 @@ class Zone_Reception;
 
 namespace Menu_Zone_Reception {
 
-// The caller owns the menu; `journal_actif` says whether the window's journal runs.
-QMenu *Creer(Zone_Reception *zone, QWidget *parent, bool journal_actif);
+// The caller owns the menu; `journal_actif` says whether the window's journal runs,
+// `regle` which scan reads the frames.
+QMenu *Creer(Zone_Reception *zone, QWidget *parent, bool journal_actif, Decodeur::Regle_Decodage regle);
 
 } // namespace Menu_Zone_Reception

@@ -97,7 +97,7 @@ void Zone_Reception::copy() const
 
 QMenu *Zone_Reception::Creer_Menu_Contextuel(QWidget *parent)
 {
-    return Menu_Zone_Reception::Creer(this, parent, m_journal_actif);
+    return Menu_Zone_Reception::Creer(this, parent, m_journal_actif, m_decodage);
 }
 
 int Zone_Reception::Nombre_Lignes() const

@@ -7,7 +7,7 @@
 // While the view is at the end it follows new text; scrolled up, it stays put.
 // Selection by mouse and keyboard (Shift + movement keys), select all and copy.
 // Its context menu (and Ctrl+S) also saves what it holds to a file, and offers the
-// receiver window's journal.
+// receiver window's journal and its choice of frame scan.
 // The frames the scan read are drawn over their bytes (bold in their bar's colour when
 // they acted, quieter when they did not) with a tooltip saying why; the display can be
 // frozen while text goes on arriving. Neither changes the text itself.
@@ -69,6 +69,9 @@ public:
     // across the top of the area says so (empty: none). The text is not touched.
     void Indiquer_Liaison(const QString &bandeau);
     QString Bandeau_Liaison() const;
+    // So does the choice of frame scan; the menu shows which one reads the frames.
+    void Indiquer_Decodage(Decodeur::Regle_Decodage regle);
+    Decodeur::Regle_Decodage Decodage_Indique() const { return m_decodage; }
 
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
@@ -94,6 +97,8 @@ public:
 Q_SIGNALS:
     void Journal_Demande();
     void Arret_Journal_Demande();
+    // The user picked a frame scan in the menu.
+    void Decodage_Demande(Decodeur::Regle_Decodage regle);
     void Figement_Change(bool fige);
     // `retire` characters went from the front, then `ajoute` came at the end
     // (clearing removes them all).
@@ -139,4 +144,5 @@ private:
     bool m_journal_actif = false;
     QString m_bulle; // the frame's tooltip shown last, while it may still be up
     QString m_bandeau_liaison;
+    Decodeur::Regle_Decodage m_decodage = Decodeur::Regle_Decodage::Blocs;
 };

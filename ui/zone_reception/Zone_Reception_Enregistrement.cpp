@@ -57,6 +57,11 @@ void Zone_Reception::Indiquer_Journal(bool actif)
     m_journal_actif = actif;
 }
 
+void Zone_Reception::Indiquer_Decodage(Decodeur::Regle_Decodage regle)
+{
+    m_decodage = regle;
+}
+
 void Zone_Reception::Enregistrer_Vidage_Sous()
 {
     Enregistrer_Sous(this, [this] { return Contenu_Vidage(toPlainText(), m_contenu.Debut_Perdu()); });

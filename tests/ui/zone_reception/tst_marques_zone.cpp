@@ -31,6 +31,16 @@ void Recevoir(Zone_Reception &zone, const QByteArray &bloc)
         zone.Marquer_Trames(vues);
 }
 
+// The same with the continuous scan, whose state goes on from block to block.
+void Recevoir_En_Continu(Zone_Reception &zone, Decodeur::Etat_Flux &etat, const QByteArray &bloc)
+{
+    zone.appendText(Decodeur::Format_Hexa(bloc));
+    QList<Decodeur::Trame_Vue> vues;
+    Decodeur::Decoder_Flux(etat, bloc, {}, [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+    if (!vues.isEmpty())
+        zone.Marquer_Trames(vues);
+}
+
 // Bytes with no marker in them, so that only the frames a test puts in get marked.
 QByteArray Sans_Marqueur(qsizetype octets, quint32 graine)
 {
@@ -98,6 +108,8 @@ private Q_SLOTS:
     void Texte_Et_Copie_Inchanges();
     void Figement();
     void Figement_Au_Dela_De_La_Borne();
+    void Trames_Coupees_data();
+    void Trames_Coupees();
 };
 
 void Tst_Marques_Zone::Repliage_data()
@@ -299,6 +311,48 @@ void Tst_Marques_Zone::Figement_Au_Dela_De_La_Borne()
     Verifier_Marques(zone);
     QCOMPARE(zone.Marques().size(), Marqueurs(garde));
     QCOMPARE(zone.Marques().last().fin, garde.size() - 1);
+}
+
+void Tst_Marques_Zone::Trames_Coupees_data()
+{
+    QTest::addColumn<QList<QByteArray>>("blocs");
+    QTest::addColumn<int>("effacer_avant"); // the block before which the area is cleared, or -1
+    QTest::addColumn<QStringList>("marques");
+
+    const auto octets = [](const char *hexa) { return QByteArray::fromHex(hexa); };
+    QTest::newRow("split after its marker: the mark starts on the marker")
+        << QList<QByteArray>{octets("41 FF"), octets("00 02 80 42")} << -1 << QStringList{"FF 0 2 80"};
+    QTest::newRow("split over three blocks")
+        << QList<QByteArray>{octets("FF"), octets("00"), octets("06 07")} << -1 << QStringList{"FF 0 6 7"};
+    QTest::newRow("split, then a whole frame in the same block")
+        << QList<QByteArray>{octets("0D 0A FF 00 01"), octets("10 0D 0A FF 00 02 20")} << -1
+        << QStringList{"FF 0 1 10", "FF 0 2 20"};
+    QTest::newRow("cleared before its end: what is left of it is marked")
+        << QList<QByteArray>{octets("0D FF 00"), octets("03 40")} << 1 << QStringList{"3 40"};
+}
+
+void Tst_Marques_Zone::Trames_Coupees()
+{
+    QFETCH(QList<QByteArray>, blocs);
+    QFETCH(int, effacer_avant);
+    QFETCH(QStringList, marques);
+
+    Zone_Reception zone;
+    Decodeur::Etat_Flux etat;
+    for (int i = 0; i < blocs.size(); ++i) {
+        if (i == effacer_avant)
+            zone.clear();
+        Recevoir_En_Continu(zone, etat, blocs.at(i));
+    }
+    const QString texte = zone.toPlainText();
+    QStringList vues;
+    for (const Zone_Reception::Marque_Visible &m : zone.Marques()) {
+        vues << texte.mid(m.debut, m.fin - m.debut);
+        QCOMPARE(m.sort, Sort::Appliquee);
+        QVERIFY2(zone.Bulle_Marque(m.debut).contains(QStringLiteral("toutes les trames du flux")),
+                 qPrintable(zone.Bulle_Marque(m.debut)));
+    }
+    QCOMPARE(vues, marques);
 }
 
 QTEST_MAIN(Tst_Marques_Zone)
