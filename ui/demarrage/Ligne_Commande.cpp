@@ -127,6 +127,34 @@ Echec Expliquer(const QStringList &arguments)
     return {};
 }
 
+// The options' values that Qt's parser leaves to the program, read into `options`; the
+// first one refused, if any.
+Echec Lire_Valeurs(const QCommandLineParser &parseur, Options &options)
+{
+    // An empty value (--journal "") names no file.
+    for (const auto &[nom, valeur] : {std::pair{QStringLiteral("journal"), QStringLiteral("FICHIER")},
+                                      std::pair{QStringLiteral("peripherique"), QStringLiteral("CHEMIN")}}) {
+        if (parseur.isSet(nom) && parseur.value(nom).trimmed().isEmpty())
+            return Echec(Cause::Valeur_Manquante,
+                         {QStringLiteral("--") + nom, QStringLiteral("une valeur (%1)").arg(valeur)});
+    }
+    if (parseur.isSet(QStringLiteral("vitesse"))) {
+        Echec refus;
+        const auto vitesse = Variable::Lire_Vitesse_Autre(parseur.value(QStringLiteral("vitesse")), &refus);
+        if (!vitesse)
+            return refus;
+        options.vitesse = *vitesse;
+    }
+    if (parseur.isSet(QStringLiteral("decodage"))) {
+        const QString valeur = parseur.value(QStringLiteral("decodage"));
+        options.decodage = Choix_Decodage::Lire_Texte(valeur);
+        if (!options.decodage)
+            return Echec(Cause::Decodage_Inconnu,
+                         {QStringLiteral("--decodage"), valeur, QStringLiteral("« blocs » ou « continu »")});
+    }
+    return {};
+}
+
 } // namespace
 
 QStringList Arguments(int argc, const char *const *argv)
@@ -164,37 +192,10 @@ Options Analyser(const QStringList &arguments)
         options.erreur = echec;
         return options;
     }
-    // An empty value (--journal "") names no file.
-    for (const auto &[nom, valeur] : {std::pair{QStringLiteral("journal"), QStringLiteral("FICHIER")},
-                                      std::pair{QStringLiteral("peripherique"), QStringLiteral("CHEMIN")}}) {
-        if (parseur.isSet(nom) && parseur.value(nom).trimmed().isEmpty()) {
-            options.action = Action::Erreur;
-            options.erreur = Echec(Cause::Valeur_Manquante, {QStringLiteral("--") + nom,
-                                                             QStringLiteral("une valeur (%1)").arg(valeur)});
-            return options;
-        }
-    }
-
-    if (parseur.isSet(QStringLiteral("vitesse"))) {
-        Echec refus;
-        const auto vitesse = Variable::Lire_Vitesse_Autre(parseur.value(QStringLiteral("vitesse")), &refus);
-        if (!vitesse) {
-            options.action = Action::Erreur;
-            options.erreur = refus;
-            return options;
-        }
-        options.vitesse = *vitesse;
-    }
-
-    if (parseur.isSet(QStringLiteral("decodage"))) {
-        const QString valeur = parseur.value(QStringLiteral("decodage"));
-        options.decodage = Choix_Decodage::Lire_Texte(valeur);
-        if (!options.decodage) {
-            options.action = Action::Erreur;
-            options.erreur = Echec(Cause::Decodage_Inconnu, {QStringLiteral("--decodage"), valeur,
-                                                             QStringLiteral("« blocs » ou « continu »")});
-            return options;
-        }
+    if (const Echec refus = Lire_Valeurs(parseur, options)) {
+        options.action = Action::Erreur;
+        options.erreur = refus;
+        return options;
     }
 
     if (parseur.isSet(QStringLiteral("help")))

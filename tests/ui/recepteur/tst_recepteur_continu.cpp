@@ -7,6 +7,7 @@
 #include "Boucle_Reception.h"
 #include "Choix_Decodage.h"
 #include "Historique_Barres.h"
+#include "Marques_Attendues.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Session_Reception.h"
@@ -23,34 +24,8 @@
 using Decodeur::Regle_Decodage;
 using Sort = Decodeur::Sort_Trame;
 
-// A mark as a test states it: the text it covers and what it says.
-struct Marque_Vue
-{
-    QString texte;
-    int index;
-    int valeur;
-    Sort sort;
-    friend bool operator==(const Marque_Vue &, const Marque_Vue &) = default;
-};
-using Marques_Vues = QList<Marque_Vue>;
 using Valeurs = QList<QPair<int, int>>; // (bar, value), in the order the bars took them
-Q_DECLARE_METATYPE(Marques_Vues)
 Q_DECLARE_METATYPE(Regle_Decodage)
-
-namespace QTest {
-template <>
-char *toString(const Marques_Vues &marques)
-{
-    QStringList morceaux;
-    for (const Marque_Vue &m : marques)
-        morceaux << QStringLiteral("\"%1\" barre %2 <- %3 (%4)")
-                        .arg(m.texte)
-                        .arg(m.index)
-                        .arg(m.valeur)
-                        .arg(int(m.sort));
-    return qstrdup(qPrintable(morceaux.join(QStringLiteral(", "))));
-}
-} // namespace QTest
 
 namespace {
 
@@ -94,7 +69,7 @@ private Q_SLOTS:
     void choix_non_enregistre();
 
 private:
-    Marques_Vues Marques() const;
+    Marques_Attendues Marques() const;
     void Envoyer_En_Blocs(const QList<QByteArray> &blocs);
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -120,10 +95,10 @@ void Tst_Recepteur_Continu::cleanup()
     m_robot.reset();
 }
 
-Marques_Vues Tst_Recepteur_Continu::Marques() const
+Marques_Attendues Tst_Recepteur_Continu::Marques() const
 {
     const Zone_Reception &zone = m_fenetre->Zone();
-    Marques_Vues marques;
+    Marques_Attendues marques;
     for (const Zone_Reception::Marque_Visible &m : zone.Marques())
         marques.append({zone.toPlainText().mid(m.debut, m.fin - m.debut), m.index, m.valeur, m.sort});
     return marques;
@@ -146,14 +121,14 @@ void Tst_Recepteur_Continu::flux_data()
     QTest::addColumn<Regle_Decodage>("regle");
     QTest::addColumn<QList<QByteArray>>("blocs");
     QTest::addColumn<Valeurs>("valeurs");
-    QTest::addColumn<Marques_Vues>("marques");
+    QTest::addColumn<Marques_Attendues>("marques");
 
     struct Cas
     {
         const char *nom;
         QList<QByteArray> blocs;
         Valeurs continu, par_blocs;
-        Marques_Vues marques_continu, marques_par_blocs;
+        Marques_Attendues marques_continu, marques_par_blocs;
     };
     const QList<Cas> cas = {
         {"frame then CR LF",
@@ -210,7 +185,7 @@ void Tst_Recepteur_Continu::flux()
     QFETCH(Regle_Decodage, regle);
     QFETCH(QList<QByteArray>, blocs);
     QFETCH(Valeurs, valeurs);
-    QFETCH(Marques_Vues, marques);
+    QFETCH(Marques_Attendues, marques);
 
     m_fenetre->Session().Choisir_Decodage(regle);
     Envoyer_En_Blocs(blocs);

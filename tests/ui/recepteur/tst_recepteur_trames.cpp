@@ -6,6 +6,7 @@
 #include "Boucle_Reception.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
+#include "Marques_Attendues.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Session_Reception.h"
@@ -19,33 +20,6 @@
 #include <memory>
 
 using Sort = Decodeur::Sort_Trame;
-
-// A mark as a test states it: the text it covers and what it says.
-struct Marque_Attendue
-{
-    QString texte;
-    int index;
-    int valeur;
-    Sort sort;
-    friend bool operator==(const Marque_Attendue &, const Marque_Attendue &) = default;
-};
-using Marques_Attendues = QList<Marque_Attendue>;
-Q_DECLARE_METATYPE(Marques_Attendues)
-
-namespace QTest {
-template <>
-char *toString(const Marques_Attendues &marques)
-{
-    QStringList morceaux;
-    for (const Marque_Attendue &m : marques)
-        morceaux << QStringLiteral("\"%1\" barre %2 <- %3 (%4)")
-                        .arg(m.texte)
-                        .arg(m.index)
-                        .arg(m.valeur)
-                        .arg(int(m.sort));
-    return qstrdup(qPrintable(morceaux.join(QStringLiteral(", "))));
-}
-} // namespace QTest
 
 class Tst_Recepteur_Trames : public QObject
 {
