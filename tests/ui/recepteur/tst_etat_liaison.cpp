@@ -94,11 +94,14 @@ void Tst_Etat_Liaison::perte_et_retour()
     QTRY_VERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
     QCOMPARE(m_fenetre->Zone().Bandeau_Liaison(), QString());
     QVERIFY(Etiquette_Port()->accessibleDescription().contains(QStringLiteral("(ouvert)")));
-    auto *boite = m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Liaison"));
+    // Closed, the box is deleted: it is followed through a guard.
+    const QPointer<QMessageBox> boite =
+        m_fenetre->findChild<QMessageBox *>(QStringLiteral("Message_Liaison"));
     QVERIFY(boite);
     QTRY_COMPARE(boite->text(), QStringLiteral("Liaison rétablie"));
     // It goes by itself: nothing to answer.
-    QTRY_VERIFY_WITH_TIMEOUT(!boite->isVisible(), 3 * frm_Analyse_Bas_Niveau::Duree_Liaison_Retablie_Ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!boite || !boite->isVisible(),
+                             3 * frm_Analyse_Bas_Niveau::Duree_Liaison_Retablie_Ms);
 }
 
 void Tst_Etat_Liaison::attendu_des_l_entree()
