@@ -11,6 +11,7 @@
 #include "Ports_Series.h"
 #include "Session_Reception.h"
 #include "Suivi_Barres.h"
+#include "Suivi_Texte.h"
 #include "Tenue_Decodage.h"
 #include "Tenue_Journal.h"
 #include "Twips.h"
@@ -83,6 +84,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     m_tenue_journal = new Tenue_Journal(this, *m_session, *m_text2);
     new Tenue_Decodage(this, *m_session, *m_text2); // the stored choice of frame scan, and the menu's
     m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
+    m_suivi_texte = new Suivi_Texte(this, m_session->Boucle());
+    connect(m_text2, &Zone_Reception::Texte_Recu_Demande, m_suivi_texte, &Suivi_Texte::Afficher_Texte);
 }
 
 QPushButton *frm_Analyse_Bas_Niveau::Bouton_Nomme(const char *nom) const

@@ -28,6 +28,7 @@ class Frm_Historique_Barres;
 class Tenue_Journal;
 class Vue_Liaison;
 class Suivi_Barres;
+class Suivi_Texte;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -82,6 +83,9 @@ public:
     void Afficher_Historique();
     Frm_Historique_Barres *Fenetre_Historique() const;
 
+    // What was received read as text, and its window (Ctrl+T, or the area's menu).
+    Suivi_Texte &Texte_Recu() { return *m_suivi_texte; }
+
 Q_SIGNALS:
     // "Retour à l'écran de paramètrage": the configuration window is wanted over this one.
     void Configuration_Demandee();
@@ -122,4 +126,5 @@ private:
     Tenue_Journal *m_tenue_journal = nullptr;
     Vue_Liaison *m_vue_liaison = nullptr;
     Suivi_Barres *m_suivi_barres = nullptr;
+    Suivi_Texte *m_suivi_texte = nullptr;
 };

@@ -61,6 +61,10 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
     arret->setObjectName(QStringLiteral("Arreter_Journal"));
     arret->setEnabled(journal_actif);
     QObject::connect(arret, &QAction::triggered, zone, &Zone_Reception::Arret_Journal_Demande);
+    QAction *texte = menu->addAction(QStringLiteral("Texte reçu…"));
+    texte->setObjectName(QStringLiteral("Texte_Recu"));
+    texte->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    QObject::connect(texte, &QAction::triggered, zone, &Zone_Reception::Texte_Recu_Demande);
 
     menu->addSeparator();
     QAction *figer = menu->addAction(zone->Est_Fige() ? Zone_Reception::tr("Reprendre")

@@ -97,6 +97,8 @@ public:
 Q_SIGNALS:
     void Journal_Demande();
     void Arret_Journal_Demande();
+    // The window that shows what was received as text is wanted.
+    void Texte_Recu_Demande();
     // The user picked a frame scan in the menu.
     void Decodage_Demande(Decodeur::Regle_Decodage regle);
     void Figement_Change(bool fige);

@@ -1,0 +1,176 @@
+// What was received read as text: the lines and their times, the frames as tokens or
+// left out, control bytes made visible, UTF-8 cut across blocks, the bound; then the
+// window "Texte reçu" on what a pty sends to the receiver.
+#include "Barres_Recepteur.h"
+#include "Enregistrement_Fichier.h"
+#include "Frm_Texte_Recu.h"
+#include "Pty.h"
+#include "Recepteur_Sur_Pty.h"
+#include "Suivi_Texte.h"
+#include "Texte_Recu.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <memory>
+
+using Decodeur::Sort_Trame;
+using Trames = QList<Decodeur::Trame_Vue>;
+
+namespace {
+
+struct Bloc
+{
+    QByteArray octets;
+    Trames trames;
+};
+
+// The finished lines, then the one being received, as shown without times.
+QStringList Lignes(const Texte_Recu &texte, bool trames)
+{
+    QStringList lignes;
+    for (const Texte_Recu::Ligne &ligne : texte.Lignes())
+        lignes << Texte_Recu::Texte(ligne, false, trames);
+    lignes << Texte_Recu::Texte(texte.En_Cours(), false, trames);
+    return lignes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Bloc>)
+
+class Tst_Texte_Recu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lignes_data();
+    void lignes();
+    void heure_du_premier_octet();
+    void borne();
+    void fenetre_sur_le_port();
+};
+
+void Tst_Texte_Recu::lignes_data()
+{
+    QTest::addColumn<QList<Bloc>>("blocs");
+    QTest::addColumn<QStringList>("avec_trames");
+    QTest::addColumn<QStringList>("sans_trames");
+
+    const Trames trame_3{{0, 3, 64, Sort_Trame::Appliquee}};
+    QTest::newRow("a line ended by CR LF")
+        << QList<Bloc>{{"dist=42\r\n", {}}} << QStringList{"dist=42", ""} << QStringList{"dist=42", ""};
+    QTest::newRow("LF, CR and CR LF each end one line")
+        << QList<Bloc>{{"a\nb\rc\r\nd", {}}} << QStringList{"a", "b", "c", "d"}
+        << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("CR LF cut across two blocks ends one line")
+        << QList<Bloc>{{"a\r", {}}, {"\nb", {}}} << QStringList{"a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("a frame printed with println")
+        << QList<Bloc>{{QByteArray::fromHex("FF000340") + "\r\n", trame_3}}
+        << QStringList{"‹barre 3 = 64›", ""} << QStringList{"", ""};
+    QTest::newRow("text around a frame")
+        << QList<Bloc>{{"x=" + QByteArray::fromHex("FF000340") + " ok\n",
+                        {{2, 3, 64, Sort_Trame::Appliquee}}}}
+        << QStringList{"x=‹barre 3 = 64› ok", ""} << QStringList{"x= ok", ""};
+    QTest::newRow("control bytes shown as symbols") << QList<Bloc>{{QByteArray("a\x00\x1B\x7F"
+                                                                               "b",
+                                                                               5),
+                                                                    {}}}
+                                                    << QStringList{"a␀␛␡b"} << QStringList{"a␀␛␡b"};
+    QTest::newRow("UTF-8 cut across blocks") << QList<Bloc>{{"t\xC3", {}}, {"\xA9te\n", {}}}
+                                             << QStringList{"t\u00E9te", ""} << QStringList{"t\u00E9te", ""};
+    QTest::newRow("a byte that is no UTF-8") << QList<Bloc>{{"a\xFF"
+                                                             "b",
+                                                             {}}}
+                                             << QStringList{"a\uFFFDb"} << QStringList{"a\uFFFDb"};
+}
+
+void Tst_Texte_Recu::lignes()
+{
+    QFETCH(QList<Bloc>, blocs);
+    QFETCH(QStringList, avec_trames);
+    QFETCH(QStringList, sans_trames);
+
+    Texte_Recu texte;
+    for (const Bloc &bloc : blocs)
+        texte.Ajouter(bloc.octets, QTime(12, 0), bloc.trames);
+    QCOMPARE(Lignes(texte, true), avec_trames);
+    QCOMPARE(Lignes(texte, false), sans_trames);
+}
+
+// A line carries the time of the block that brought its first byte, not of its last.
+void Tst_Texte_Recu::heure_du_premier_octet()
+{
+    Texte_Recu texte;
+    texte.Ajouter("dé", QTime(15, 4, 5, 223), {});
+    texte.Ajouter("but\nsuite", QTime(15, 4, 5, 500), {});
+    QCOMPARE(texte.Lignes().size(), size_t(1));
+    QCOMPARE(Texte_Recu::Texte(texte.Lignes().front(), true, true), QStringLiteral("15:04:05.223  début"));
+    QCOMPARE(Texte_Recu::Texte(texte.En_Cours(), true, true), QStringLiteral("15:04:05.500  suite"));
+}
+
+void Tst_Texte_Recu::borne()
+{
+    Texte_Recu texte(3);
+    for (int i = 0; i < 10; ++i)
+        texte.Ajouter(QByteArray::number(i) + '\n', QTime(12, 0), {});
+    QCOMPARE(texte.Finies(), 10);
+    QCOMPARE(Lignes(texte, true), (QStringList{"7", "8", "9", ""}));
+}
+
+// End to end: the robot prints text and frames; the window shows both, follows the
+// stream, hides the frames on request, and saves what it shows.
+void Tst_Texte_Recu::fenetre_sur_le_port()
+{
+    Stockage_Temporaire stockage;
+    QVERIFY(stockage.Est_Pret());
+    std::unique_ptr<Pty> robot;
+    std::unique_ptr<frm_Analyse_Bas_Niveau> fenetre;
+    QVERIFY(Ouvrir_Recepteur_Sur_Pty(robot, fenetre));
+    QTest::keyClick(fenetre.get(), Qt::Key_T, Qt::ControlModifier);
+    QTRY_VERIFY(fenetre->Texte_Recu().Fenetre_Texte());
+    Frm_Texte_Recu *texte = fenetre->Texte_Recu().Fenetre_Texte();
+    QVERIFY(QTest::qWaitForWindowExposed(texte));
+
+    // Text, then a frame in a block of its own, which moves its bar.
+    QVERIFY(robot->Ecrire("dist=42\r\n"));
+    QTRY_VERIFY(texte->Texte_Montre().endsWith(QStringLiteral("dist=42")));
+    QVERIFY(robot->Ecrire(QByteArray::fromHex("FF000340")));
+    QTRY_COMPARE(Barre(*fenetre, 3)->value(), 0x40);
+    QTRY_VERIFY(texte->Texte_Montre().endsWith(QStringLiteral("‹barre 3 = 64›")));
+    const QStringList lignes = texte->Texte_Montre().split(u'\n');
+    QCOMPARE(lignes.size(), 2);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  dist=42$"))
+                 .match(lignes[0])
+                 .hasMatch(),
+             qPrintable(lignes[0]));
+
+    // A picture of text and a frame's token, for a person to look at.
+    const QString capture = QCoreApplication::applicationDirPath() + "/captures/texte_recu.png";
+    QDir().mkpath(QFileInfo(capture).path());
+    QVERIFY(texte->grab().save(capture));
+
+    texte->findChild<QCheckBox *>(QStringLiteral("Trames"))->setChecked(false);
+    texte->findChild<QCheckBox *>(QStringLiteral("Heures"))->setChecked(false);
+    QCOMPARE(texte->Texte_Montre(), QStringLiteral("dist=42\n"));
+    QVERIFY(robot->Ecrire(" fin\n"));
+    QTRY_COMPARE(texte->Texte_Montre(), QStringLiteral("dist=42\n fin"));
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("texte.txt"));
+    Enregistrement_Fichier::Definir_Choix_Fichier(
+        [&chemin](const QString &, const QString &) { return chemin; });
+    const auto oublier = qScopeGuard([] { Enregistrement_Fichier::Definir_Choix_Fichier({}); });
+    QTest::mouseClick(texte->findChild<QPushButton *>(QStringLiteral("Enregistrer_Texte")), Qt::LeftButton);
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(fichier.readAll()), texte->Texte_Montre() + u'\n');
+
+    // It goes with the receiver.
+    const QPointer<Frm_Texte_Recu> garde(texte);
+    fenetre->close();
+    QTRY_VERIFY(!garde || !garde->isVisible());
+}
+
+QTEST_MAIN(Tst_Texte_Recu)
+#include "tst_texte_recu.moc"

@@ -1,0 +1,70 @@
+#include "Texte_Recu.h"
+
+#include <algorithm>
+
+Texte_Recu::Texte_Recu(qsizetype lignes_max) : m_lignes_max(std::max<qsizetype>(1, lignes_max)) {}
+
+void Texte_Recu::Ajouter(QByteArrayView bloc, QTime heure, const QList<Decodeur::Trame_Vue> &trames)
+{
+    qsizetype debut = 0; // of the text not yet decoded
+    for (const Decodeur::Trame_Vue &trame : trames) {
+        const qsizetype position = std::max<qsizetype>(trame.position, debut);
+        const qsizetype fin = std::min<qsizetype>(trame.position + 4, bloc.size());
+        if (position >= fin)
+            continue;
+        Ajouter_Texte(m_utf8(bloc.sliced(debut, position - debut)), heure);
+        if (m_en_cours.avec_trames.isEmpty() && m_en_cours.sans_trames.isEmpty())
+            m_en_cours.heure = heure;
+        m_en_cours.avec_trames += QStringLiteral("‹barre %1 = %2›").arg(trame.index).arg(trame.valeur);
+        debut = fin;
+    }
+    Ajouter_Texte(m_utf8(bloc.sliced(debut)), heure);
+}
+
+void Texte_Recu::Ajouter_Texte(const QString &texte, QTime heure)
+{
+    for (const QChar c : texte)
+        Ajouter_Caractere(c, heure);
+}
+
+void Texte_Recu::Ajouter_Caractere(QChar c, QTime heure)
+{
+    const bool apres_cr = std::exchange(m_apres_cr, false);
+    if (c == u'\r') {
+        Finir_Ligne();
+        m_apres_cr = true;
+        return;
+    }
+    if (c == u'\n') {
+        if (!apres_cr)
+            Finir_Ligne();
+        return;
+    }
+    if (m_en_cours.avec_trames.isEmpty() && m_en_cours.sans_trames.isEmpty())
+        m_en_cours.heure = heure;
+    // Control bytes as the symbols Unicode keeps for them: ␀ to ␟, and ␡.
+    if (c.unicode() < 0x20)
+        c = QChar(char16_t(0x2400 + c.unicode()));
+    else if (c.unicode() == 0x7F)
+        c = QChar(char16_t(0x2421));
+    m_en_cours.avec_trames += c;
+    m_en_cours.sans_trames += c;
+}
+
+void Texte_Recu::Finir_Ligne()
+{
+    m_lignes.push_back(std::exchange(m_en_cours, Ligne{}));
+    ++m_finies;
+    while (qsizetype(m_lignes.size()) > m_lignes_max)
+        m_lignes.pop_front();
+}
+
+QString Texte_Recu::Texte(const Ligne &ligne, bool heures, bool trames)
+{
+    const QString &texte = trames ? ligne.avec_trames : ligne.sans_trames;
+    if (!heures)
+        return texte;
+    const QString heure = ligne.heure.isValid() ? ligne.heure.toString(QStringLiteral("HH:mm:ss.zzz"))
+                                                : QStringLiteral("            ");
+    return heure + QStringLiteral("  ") + texte;
+}

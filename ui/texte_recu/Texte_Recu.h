@@ -1,0 +1,56 @@
+#pragma once
+// What the robot sent, read as text: its bytes in lines, each with the time the block
+// holding its first byte was read. Printable ASCII and UTF-8 are shown as they are
+// (a character cut across two blocks is joined again), CR, LF and CR LF end a line,
+// other control bytes show as visible symbols (␀, ␛…), and each frame the scan read
+// is either a short token ("‹barre 3 = 64›") or left out. Bounded: the oldest lines go
+// first. Pure logic on Qt Core.
+
+#include "Decodeur.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <QTime>
+
+#include <deque>
+
+class Texte_Recu
+{
+public:
+    struct Ligne
+    {
+        QTime heure;         // when the block with its first byte was read
+        QString avec_trames; // frames as tokens
+        QString sans_trames; // frames left out
+    };
+
+    explicit Texte_Recu(qsizetype lignes_max = 5000);
+
+    // A block read at `heure`, with the frames the scan read in it (their positions in
+    // the block; those starting before it belong to the block before).
+    void Ajouter(QByteArrayView bloc, QTime heure, const QList<Decodeur::Trame_Vue> &trames);
+
+    // The finished lines kept, oldest first, and the line being received (possibly empty).
+    const std::deque<Ligne> &Lignes() const { return m_lignes; }
+    const Ligne &En_Cours() const { return m_en_cours; }
+    // How many lines were ever finished: the oldest kept is number Finies() - Lignes().size().
+    qint64 Finies() const { return m_finies; }
+
+    // A line as shown: with its time ("15:04:05.223  ") when `heures`, its frames as tokens
+    // when `trames`.
+    static QString Texte(const Ligne &ligne, bool heures, bool trames);
+
+private:
+    void Ajouter_Texte(const QString &texte, QTime heure);
+    void Ajouter_Caractere(QChar c, QTime heure);
+    void Finir_Ligne();
+
+    qsizetype m_lignes_max;
+    std::deque<Ligne> m_lignes;
+    Ligne m_en_cours;
+    qint64 m_finies = 0;
+    bool m_apres_cr = false; // a CR ended the last line: an LF right after it ends nothing
+    QStringDecoder m_utf8{QStringDecoder::Utf8};
+};
