@@ -13,25 +13,42 @@
 
 namespace {
 
+struct Adaptateur
+{
+    QString usb;      // "vendor:product:serial"
+    QString appareil; // what it says it is: maker, product, serial number
+};
+
+QString Appareil(const QString &fabricant, const QString &produit, const QString &serie)
+{
+    QStringList mots;
+    for (const QString &mot : {fabricant, produit}) {
+        if (!mot.isEmpty() && !mots.contains(mot))
+            mots << mot;
+    }
+    if (!serie.isEmpty())
+        mots << QStringLiteral("n° de série %1").arg(serie);
+    return mots.join(QStringLiteral(", "));
+}
+
 #ifdef Q_OS_LINUX
 // What the USB device above the tty numbered `numero` says it is, read from sysfs as
 // the system lists it: the same answer QSerialPortInfo gives, without enumerating
 // every port (tens of milliseconds, at every opening).
-QString Usb(quint64 numero)
+Adaptateur Lire_Adaptateur(quint64 numero, const QString &)
 {
     const QString noeud =
         QStringLiteral("/sys/dev/char/%1:%2").arg(major(dev_t(numero))).arg(minor(dev_t(numero)));
     QString dossier = QFileInfo(noeud + QStringLiteral("/device")).canonicalFilePath();
-    const auto lire = [](const QString &fichier) {
-        QFile f(fichier);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+    const auto lire = [&dossier](const char *nom) {
+        QFile f(dossier + u'/' + QLatin1String(nom));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
     };
     for (int niveau = 0; !dossier.isEmpty() && niveau < 6; ++niveau) {
         if (QFileInfo::exists(dossier + QStringLiteral("/idVendor"))) {
-            return QStringLiteral("%1:%2:%3")
-                .arg(lire(dossier + QStringLiteral("/idVendor")),
-                     lire(dossier + QStringLiteral("/idProduct")),
-                     lire(dossier + QStringLiteral("/serial")));
+            const QString serie = lire("serial");
+            return {QStringLiteral("%1:%2:%3").arg(lire("idVendor"), lire("idProduct"), serie),
+                    Appareil(lire("manufacturer"), lire("product"), serie)};
         }
         const QString parent = QFileInfo(dossier).absolutePath();
         if (parent == dossier)
@@ -41,15 +58,16 @@ QString Usb(quint64 numero)
     return {};
 }
 #else
-QString Usb(const QString &cible)
+Adaptateur Lire_Adaptateur(quint64, const QString &cible)
 {
     const QSerialPortInfo info(cible);
     if (info.isNull() || !info.hasVendorIdentifier() || !info.hasProductIdentifier())
         return {};
-    return QStringLiteral("%1:%2:%3")
-        .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-        .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
-        .arg(info.serialNumber());
+    return {QStringLiteral("%1:%2:%3")
+                .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
+                .arg(info.serialNumber()),
+            Appareil(info.manufacturer(), info.description(), info.serialNumber())};
 }
 #endif
 
@@ -98,11 +116,9 @@ std::optional<Identite_Peripherique> Lire(const QString &chemin)
 #else
     identite.lien = info.isSymLink();
 #endif
-#ifdef Q_OS_LINUX
-    identite.usb = Usb(identite.numero);
-#else
-    identite.usb = Usb(identite.cible);
-#endif
+    const Adaptateur adaptateur = Lire_Adaptateur(identite.numero, identite.cible);
+    identite.usb = adaptateur.usb;
+    identite.appareil = adaptateur.appareil;
     return identite;
 }
 
@@ -130,15 +146,5 @@ bool Identite_Peripherique::Pseudo_Terminal_Nu() const
 
 QString Identite_Peripherique::Description() const
 {
-    if (usb.isEmpty())
-        return cible;
-    const QSerialPortInfo info(cible);
-    QStringList mots;
-    for (const QString &mot : {info.manufacturer(), info.description()}) {
-        if (!mot.isEmpty() && !mots.contains(mot))
-            mots << mot;
-    }
-    if (!info.serialNumber().isEmpty())
-        mots << QStringLiteral("n° de série %1").arg(info.serialNumber());
-    return mots.isEmpty() ? cible : QStringLiteral("%1, %2").arg(cible, mots.join(QStringLiteral(", ")));
+    return appareil.isEmpty() ? cible : QStringLiteral("%1, %2").arg(cible, appareil);
 }

@@ -19,6 +19,7 @@ struct Identite_Peripherique
     // A USB adapter: vendor, product and serial number as the system reports them
     // ("0403:6001:A50285BI"); empty for anything else.
     QString usb;
+    QString appareil; // what the adapter says it is ("FTDI, FT232R USB UART, n° de série …")
 
     // The name was a symbolic link: the link's own file, which changes when the
     // link is made again (a simulator or udev creating it for a new device) and

@@ -80,8 +80,9 @@ void Vue_Liaison::Actualiser()
         break;
     default: m_zone.Indiquer_Liaison({});
     }
-    m_etiquette.setToolTip(Description());
-    m_etiquette.setAccessibleDescription(Description());
+    const QString description = Description();
+    m_etiquette.setToolTip(description);
+    m_etiquette.setAccessibleDescription(description);
     m_depuis_description.start();
 }
 
