@@ -42,3 +42,30 @@ struct Fenetres
         return nullptr;
     }
 };
+
+// The menu named `nom` open over `fenetre` now, if any (a closed one may linger until
+// it is deleted).
+inline QMenu *Menu_Ouvert(const QWidget &fenetre, const QString &nom)
+{
+    const auto menus = fenetre.findChildren<QMenu *>(nom);
+    for (QMenu *menu : menus) {
+        if (menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
+// The entry of `menu`, or of one of its submenus, that reads `texte`.
+inline QAction *Entree_Menu(QMenu *menu, const QString &texte)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->text() == texte)
+            return action;
+        if (action->menu()) {
+            if (QAction *dedans = Entree_Menu(action->menu(), texte))
+                return dedans;
+        }
+    }
+    return nullptr;
+}

@@ -95,23 +95,12 @@ void Tst_Menu_Peripheriques::cleanup()
 
 QMenu *Tst_Menu_Peripheriques::Menu(int port) const
 {
-    const auto menus =
-        m_f->configuration.findChildren<QMenu *>(QStringLiteral("Menu_Peripheriques_Com%1").arg(port));
-    for (QMenu *menu : menus) {
-        if (menu->isVisible())
-            return menu;
-    }
-    return nullptr;
+    return Menu_Ouvert(m_f->configuration, QStringLiteral("Menu_Peripheriques_Com%1").arg(port));
 }
 
 QAction *Tst_Menu_Peripheriques::Action(QMenu *menu, const QString &texte)
 {
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->text() == texte)
-            return action;
-    }
-    return nullptr;
+    return Entree_Menu(menu, texte);
 }
 
 void Tst_Menu_Peripheriques::ouvrir_le_menu_data()

@@ -90,12 +90,7 @@ void Tst_Menu_Vitesse::cleanup()
 
 QMenu *Tst_Menu_Vitesse::Menu() const
 {
-    const auto menus = m_f->configuration.findChildren<QMenu *>(QStringLiteral("Menu_Vitesse_Combo1"));
-    for (QMenu *menu : menus) {
-        if (menu->isVisible())
-            return menu;
-    }
-    return nullptr;
+    return Menu_Ouvert(m_f->configuration, QStringLiteral("Menu_Vitesse_Combo1"));
 }
 
 QMenu *Tst_Menu_Vitesse::Ouvrir_Menu()
@@ -106,16 +101,7 @@ QMenu *Tst_Menu_Vitesse::Ouvrir_Menu()
 
 QAction *Tst_Menu_Vitesse::Action(QMenu *menu, const QString &texte)
 {
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->text() == texte)
-            return action;
-        if (action->menu()) {
-            if (QAction *dedans = Action(action->menu(), texte))
-                return dedans;
-        }
-    }
-    return nullptr;
+    return Entree_Menu(menu, texte);
 }
 
 void Tst_Menu_Vitesse::Choisir(const QString &texte)

@@ -97,23 +97,12 @@ void Tst_Peripheriques_Retenus::cleanup()
 
 QMenu *Tst_Peripheriques_Retenus::Menu(int port) const
 {
-    const auto menus =
-        m_f->configuration.findChildren<QMenu *>(QStringLiteral("Menu_Peripheriques_Com%1").arg(port));
-    for (QMenu *menu : menus) {
-        if (menu->isVisible())
-            return menu;
-    }
-    return nullptr;
+    return Menu_Ouvert(m_f->configuration, QStringLiteral("Menu_Peripheriques_Com%1").arg(port));
 }
 
 QAction *Tst_Peripheriques_Retenus::Action(QMenu *menu, const QString &texte)
 {
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->text() == texte)
-            return action;
-    }
-    return nullptr;
+    return Entree_Menu(menu, texte);
 }
 
 QStringList Tst_Peripheriques_Retenus::Section(QMenu *menu, const QString &titre)
