@@ -1,5 +1,6 @@
 #include "Frm_Texte_Recu.h"
 
+#include "Couleurs_Barres.h"
 #include "Enregistrement_Fichier.h"
 #include "Placement.h"
 #include "Texte_Recu.h"
@@ -12,8 +13,11 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <utility>
 
 Frm_Texte_Recu::Frm_Texte_Recu(const Texte_Recu &texte, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -71,6 +75,7 @@ QString Frm_Texte_Recu::Texte_Montre() const
 void Frm_Texte_Recu::Tout_Redessiner()
 {
     m_zone->clear();
+    m_zone_vide = true;
     m_finies_montrees = m_texte.Finies() - qint64(m_texte.Lignes().size());
     m_en_cours_montree = false;
     Actualiser();
@@ -91,6 +96,7 @@ void Frm_Texte_Recu::Actualiser()
             curseur.removeSelectedText();
         } else {
             m_zone->clear();
+            m_zone_vide = true;
         }
         m_en_cours_montree = false;
     }
@@ -98,11 +104,11 @@ void Frm_Texte_Recu::Actualiser()
     const auto &lignes = m_texte.Lignes();
     const qint64 premiere = m_texte.Finies() - qint64(lignes.size());
     for (qint64 n = std::max(m_finies_montrees, premiere); n < m_texte.Finies(); ++n)
-        m_zone->appendPlainText(Texte_Recu::Texte(lignes[size_t(n - premiere)], heures, trames));
+        Ajouter_Ligne(lignes[size_t(n - premiere)], heures, trames);
     m_finies_montrees = m_texte.Finies();
     const Texte_Recu::Ligne &en_cours = m_texte.En_Cours();
     if (!en_cours.avec_trames.isEmpty() || !en_cours.sans_trames.isEmpty()) {
-        m_zone->appendPlainText(Texte_Recu::Texte(en_cours, heures, trames));
+        Ajouter_Ligne(en_cours, heures, trames);
         m_en_cours_montree = true;
     }
     // Bounded as the text is: the oldest lines shown go with it.
@@ -113,6 +119,36 @@ void Frm_Texte_Recu::Actualiser()
         curseur.removeSelectedText();
     }
     defilement->setValue(au_bout ? defilement->maximum() : position);
+}
+
+// A line at the end, its tokens drawn in their bar's colour, bold when the frame moved
+// the bar and greyed when it did not.
+void Frm_Texte_Recu::Ajouter_Ligne(const Texte_Recu::Ligne &ligne, bool heures, bool trames)
+{
+    QTextCursor curseur(m_zone->document());
+    curseur.movePosition(QTextCursor::End);
+    if (!std::exchange(m_zone_vide, false))
+        curseur.insertBlock();
+    const QString texte = Texte_Recu::Texte(ligne, heures, trames);
+    const QTextCharFormat simple;
+    qsizetype fait = 0;
+    if (trames) {
+        const qsizetype decalage = Texte_Recu::Longueur_Heure(heures);
+        for (const Texte_Recu::Jeton &jeton : ligne.jetons) {
+            const qsizetype debut = decalage + jeton.debut;
+            curseur.insertText(texte.sliced(fait, debut - fait), simple);
+            QTextCharFormat format;
+            if (jeton.appliquee) {
+                format.setForeground(Couleurs_Barres::Couleur(jeton.index));
+                format.setFontWeight(QFont::Bold);
+            } else {
+                format.setForeground(palette().color(QPalette::PlaceholderText));
+            }
+            curseur.insertText(texte.sliced(debut, jeton.longueur), format);
+            fait = debut + jeton.longueur;
+        }
+    }
+    curseur.insertText(texte.sliced(fait), simple);
 }
 
 void Frm_Texte_Recu::Enregistrer_Click()

@@ -5,11 +5,12 @@
 // and "Enregistrer sous…" writes it to a file. It reads the receiver's Texte_Recu, which
 // goes on filling whether the window is open or not.
 
+#include "Texte_Recu.h"
+
 #include <QWidget>
 
 class QCheckBox;
 class QPlainTextEdit;
-class Texte_Recu;
 
 class Frm_Texte_Recu : public QWidget
 {
@@ -26,6 +27,7 @@ public:
 
 private:
     void Tout_Redessiner();
+    void Ajouter_Ligne(const Texte_Recu::Ligne &ligne, bool heures, bool trames);
     void Enregistrer_Click();
 
     const Texte_Recu &m_texte;
@@ -34,4 +36,5 @@ private:
     QCheckBox *m_trames;
     qint64 m_finies_montrees = 0;    // lines finished and shown
     bool m_en_cours_montree = false; // the line being received is the last shown
+    bool m_zone_vide = true;         // no line shown yet: the first goes in the empty block
 };

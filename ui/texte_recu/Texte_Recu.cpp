@@ -1,6 +1,7 @@
 #include "Texte_Recu.h"
 
 #include <algorithm>
+#include <utility>
 
 Texte_Recu::Texte_Recu(qsizetype lignes_max) : m_lignes_max(std::max<qsizetype>(1, lignes_max)) {}
 
@@ -15,7 +16,10 @@ void Texte_Recu::Ajouter(QByteArrayView bloc, QTime heure, const QList<Decodeur:
         Ajouter_Texte(m_utf8(bloc.sliced(debut, position - debut)), heure);
         if (m_en_cours.avec_trames.isEmpty() && m_en_cours.sans_trames.isEmpty())
             m_en_cours.heure = heure;
-        m_en_cours.avec_trames += QStringLiteral("‹barre %1 = %2›").arg(trame.index).arg(trame.valeur);
+        const QString jeton = QStringLiteral("‹barre %1 = %2›").arg(trame.index).arg(trame.valeur);
+        m_en_cours.jetons.append({m_en_cours.avec_trames.size(), jeton.size(), trame.index,
+                                  trame.sort == Decodeur::Sort_Trame::Appliquee});
+        m_en_cours.avec_trames += jeton;
         debut = fin;
     }
     Ajouter_Texte(m_utf8(bloc.sliced(debut)), heure);
@@ -65,6 +69,11 @@ QString Texte_Recu::Texte(const Ligne &ligne, bool heures, bool trames)
     if (!heures)
         return texte;
     const QString heure = ligne.heure.isValid() ? ligne.heure.toString(QStringLiteral("HH:mm:ss.zzz"))
-                                                : QStringLiteral("            ");
+                                                : QString(Longueur_Heure(true) - 2, u' ');
     return heure + QStringLiteral("  ") + texte;
+}
+
+qsizetype Texte_Recu::Longueur_Heure(bool heures)
+{
+    return heures ? qsizetype(sizeof "HH:mm:ss.zzz  " - 1) : 0;
 }

@@ -3,8 +3,9 @@
 // holding its first byte was read. Printable ASCII and UTF-8 are shown as they are
 // (a character cut across two blocks is joined again), CR, LF and CR LF end a line,
 // other control bytes show as visible symbols (␀, ␛…), and each frame the scan read
-// is either a short token ("‹barre 3 = 64›") or left out. Bounded: the oldest lines go
-// first. Pure logic on Qt Core.
+// is either a short token ("‹barre 3 = 64›", whose place and fate are kept so that it
+// can be drawn in its bar's colour) or left out. Bounded: the oldest lines go first.
+// Pure logic on Qt Core.
 
 #include "Decodeur.h"
 
@@ -19,11 +20,20 @@
 class Texte_Recu
 {
 public:
+    // A frame's token in a line's text with tokens.
+    struct Jeton
+    {
+        qsizetype debut;
+        qsizetype longueur;
+        int index;
+        bool appliquee; // it moved its bar
+    };
     struct Ligne
     {
         QTime heure;         // when the block with its first byte was read
         QString avec_trames; // frames as tokens
         QString sans_trames; // frames left out
+        QList<Jeton> jetons; // where the tokens lie in avec_trames, in order
     };
 
     explicit Texte_Recu(qsizetype lignes_max = 5000);
@@ -41,6 +51,8 @@ public:
     // A line as shown: with its time ("15:04:05.223  ") when `heures`, its frames as tokens
     // when `trames`.
     static QString Texte(const Ligne &ligne, bool heures, bool trames);
+    // How many characters the time puts before the line's text when `heures`.
+    static qsizetype Longueur_Heure(bool heures);
 
 private:
     void Ajouter_Texte(const QString &texte, QTime heure);

@@ -12,8 +12,10 @@ QString Contenu_Zone::Tout() const
                                                                 : m_attente.Texte();
 }
 
-bool Contenu_Zone::Recevoir(const QString &bloc)
+bool Contenu_Zone::Recevoir(const QString &bloc, qint64 heure)
 {
+    // Every byte is followed by one blank in the dump.
+    m_arrivees.Ajouter(m_flux_fin, heure, qint32(bloc.count(u' ')));
     Marques_Trames::Suivre_Jetons(m_jetons_avant, m_dernier_bloc_debut, m_dernier_bloc);
     m_dernier_bloc = bloc;
     m_dernier_bloc_debut = m_flux_fin;
@@ -37,6 +39,7 @@ qsizetype Contenu_Zone::Montrer(QStringView texte)
         m_curseur = std::max<qsizetype>(0, m_curseur - retire);
         m_decalage += retire;
         m_marques.Oublier_Avant(m_decalage);
+        m_arrivees.Oublier_Avant(m_decalage);
     }
     return retire;
 }
@@ -46,6 +49,7 @@ qsizetype Contenu_Zone::Vider()
     const qsizetype montre = m_texte.Longueur();
     m_texte.Vider();
     m_marques.Vider();
+    m_arrivees.Vider();
     m_decalage = m_flux_fin = m_dernier_bloc_debut = 0;
     m_dernier_bloc.clear();
     m_jetons_avant = Marques_Trames::Aucun_Jeton;
@@ -79,6 +83,14 @@ QString Contenu_Zone::Bulle(qsizetype position) const
     return m_marques.Bulle(position + m_decalage);
 }
 
+QString Contenu_Zone::Arrivee(qsizetype position) const
+{
+    if (position < 0 || position >= m_texte.Longueur())
+        return {};
+    const std::optional<Arrivees_Blocs::Arrivee> arrivee = m_arrivees.A(position + m_decalage);
+    return arrivee ? Arrivees_Blocs::Decrire(*arrivee) : QString();
+}
+
 Contenu_Zone::Reprise Contenu_Zone::Degeler()
 {
     m_fige = false;
@@ -93,6 +105,7 @@ Contenu_Zone::Reprise Contenu_Zone::Degeler()
         m_ancre = m_curseur = 0;
         m_decalage = m_attente.Debut();
         m_marques.Oublier_Avant(m_decalage);
+        m_arrivees.Oublier_Avant(m_decalage);
     }
     return reprise;
 }

@@ -5,6 +5,7 @@
 // clear; the text held starts at Decalage() among them, so dropping the oldest text
 // moves nothing. No widget here.
 
+#include "Arrivees_Blocs.h"
 #include "Attente_Figee.h"
 #include "Decodeur.h"
 #include "Marques_Trames.h"
@@ -23,9 +24,9 @@ public:
     Texte_En_Lignes &Lignes() { return m_texte; } // for the width and the advances
     QString Tout() const;                         // what is shown, then what waits
 
-    // A block received. Frozen, it waits and this returns false; otherwise the caller
-    // shows it with Montrer().
-    bool Recevoir(const QString &bloc);
+    // A block received at `heure` (milliseconds since the epoch). Frozen, it waits and
+    // this returns false; otherwise the caller shows it with Montrer().
+    bool Recevoir(const QString &bloc, qint64 heure);
     // Adds to what is shown; returns how many characters went from the front for it.
     qsizetype Montrer(QStringView texte);
     qsizetype Vider(); // returns how many characters were shown; stays frozen if it was
@@ -38,6 +39,10 @@ public:
     QList<Marques_Trames::Visible> Marques() const; // over the text shown, in order
     QString Bulle(qsizetype position) const;        // over that character of the text shown
     const Marques_Trames &Toutes_Marques() const { return m_marques; }
+    // When the block holding that character of the text shown was read, in French; empty
+    // outside the text.
+    QString Arrivee(qsizetype position) const;
+    const Arrivees_Blocs &Arrivees() const { return m_arrivees; }
     qint64 Decalage() const { return m_decalage; }
 
     bool Fige() const { return m_fige; }
@@ -61,6 +66,7 @@ public:
 private:
     Texte_En_Lignes m_texte;
     Marques_Trames m_marques;
+    Arrivees_Blocs m_arrivees;
     qint64 m_decalage = 0;
     qint64 m_flux_fin = 0;  // where the next block goes, among the marks' positions
     QString m_dernier_bloc; // the block the next frames seen belong to

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -52,7 +53,7 @@ void Zone_Reception::setPlainText(const QString &texte)
 
 void Zone_Reception::appendText(const QString &texte)
 {
-    if (!texte.isEmpty() && m_contenu.Recevoir(texte))
+    if (!texte.isEmpty() && m_contenu.Recevoir(texte, QDateTime::currentMSecsSinceEpoch()))
         Ajouter_Au_Texte(texte);
 }
 

@@ -77,7 +77,11 @@ public:
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
     using Marque_Visible = Marques_Trames::Visible; // positions in toPlainText()
     QList<Marque_Visible> Marques() const;          // over the text shown, in order
-    QString Bulle_Marque(qsizetype position) const; // the tooltip over that character
+    QString Bulle_Marque(qsizetype position) const; // what the tooltip says of its frame
+    // The tooltip over that character: its frame, if any, then when its block was read
+    // and how long after the one before. While it is up, it is the area's accessible
+    // description too.
+    QString Bulle_Octet(qsizetype position) const;
 
     // Frozen, the view neither scrolls nor shows new text; what arrives meanwhile is
     // kept (within the area's bound) and shown when it is unfrozen. toPlainText() holds it.
@@ -122,6 +126,7 @@ protected:
 
 private:
     void Verifier_Bulle();
+    void Noter_Bulle(const QString &bulle);
     // What the user is looking at, so that it stays in view when the lines are redone.
     struct Vue
     {
@@ -144,7 +149,7 @@ private:
     qreal m_ascendante = 0;
     Souris_Zone *m_souris;
     bool m_journal_actif = false;
-    QString m_bulle; // the frame's tooltip shown last, while it may still be up
+    QString m_bulle; // the tooltip shown last, while it may still be up
     QString m_bandeau_liaison;
     Decodeur::Regle_Decodage m_decodage = Decodeur::Regle_Decodage::Blocs;
 };

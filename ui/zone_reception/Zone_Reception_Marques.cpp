@@ -1,4 +1,5 @@
-// The reception area's frames marked over the dump, their tooltips, and the frozen display.
+// The reception area's frames marked over the dump, the tooltips over its bytes, and the
+// frozen display.
 
 #include "Zone_Reception.h"
 
@@ -24,35 +25,52 @@ QString Zone_Reception::Bulle_Marque(qsizetype position) const
     return m_contenu.Bulle(position);
 }
 
+QString Zone_Reception::Bulle_Octet(qsizetype position) const
+{
+    const QString trame = m_contenu.Bulle(position);
+    const QString arrivee = m_contenu.Arrivee(position);
+    if (trame.isEmpty() || arrivee.isEmpty())
+        return trame + arrivee;
+    return trame + u'\n' + arrivee;
+}
+
+void Zone_Reception::Noter_Bulle(const QString &bulle)
+{
+    if (bulle == m_bulle)
+        return;
+    m_bulle = bulle;
+    setAccessibleDescription(bulle);
+}
+
 bool Zone_Reception::viewportEvent(QEvent *e)
 {
     if (e->type() != QEvent::ToolTip)
         return QAbstractScrollArea::viewportEvent(e);
     const auto *aide = static_cast<QHelpEvent *>(e);
     const qsizetype sous = Geometrie_Zone::Caractere_Sous(Lignes_Vues(), aide->pos());
-    const QString bulle = sous >= 0 ? Bulle_Marque(sous) : QString();
+    const QString bulle = sous >= 0 ? Bulle_Octet(sous) : QString();
     if (bulle.isEmpty()) {
         QToolTip::hideText();
         e->ignore();
     } else {
         QToolTip::showText(aide->globalPos(), bulle, viewport());
     }
-    m_bulle = bulle;
+    Noter_Bulle(bulle);
     return true;
 }
 
-// A frame's tooltip stays only while the frame it tells of is under the mouse: text
-// dropped from the front, a clear or a scroll bring other bytes there.
+// A tooltip stays only while the bytes it tells of are under the mouse: text dropped
+// from the front, a clear or a scroll bring other bytes there.
 void Zone_Reception::Verifier_Bulle()
 {
     if (m_bulle.isEmpty())
         return;
     const qsizetype sous =
         Geometrie_Zone::Caractere_Sous(Lignes_Vues(), viewport()->mapFromGlobal(QCursor::pos()));
-    if (!QToolTip::isVisible() || (sous >= 0 ? Bulle_Marque(sous) : QString()) != m_bulle) {
+    if (!QToolTip::isVisible() || (sous >= 0 ? Bulle_Octet(sous) : QString()) != m_bulle) {
         if (QToolTip::isVisible() && QToolTip::text() == m_bulle)
             QToolTip::hideText();
-        m_bulle.clear();
+        Noter_Bulle(QString());
     }
 }
 

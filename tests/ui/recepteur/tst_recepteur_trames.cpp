@@ -139,7 +139,23 @@ void Tst_Recepteur_Trames::bulle_sur_une_marque()
     const QPoint point(Zone_Reception::Marge + qRound(x), Zone_Reception::Marge + zone.Hauteur_Ligne() / 2);
     QHelpEvent aide(QEvent::ToolTip, point, zone.viewport()->mapToGlobal(point));
     QApplication::sendEvent(zone.viewport(), &aide);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Barre 3 : 64 — trame appliquée"));
+    // The frame first, then its block: when it was read, the first since the area was emptied.
+    QTRY_VERIFY(QToolTip::text().startsWith(QStringLiteral("Barre 3 : 64 — trame appliquée\n")));
+    const QString heure = QStringLiteral("reçu à \\d\\d:\\d\\d:\\d\\d\\.\\d{3}, ");
+    const QRegularExpression premier(QStringLiteral("^Barre 3 : 64 — trame appliquée\nBloc de 8 octets ")
+                                     + heure + QStringLiteral("le premier depuis que la zone a été vidée$"));
+    QVERIFY2(premier.match(QToolTip::text()).hasMatch(), qPrintable(QToolTip::text()));
+    // Up, it is the area's accessible description too.
+    QCOMPARE(zone.accessibleDescription(), QToolTip::text());
+
+    // A block of no frame says only when it came, and how long after the one before.
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("0102")));
+    QTRY_COMPARE(zone.toPlainText().size(), texte.size() + 4);
+    const QRegularExpression suivant(
+        QStringLiteral("^Bloc de 2 octets ") + heure
+        + QStringLiteral("(\\d+ ms|\\d+,\\d s|\\d+ min \\d+ s) après le précédent$"));
+    QVERIFY2(suivant.match(zone.Bulle_Octet(texte.size())).hasMatch(),
+             qPrintable(zone.Bulle_Octet(texte.size())));
 
     // A picture of one frame acted and one not, for a person to look at.
     const QString capture = QCoreApplication::applicationDirPath() + "/captures/marques.png";

@@ -2,6 +2,7 @@
 // left out, control bytes made visible, UTF-8 cut across blocks, the bound; then the
 // window "Texte reçu" on what a pty sends to the receiver.
 #include "Barres_Recepteur.h"
+#include "Couleurs_Barres.h"
 #include "Enregistrement_Fichier.h"
 #include "Frm_Texte_Recu.h"
 #include "Pty.h"
@@ -35,6 +36,16 @@ QStringList Lignes(const Texte_Recu &texte, bool trames)
     return lignes;
 }
 
+// The format the window draws the character at `position` of its last line with.
+QTextCharFormat Format_Dans_Derniere_Ligne(const Frm_Texte_Recu &fenetre, qsizetype position)
+{
+    const QTextBlock ligne =
+        fenetre.findChild<QPlainTextEdit *>(QStringLiteral("Texte"))->document()->lastBlock();
+    QTextCursor curseur(ligne);
+    curseur.setPosition(ligne.position() + int(position) + 1); // the format before the cursor
+    return curseur.charFormat();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Bloc>)
@@ -46,6 +57,7 @@ class Tst_Texte_Recu : public QObject
 private Q_SLOTS:
     void lignes_data();
     void lignes();
+    void jetons();
     void heure_du_premier_octet();
     void borne();
     void fenetre_sur_le_port();
@@ -98,6 +110,31 @@ void Tst_Texte_Recu::lignes()
     QCOMPARE(Lignes(texte, false), sans_trames);
 }
 
+// Each token is known by its place in the line and by what its frame did, so that the
+// window can draw it in its bar's colour.
+void Tst_Texte_Recu::jetons()
+{
+    Texte_Recu texte;
+    texte.Ajouter("x=" + QByteArray::fromHex("FF000340") + " " + QByteArray::fromHex("FF000710"),
+                  QTime(12, 0),
+                  {{2, 3, 64, Sort_Trame::Suivie_D_Octets}, {7, 7, 16, Sort_Trame::Barre_Hors_Portee}});
+    texte.Ajouter(QByteArray::fromHex("FF000201") + "\n", QTime(12, 0), {{0, 2, 1, Sort_Trame::Appliquee}});
+    const Texte_Recu::Ligne &ligne = texte.Lignes().front();
+    QCOMPARE(ligne.avec_trames, QStringLiteral("x=‹barre 3 = 64› ‹barre 7 = 16›‹barre 2 = 1›"));
+    QCOMPARE(ligne.jetons.size(), 3);
+    const qsizetype longueur = QStringLiteral("‹barre 3 = 64›").size();
+    const QList<std::tuple<qsizetype, qsizetype, int, bool>> attendus{
+        {2, longueur, 3, false},
+        {3 + longueur, longueur, 7, false},
+        {3 + 2 * longueur, longueur - 1, 2, true}};
+    for (qsizetype i = 0; i < attendus.size(); ++i) {
+        const Texte_Recu::Jeton &jeton = ligne.jetons[i];
+        QCOMPARE(std::tuple(jeton.debut, jeton.longueur, jeton.index, jeton.appliquee), attendus[i]);
+        QCOMPARE(ligne.avec_trames.sliced(jeton.debut, jeton.longueur).front(), u'‹');
+        QCOMPARE(ligne.avec_trames.sliced(jeton.debut, jeton.longueur).back(), u'›');
+    }
+}
+
 // A line carries the time of the block that brought its first byte, not of its last.
 void Tst_Texte_Recu::heure_du_premier_octet()
 {
@@ -138,6 +175,12 @@ void Tst_Texte_Recu::fenetre_sur_le_port()
     QVERIFY(robot->Ecrire(QByteArray::fromHex("FF000340")));
     QTRY_COMPARE(Barre(*fenetre, 3)->value(), 0x40);
     QTRY_VERIFY(texte->Texte_Montre().endsWith(QStringLiteral("‹barre 3 = 64›")));
+    // The token in its bar's colour, bold, after the time; the time in the text's colour.
+    const qsizetype jeton = Texte_Recu::Longueur_Heure(true);
+    QCOMPARE(Format_Dans_Derniere_Ligne(*texte, jeton).foreground().color(), Couleurs_Barres::Couleur(3));
+    QCOMPARE(Format_Dans_Derniere_Ligne(*texte, jeton + 5).fontWeight(), int(QFont::Bold));
+    QCOMPARE(Format_Dans_Derniere_Ligne(*texte, jeton - 1).fontWeight(), int(QFont::Normal));
+    QVERIFY(Format_Dans_Derniere_Ligne(*texte, 0).foreground().color() != Couleurs_Barres::Couleur(3));
     const QStringList lignes = texte->Texte_Montre().split(u'\n');
     QCOMPARE(lignes.size(), 2);
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  dist=42$"))
