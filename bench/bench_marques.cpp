@@ -6,7 +6,10 @@
 //   2. lone frames, each in a block of its own so that each acts (about 9 a second, the
 //      most the 100 ms settle allows): history window closed against open;
 //   3. nothing at all: history window closed against open, once before any frame (an
-//      empty history) and once after the others (their changes still in the chart's span).
+//      empty history) and once after the others (their changes still in the chart's span);
+//   4. a robot printing text at 25,600 bytes a second with a frame sent by println every
+//      10 ms (100 a second): frames read by blocks (the default; few act) against every
+//      frame of the stream (all act).
 // Runs alternate off/on so that drift in the machine's load falls on both; the table gives
 // the median over the repetitions of the receiver's CPU (the process's, the robot thread's
 // own taken out) in % of one core, and the median of the differences within each off/on
@@ -77,7 +80,7 @@ public:
     }
 };
 
-enum class Charge { Flux, Trames_Isolees, Rien };
+enum class Charge { Flux, Trames_Isolees, Rien, Texte_Et_Trames };
 
 // The robot's thread; returns its own CPU time in seconds.
 double Jouer(Pty &robot, Charge charge, Horloge::duration duree)
@@ -100,6 +103,19 @@ double Jouer(Pty &robot, Charge charge, Horloge::duration duree)
             derniere = v;
             const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(v)};
             if (!robot.Ecrire(QByteArrayView(trame, 4)))
+                break;
+        }
+    } else if (charge == Charge::Texte_Et_Trames) {
+        constexpr auto Pas = 10ms;
+        constexpr qsizetype Par_Pas = Debit_Flux / 100;
+        for (auto prochain = debut + Pas; prochain <= fin; prochain += Pas) {
+            std::this_thread::sleep_until(prochain);
+            const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard)), '\r', '\n'};
+            QByteArray morceau(trame, sizeof trame);
+            while (morceau.size() < Par_Pas)
+                morceau += "dist=42\r\n";
+            morceau.truncate(Par_Pas);
+            if (!robot.Ecrire(morceau))
                 break;
         }
     } else {
@@ -248,14 +264,24 @@ int main(int argc, char **argv)
         {"stream 25,600 B/s", "marks off", "marks on", 0.3, {}, {}},
         {"frames acting ~9/s", "history closed", "history open", 0.5, {}, {}},
         {"idle after frames", "history closed", "history open", 0.05, {}, {}},
+        {"text+frames 100/s", "by blocks", "every frame", 0.3, {}, {}},
     };
-    const Charge charges[] = {Charge::Rien, Charge::Flux, Charge::Trames_Isolees, Charge::Rien};
+    const Charge charges[] = {Charge::Rien, Charge::Flux, Charge::Trames_Isolees, Charge::Rien,
+                              Charge::Texte_Et_Trames};
+    const auto decodage = [&](bool continu) {
+        fenetre.Session().Choisir_Decodage(continu ? Decodeur::Regle_Decodage::Continu
+                                                   : Decodeur::Regle_Decodage::Blocs);
+    };
     for (size_t l = 0; l < lignes.size(); ++l) {
         for (int r = 0; r < repetitions; ++r) {
             for (const bool avec : {false, true}) {
                 if (l == 1) {
                     marques(avec);
                     historique(false);
+                } else if (charges[l] == Charge::Texte_Et_Trames) {
+                    marques(true);
+                    historique(false);
+                    decodage(avec);
                 } else {
                     marques(true);
                     historique(avec);
@@ -275,6 +301,7 @@ int main(int argc, char **argv)
         }
     }
     historique(false);
+    decodage(false);
 
     std::printf("Receiver CPU, %% of one core, median of %d runs of %d s each (offscreen)\n", repetitions,
                 duree_s);
@@ -289,8 +316,10 @@ int main(int argc, char **argv)
         std::printf("%-22s %-16s %8.3f %-16s %8.3f %+12.3f %7.2f%s\n", l.nom, l.sans, sans, l.avec, avec,
                     ecart, l.but, ecart <= l.but ? "" : "  (over)");
     }
-    std::printf("frames seen a second (stream): %.0f; frames acting a second (lone frames): %.1f\n",
-                lignes[1].par_seconde_avec, lignes[2].par_seconde_avec);
+    std::printf("frames seen a second (stream): %.0f; frames acting a second (lone frames): %.1f; "
+                "frames acting a second (text+frames): %.1f by blocks, %.1f every frame\n",
+                lignes[1].par_seconde_avec, lignes[2].par_seconde_avec, lignes[4].par_seconde_sans,
+                lignes[4].par_seconde_avec);
     if (balayage)
         Mesurer_Balayage();
     return 0;
