@@ -15,7 +15,8 @@
 // own taken out) in % of one core, and the median of the differences within each off/on
 // pair, which a change in the machine's load between pairs does not move. Also the scan alone on one
 // 2,560-byte block of frames, with and without its observer. Usage: bench_marques [--duree s] [--repetitions
-// n] [--balayage non] Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
+// n] [--balayage non] [--seule n: only the n-th workload, from 0] Headless by default
+// (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
 #include "Boucle_Reception.h"
 #include "Decodeur.h"
@@ -215,6 +216,7 @@ int main(int argc, char **argv)
     int duree_s = 8;
     int repetitions = 3;
     bool balayage = true;
+    int seule = -1; // the one workload to run, from 0; all when -1
     const QStringList arguments = QCoreApplication::arguments();
     for (int i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--duree"))
@@ -223,6 +225,8 @@ int main(int argc, char **argv)
             repetitions = std::max(1, arguments[i + 1].toInt());
         else if (arguments[i] == QLatin1String("--balayage"))
             balayage = arguments[i + 1] != QLatin1String("non");
+        else if (arguments[i] == QLatin1String("--seule"))
+            seule = arguments[i + 1].toInt();
     }
 
     Stockage_Temporaire stockage;
@@ -273,7 +277,7 @@ int main(int argc, char **argv)
                                                    : Decodeur::Regle_Decodage::Blocs);
     };
     for (size_t l = 0; l < lignes.size(); ++l) {
-        for (int r = 0; r < repetitions; ++r) {
+        for (int r = 0; r < repetitions && (seule < 0 || size_t(seule) == l); ++r) {
             for (const bool avec : {false, true}) {
                 if (l == 1) {
                     marques(avec);
