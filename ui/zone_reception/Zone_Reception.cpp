@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -163,7 +164,9 @@ bool Zone_Reception::event(QEvent *e)
         Mouvement mouvement;
         bool etendre;
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
-            || touche->matches(QKeySequence::Save) || Touches_Zone::Traduire(touche, mouvement, etendre)) {
+            || touche->matches(QKeySequence::Save)
+            || QKeySequence(touche->keyCombination()) == Touche_Marque()
+            || Touches_Zone::Traduire(touche, mouvement, etendre)) {
             e->accept();
             return true;
         }
@@ -247,6 +250,10 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
         Enregistrer_Vidage_Sous();
         return;
     }
+    if (QKeySequence(e->keyCombination()) == Touche_Marque()) {
+        Dire_Marque_Au_Curseur();
+        return;
+    }
     Mouvement mouvement;
     bool etendre;
     if (!Touches_Zone::Traduire(e, mouvement, etendre)) {
@@ -282,6 +289,15 @@ void Zone_Reception::focusOutEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusOutEvent(e);
     viewport()->update();
+    // What the area said stays its word until the focus has moved on (a menu it opens
+    // does not count): only then, so that a screen reader already on the next control
+    // does not read it out again.
+    if (!m_annonce.isEmpty() && e->reason() != Qt::PopupFocusReason) {
+        QTimer::singleShot(0, this, [this] {
+            if (!hasFocus() && !m_annonce.isEmpty())
+                Annoncer({});
+        });
+    }
 }
 
 void Zone_Reception::Appliquer_Police()

@@ -2,8 +2,6 @@
 
 #include "Accessibilite.h"
 
-#include "Zone_Reception.h"
-
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -36,6 +34,7 @@ Annonceur_Zone::Annonceur_Zone(Zone_Reception *zone, Ecoute ecoute, Envoi envoi)
     connect(&m_minuterie, &QTimer::timeout, this, &Annonceur_Zone::Annoncer_Ajouts);
     connect(zone, &Zone_Reception::Texte_Change, this, &Annonceur_Zone::Texte_Change);
     connect(zone, &Zone_Reception::Curseur_Deplace, this, &Annonceur_Zone::Curseur_Deplace);
+    connect(zone, &Zone_Reception::Annonce_Faite, this, &Annonceur_Zone::Annoncer);
 }
 
 void Annonceur_Zone::Texte_Change(qsizetype retire)
@@ -94,6 +93,25 @@ void Annonceur_Zone::Curseur_Deplace()
     }
 }
 
+void Annonceur_Zone::Annoncer([[maybe_unused]] const QString &phrase)
+{
+    if (!m_ecoute())
+        return;
+    if constexpr (Zone_Reception_Accessible::Annonce_Par_Description) {
+        // Empty too: the area's own description is back, and a reader's copy must follow.
+        QAccessibleEvent description(m_zone, QAccessible::DescriptionChanged);
+        m_envoi(&description);
+    } else {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (phrase.isEmpty())
+            return;
+        QAccessibleAnnouncementEvent annonce(m_zone, phrase);
+        annonce.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+        m_envoi(&annonce);
+#endif
+    }
+}
+
 Zone_Reception_Accessible::Zone_Reception_Accessible(Zone_Reception *zone)
     : QAccessibleWidget(zone, QAccessible::EditableText)
 {
@@ -132,6 +150,8 @@ QString Zone_Reception_Accessible::text(QAccessible::Text type) const
     // The value of a text box is its text; its name and description are the widget's.
     if (type == QAccessible::Value)
         return Zone()->Texte_Affiche();
+    if (type == QAccessible::Description && Annonce_Par_Description && !Zone()->Annonce().isEmpty())
+        return Zone()->Annonce();
     return QAccessibleWidget::text(type);
 }
 
@@ -216,9 +236,9 @@ void Zone_Reception_Accessible::scrollToSubstring(int debut, int fin)
 
 QString Zone_Reception_Accessible::attributes(int position, int *debut, int *fin) const
 {
-    // One run of plain text, no attributes.
-    *debut = 0;
-    *fin = characterCount();
-    Q_UNUSED(position);
-    return {};
+    // A frame's characters carry its mark; the text between two marks none.
+    const Zone_Reception::Passage passage = Zone()->Passage_Marque(position);
+    *debut = En_Int(passage.debut);
+    *fin = En_Int(passage.fin);
+    return passage.marque ? Attributs_Marque(*passage.marque, Zone()->palette()) : QString();
 }

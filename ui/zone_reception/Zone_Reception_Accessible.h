@@ -5,6 +5,12 @@
 // "text inserted" event when bytes arrive. Bytes can arrive every few
 // milliseconds; Annonceur_Zone gathers the insertions so that at most one event
 // goes out every Intervalle_Ms, carrying everything that came meanwhile.
+// The frames marked in the dump are text attributes over their characters (what
+// became of the frame, then the colours and weight the eye sees), and the area's
+// sentences (Zone_Reception::Annoncer: the mark at the cursor, the line's state)
+// go out as announcements.
+
+#include "Zone_Reception.h"
 
 #include <QAccessibleWidget>
 #include <QDeadlineTimer>
@@ -13,12 +19,17 @@
 
 #include <functional>
 
-class Zone_Reception;
-
 // Tells assistive technology what changed in one area, at its own pace. It keeps
 // count of the characters it has announced; whatever lies beyond goes out in one
 // insertion event as soon as the interval since the last one has passed.
-// Removals (clearing) and cursor moves go out at once.
+// Removals (clearing), cursor moves and the area's sentences go out at once.
+//
+// A sentence is an announcement event from Qt 6.8 on, which a screen reader speaks
+// wherever the focus is. Qt before 6.8 has no such event and its Linux bridge drops
+// alerts, so there the sentence becomes the area's accessible description, with a
+// "description changed" event: a screen reader speaks that change while the area
+// has the focus, and reads it with the area when the focus comes to it. The area's
+// own description comes back once the focus has left it.
 class Annonceur_Zone : public QObject
 {
 public:
@@ -35,6 +46,7 @@ private:
     void Texte_Change(qsizetype retire);
     void Annoncer_Ajouts();
     void Curseur_Deplace();
+    void Annoncer(const QString &phrase);
 
     Zone_Reception *m_zone;
     Ecoute m_ecoute;
@@ -48,6 +60,16 @@ class Zone_Reception_Accessible : public QAccessibleWidget, public QAccessibleTe
 {
 public:
     explicit Zone_Reception_Accessible(Zone_Reception *zone);
+
+    // Whether the area's sentences take the place of its description (Qt before 6.8).
+    static constexpr bool Annonce_Par_Description = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
+
+    // What a mark means, said in a short sentence: the bar it set, or why it did not.
+    static QString Phrase_Marque(const Zone_Reception::Marque_Visible &marque);
+    // Its text attributes, "name:value;" each: orvanne-trame (agie or vue), barre,
+    // valeur, raison when it did not act, then the standard ones for what is drawn
+    // (color, background-color, font-weight, text-underline-type), colours over `fond`.
+    static QString Attributs_Marque(const Zone_Reception::Marque_Visible &marque, const QPalette &couleurs);
 
     // Registers the interface for every Zone_Reception (QAccessible::installFactory);
     // to be called once, which Accessibilite's set-up sees to.
