@@ -72,9 +72,11 @@ QString Zone_Reception_Accessible::Attributs_Marque(const Zone_Reception::Marque
                          .arg(Rgb(barre), Rgb(Melange(barre, Couleurs_Barres::Opacite_Fond_Marque,
                                                       couleurs.color(QPalette::Base))));
     } else {
-        // Grey, underlined in the bar's colour.
+        // Grey, underlined in the bar's colour: the palette's grey is a see-through text
+        // colour, told as it shows over the background.
+        const QColor gris = couleurs.color(QPalette::PlaceholderText);
         attributs += QStringLiteral("color:%1;text-underline-type:single;text-underline-color:%2;")
-                         .arg(Rgb(couleurs.color(QPalette::PlaceholderText)), Rgb(barre));
+                         .arg(Rgb(Melange(gris, gris.alpha(), couleurs.color(QPalette::Base))), Rgb(barre));
     }
     return attributs;
 }
