@@ -8,7 +8,8 @@ port 1 is that link; finds the receiver window by role and name, reads its label
 the reception area's text, then, as a screen reader does:
   - the text attributes over a frame that moved a bar, a frame that did not, and a
     byte outside any frame;
-  - the sentence Ctrl+Alt+M says for the frame at the caret (an announcement event);
+  - the sentence Ctrl+Alt+M says for the frame at the caret (a notification that
+    shows, or an announcement event from Qt 6.8 on);
   - the line lost when the simulator stops, and back when it starts again, each
     announced once;
   - a bar set through its value, and its description read back;
@@ -80,23 +81,24 @@ def attendre(condition, delai, quoi):
 
 
 class Annonces:
-    """What the reception area says, as a screen reader hears it: the area's
-    description each time an event says it changed (Qt before 6.8) or the text of an
-    announcement event (Qt 6.8 on)."""
+    """What the reception area says, as a screen reader hears it wherever the focus
+    is: the name of the area's notification each time it shows (Qt before 6.8), or
+    the text of an announcement event (Qt 6.8 on)."""
 
     def __init__(self):
         self.zone = None
         self.entendues = []
-        pyatspi.Registry.registerEventListener(self.evenement, "object:property-change:accessible-description",
+        pyatspi.Registry.registerEventListener(self.evenement, "object:state-changed:showing",
                                                "object:announcement")
 
     def evenement(self, e):
-        if self.zone is None or e.source != self.zone:
+        if self.zone is None:
             return
-        if e.type == "object:announcement":
+        if e.type == "object:announcement" and e.source == self.zone:
             self.entendues.append(str(e.any_data))
-        elif e.source.description:
-            self.entendues.append(e.source.description)
+        elif (e.type.startswith("object:state-changed:showing") and e.detail1
+              and e.source.getRole() == pyatspi.ROLE_NOTIFICATION and e.source.parent == self.zone):
+            self.entendues.append(e.source.name)
 
     def attendre(self, debut, quoi):
         """The first sentence heard from now on that begins with `debut`."""

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -289,15 +288,6 @@ void Zone_Reception::focusOutEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusOutEvent(e);
     viewport()->update();
-    // What the area said stays its word until the focus has moved on (a menu it opens
-    // does not count): only then, so that a screen reader already on the next control
-    // does not read it out again.
-    if (!m_annonce.isEmpty() && e->reason() != Qt::PopupFocusReason) {
-        QTimer::singleShot(0, this, [this] {
-            if (!hasFocus() && !m_annonce.isEmpty())
-                Annoncer({});
-        });
-    }
 }
 
 void Zone_Reception::Appliquer_Police()

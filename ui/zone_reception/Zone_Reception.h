@@ -95,8 +95,7 @@ public:
     std::optional<Marque_Visible> Marque_Au_Curseur() const;
 
     // A short sentence for assistive technology, said once (the area's accessible side
-    // sends it). The latest is kept, as what the area has to say, until the focus
-    // leaves the area.
+    // sends it); the last one said.
     void Annoncer(const QString &phrase);
     const QString &Annonce() const { return m_annonce; }
     // Says what the mark at the cursor means (Ctrl+Alt+M, or the menu's entry).
@@ -131,8 +130,7 @@ Q_SIGNALS:
     void Texte_Change(qsizetype retire, qsizetype ajoute);
     // The cursor or the selection moved.
     void Curseur_Deplace();
-    // A sentence for assistive technology (Annoncer); empty when the area's own
-    // description is back.
+    // A sentence for assistive technology (Annoncer).
     void Annonce_Faite(const QString &phrase);
 
 protected:

@@ -15,6 +15,9 @@ int En_Int(qsizetype n)
 
 QAccessibleInterface *Fabrique(const QString &classe, QObject *objet)
 {
+    if (objet && objet->isWidgetType() && objet->objectName() == QLatin1String(Annonceur_Zone::Nom_Avis)
+        && qobject_cast<Zone_Reception *>(objet->parent()))
+        return new QAccessibleWidget(static_cast<QWidget *>(objet), QAccessible::Notification);
     if (classe == QLatin1String("Zone_Reception") && objet && objet->isWidgetType())
         return new Zone_Reception_Accessible(static_cast<Zone_Reception *>(objet));
     return nullptr;
@@ -95,21 +98,31 @@ void Annonceur_Zone::Curseur_Deplace()
 
 void Annonceur_Zone::Annoncer([[maybe_unused]] const QString &phrase)
 {
-    if (!m_ecoute())
+    if (phrase.isEmpty() || !m_ecoute())
         return;
-    if constexpr (Zone_Reception_Accessible::Annonce_Par_Description) {
-        // Empty too: the area's own description is back, and a reader's copy must follow.
-        QAccessibleEvent description(m_zone, QAccessible::DescriptionChanged);
-        m_envoi(&description);
-    } else {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        if (phrase.isEmpty())
-            return;
-        QAccessibleAnnouncementEvent annonce(m_zone, phrase);
-        annonce.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
-        m_envoi(&annonce);
-#endif
+    QAccessibleAnnouncementEvent annonce(m_zone, phrase);
+    annonce.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+    m_envoi(&annonce);
+#else
+    if (!m_avis) {
+        m_avis = new QWidget(m_zone);
+        m_avis->setObjectName(QLatin1String(Nom_Avis));
+        m_avis->setFocusPolicy(Qt::NoFocus);
+        m_avis->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_avis->setGeometry(0, 0, 0, 0);
     }
+    m_avis->setAccessibleName(phrase);
+    // Shown once and never hidden: hiding it would be read out too. Its first showing
+    // is Qt's own event; after that, the same event says it again.
+    const bool montre = !m_avis->isHidden();
+    if (!montre)
+        m_avis->show();
+    if (montre || !QAccessible::isActive()) {
+        QAccessibleEvent apparition(m_avis, QAccessible::ObjectShow);
+        m_envoi(&apparition);
+    }
+#endif
 }
 
 Zone_Reception_Accessible::Zone_Reception_Accessible(Zone_Reception *zone)
@@ -150,8 +163,6 @@ QString Zone_Reception_Accessible::text(QAccessible::Text type) const
     // The value of a text box is its text; its name and description are the widget's.
     if (type == QAccessible::Value)
         return Zone()->Texte_Affiche();
-    if (type == QAccessible::Description && Annonce_Par_Description && !Zone()->Annonce().isEmpty())
-        return Zone()->Annonce();
     return QAccessibleWidget::text(type);
 }
 

@@ -8,7 +8,7 @@
 // The frames marked in the dump are text attributes over their characters (what
 // became of the frame, then the colours and weight the eye sees), and the area's
 // sentences (Zone_Reception::Annoncer: the mark at the cursor, the line's state)
-// go out as announcements.
+// go out as announcements, or as a notification before Qt 6.8.
 
 #include "Zone_Reception.h"
 
@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -25,15 +26,16 @@
 // Removals (clearing), cursor moves and the area's sentences go out at once.
 //
 // A sentence is an announcement event from Qt 6.8 on, which a screen reader speaks
-// wherever the focus is. Qt before 6.8 has no such event and its Linux bridge drops
-// alerts, so there the sentence becomes the area's accessible description, with a
-// "description changed" event: a screen reader speaks that change while the area
-// has the focus, and reads it with the area when the focus comes to it. The area's
-// own description comes back once the focus has left it.
+// wherever the focus is. Qt before 6.8 has no such event, its Linux bridge drops
+// alerts, and the "description changed" it sends does not carry the new text (Orca
+// cannot speak it); what a screen reader does speak wherever the focus is, is a
+// notification that shows. So there the sentence is the name of a notification, an
+// empty-sized child of the area named Nom_Avis, and each sentence makes it show once.
 class Annonceur_Zone : public QObject
 {
 public:
     static constexpr int Intervalle_Ms = 250;
+    static constexpr const char *Nom_Avis = "Avis_Zone"; // the notification's objectName
 
     using Ecoute = std::function<bool()>;                  // is anyone listening?
     using Envoi = std::function<void(QAccessibleEvent *)>; // hands an event over
@@ -54,6 +56,7 @@ private:
     qsizetype m_connus;         // characters assistive technology has been told of
     QDeadlineTimer m_prochaine; // when the next insertion may go out (at once at first)
     QTimer m_minuterie;
+    QWidget *m_avis = nullptr; // the notification (Qt before 6.8), made at the first sentence
 };
 
 class Zone_Reception_Accessible : public QAccessibleWidget, public QAccessibleTextInterface
@@ -61,8 +64,8 @@ class Zone_Reception_Accessible : public QAccessibleWidget, public QAccessibleTe
 public:
     explicit Zone_Reception_Accessible(Zone_Reception *zone);
 
-    // Whether the area's sentences take the place of its description (Qt before 6.8).
-    static constexpr bool Annonce_Par_Description = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
+    // Whether the area's sentences go out through a notification (Qt before 6.8).
+    static constexpr bool Annonce_Par_Avis = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
 
     // What a mark means, said in a short sentence: the bar it set, or why it did not.
     static QString Phrase_Marque(const Zone_Reception::Marque_Visible &marque);

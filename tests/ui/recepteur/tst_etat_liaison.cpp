@@ -136,10 +136,8 @@ void Tst_Etat_Liaison::changements_annonces_une_fois()
     QSignalSpy annonces(&m_fenetre->Zone(), &Zone_Reception::Annonce_Faite);
     const auto phrases = [&annonces] {
         QStringList dites;
-        for (const QList<QVariant> &annonce : std::as_const(annonces)) {
-            if (!annonce.first().toString().isEmpty()) // the area's own description back
-                dites.append(annonce.first().toString());
-        }
+        for (const QList<QVariant> &annonce : std::as_const(annonces))
+            dites.append(annonce.first().toString());
         return dites;
     };
     Entrer();

@@ -1,8 +1,7 @@
 // What a screen reader learns of the frames marked in the reception area, read in
 // process through Qt's accessibility interfaces: the text attributes over each frame's
 // characters and the runs they cover, and the sentence said for the frame at the
-// cursor (Ctrl+Alt+M, or the menu's entry), which stands for the area's description
-// until the focus leaves it.
+// cursor (Ctrl+Alt+M, or the menu's entry), once each time, by the area's notification.
 
 #include "Banc_Zone.h"
 #include "Zone_Reception.h"
@@ -10,7 +9,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -32,17 +30,35 @@ QMap<QString, QString> Lire_Attributs(const QString &attributs)
     return lus;
 }
 
+struct Evenement
+{
+    QAccessible::Event type;
+    QObject *objet;
+    QString nom; // the object's accessible name when the event went out
+};
+
 // A screen reader listening to `zone`: the events it gets go into `recus`, which
 // must outlive the area.
-void Ecouter(Zone_Reception &zone, QList<QAccessible::Event> &recus)
+void Ecouter(Zone_Reception &zone, QList<Evenement> &recus)
 {
     new Annonceur_Zone(
-        &zone, [] { return true; }, [&recus](QAccessibleEvent *e) { recus.append(e->type()); });
+        &zone, [] { return true; },
+        [&recus](QAccessibleEvent *e) {
+            recus.append({e->type(), e->object(), e->accessibleInterface()->text(QAccessible::Name)});
+        });
 }
 
-QString Description(Zone_Reception &zone)
+// What a screen reader hears the area say: the name of its notification, each time it
+// shows (Qt before 6.8).
+QStringList Entendu(const Zone_Reception &zone, const QList<Evenement> &recus)
 {
-    return QAccessible::queryAccessibleInterface(&zone)->text(QAccessible::Description);
+    QStringList entendu;
+    const auto *avis = zone.findChild<QWidget *>(QLatin1String(Annonceur_Zone::Nom_Avis));
+    for (const Evenement &e : recus) {
+        if (avis && e.objet == avis && e.type == QAccessible::ObjectShow)
+            entendu.append(e.nom);
+    }
+    return entendu;
 }
 
 } // namespace
@@ -58,7 +74,7 @@ private Q_SLOTS:
     void attributs_apres_rognage();
     void marque_au_curseur_data();
     void marque_au_curseur();
-    void annonce_par_le_menu_jusqu_au_depart_du_focus();
+    void annonce_par_le_menu();
 };
 
 void Tst_Zone_Accessible::attributs_data()
@@ -169,14 +185,14 @@ void Tst_Zone_Accessible::marque_au_curseur_data()
     QTest::newRow("cursor at the end") << 33 << "Pas de trame au curseur.";
 }
 
-// Ctrl+Alt+M says what the frame at the cursor did, as one event, and the sentence is
-// what the area then says of itself.
+// Ctrl+Alt+M says what the frame at the cursor did, once; the area's own description
+// stays as it was.
 void Tst_Zone_Accessible::marque_au_curseur()
 {
     QFETCH(int, curseur);
     QFETCH(QString, phrase);
 
-    QList<QAccessible::Event> recus;
+    QList<Evenement> recus;
     Banc banc;
     Zone_Reception &zone = *banc.zone;
     zone.setAccessibleDescription(QStringLiteral("Chaque octet reçu"));
@@ -189,29 +205,22 @@ void Tst_Zone_Accessible::marque_au_curseur()
     QCOMPARE(annonces.size(), 1);
     QCOMPARE(annonces.first().first().toString(), phrase);
     QCOMPARE(zone.Annonce(), phrase);
-    if (Zone_Reception_Accessible::Annonce_Par_Description) {
-        QCOMPARE(recus.count(QAccessible::DescriptionChanged), 1);
-        QCOMPARE(Description(zone), phrase);
-    }
+    if (Zone_Reception_Accessible::Annonce_Par_Avis)
+        QCOMPARE(Entendu(zone, recus), QStringList{phrase});
+    QCOMPARE(QAccessible::queryAccessibleInterface(&zone)->text(QAccessible::Description),
+             QStringLiteral("Chaque octet reçu"));
     QCOMPARE(zone.Curseur(), curseur); // the key moves nothing
 }
 
-// The menu's entry says the same, with the key shown; once the focus has gone
-// elsewhere the area's own description is back, and a reader is told so.
-void Tst_Zone_Accessible::annonce_par_le_menu_jusqu_au_depart_du_focus()
+// The menu's entry says the same, with the key shown; said again, a sentence is heard
+// again, and the notification is a quiet part of the area that takes neither the focus
+// nor the mouse, and shows nothing.
+void Tst_Zone_Accessible::annonce_par_le_menu()
 {
-    QList<QAccessible::Event> recus;
+    QList<Evenement> recus;
     Banc banc;
     Zone_Reception &zone = *banc.zone;
-    auto *autre = new QPushButton(QStringLiteral("Autre"), &banc.fenetre);
-    autre->move(400, 400);
-    autre->show();
-    zone.setAccessibleDescription(QStringLiteral("Chaque octet reçu"));
     Recevoir_Trois_Trames(zone);
-    banc.fenetre.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&banc.fenetre));
-    zone.setFocus();
-    QTRY_VERIFY(zone.hasFocus());
     zone.Choisir(12, 12);
     Ecouter(zone, recus);
 
@@ -224,12 +233,19 @@ void Tst_Zone_Accessible::annonce_par_le_menu_jusqu_au_depart_du_focus()
     const QString phrase = QStringLiteral(
         "Trame sans effet pour la barre 2, valeur 128 : suivie d'autres octets dans le même bloc.");
     QCOMPARE(zone.Annonce(), phrase);
-
-    autre->setFocus();
-    QTRY_COMPARE(zone.Annonce(), QString());
-    QCOMPARE(Description(zone), QStringLiteral("Chaque octet reçu"));
-    if (Zone_Reception_Accessible::Annonce_Par_Description)
-        QCOMPARE(recus.count(QAccessible::DescriptionChanged), 2);
+    entree->trigger();
+    zone.Choisir(2, 2);
+    entree->trigger();
+    if (!Zone_Reception_Accessible::Annonce_Par_Avis)
+        return;
+    QCOMPARE(Entendu(zone, recus),
+             (QStringList{phrase, phrase, QStringLiteral("Trame appliquée : barre 3 réglée à 64.")}));
+    auto *avis = zone.findChild<QWidget *>(QLatin1String(Annonceur_Zone::Nom_Avis));
+    QCOMPARE(QAccessible::queryAccessibleInterface(avis)->role(), QAccessible::Notification);
+    QCOMPARE(avis->focusPolicy(), Qt::NoFocus);
+    QVERIFY(avis->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(avis->size().isEmpty());
+    QVERIFY(avis->isVisible());
 }
 
 QTEST_MAIN(Tst_Zone_Accessible)
