@@ -83,7 +83,7 @@ public:
     QString Bulle_Marque(qsizetype position) const; // the tooltip over that character
     // The run of the text shown around `position` that one mark covers, or that lies
     // between two marks (then without a mark): what assistive technology reads as one
-    // set of attributes. Empty, at `position`, outside the text.
+    // set of attributes. Outside the text, an empty run at its nearer end.
     struct Passage
     {
         qsizetype debut, fin;
