@@ -34,6 +34,7 @@ Paquets_Verification=(
     xauth # xvfb-run cannot start a display without it, and xvfb only recommends it
     at-spi2-core
     python3-pyatspi
+    xdotool # gives the receiver the keyboard under Xvfb, which has no window manager to do it
     dbus-x11
 )
 

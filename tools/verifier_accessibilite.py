@@ -2,11 +2,20 @@
 """Reads Orvanne through the accessibility bus, as a screen reader does.
 
 Run inside a desktop session that has an accessibility bus (verifier_accessibilite.sh
-makes one under Xvfb). Starts the robot simulator on a pseudo-terminal, then Orvanne
-with a settings folder of its own whose port 1 is that pseudo-terminal; finds the
-receiver window by role and name, reads its labels and the reception area's text once
-a frame has arrived, presses "Effacement de la zone de réception" through its action
-and sees the area empty. Exit status 0 when all of that holds, 1 otherwise.
+makes one under Xvfb). Starts the robot simulator replaying two blocks on a
+pseudo-terminal behind a link, then Orvanne with a settings folder of its own whose
+port 1 is that link; finds the receiver window by role and name, reads its labels and
+the reception area's text, then, as a screen reader does:
+  - the text attributes over a frame that moved a bar, a frame that did not, and a
+    byte outside any frame;
+  - the sentence Ctrl+Alt+M says for the frame at the caret (a notification that
+    shows, or an announcement event from Qt 6.8 on);
+  - the line lost when the simulator stops, and back when it starts again, each
+    announced once;
+  - a bar set through its value, and its description read back;
+presses "Effacement de la zone de réception" through its action and sees the area
+empty. Prints what a screen reader user hears at each step. Exit status 0 when all of
+that holds, 1 otherwise.
 """
 
 import argparse
@@ -18,6 +27,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 RECEPTEUR = "Kessimo"
 ZONE = "Zone de réception"
@@ -37,10 +47,28 @@ class Echec(Exception):
     pass
 
 
+# The two blocks the simulator replays, then an hour's silence (it keeps the line open
+# until it is stopped): a frame alone in its block, which moves bar 3 to 64, then one
+# followed by another byte, which moves nothing. In the area: "FF 0 3 40 FF 0 2 80 41 ".
+JOURNAL = """bloc 00:00:00.000 0 FF 00 03 40
+bloc 00:00:00.500 500 FF 00 02 80 41
+bloc 01:00:00.500 3600500 00
+"""
+TEXTE_ATTENDU = "FF 0 3 40 FF 0 2 80 41 "
+# After the line comes back, one frame for bar 5, then silence again.
+JOURNAL_REPRISE = """bloc 00:00:00.000 0 FF 00 05 10
+bloc 01:00:00.000 3600000 00
+"""
+
+
 def attendre(condition, delai, quoi):
-    """The first true value condition() gives within delai seconds."""
+    """The first true value condition() gives within delai seconds; the events that
+    arrive meanwhile are handled."""
     limite = time.monotonic() + delai
+    contexte = GLib.MainContext.default()
     while True:
+        while contexte.iteration(False):
+            pass
         try:
             valeur = condition()
         except Exception:  # the tree changes under us while the program starts
@@ -49,7 +77,36 @@ def attendre(condition, delai, quoi):
             return valeur
         if time.monotonic() > limite:
             raise Echec(f"délai dépassé : {quoi}")
-        time.sleep(0.1)
+        time.sleep(0.05)
+
+
+class Annonces:
+    """What the reception area says, as a screen reader hears it wherever the focus
+    is: the name of the area's notification each time it shows (Qt before 6.8), or
+    the text of an announcement event (Qt 6.8 on)."""
+
+    def __init__(self):
+        self.zone = None
+        self.entendues = []
+        pyatspi.Registry.registerEventListener(self.evenement, "object:state-changed:showing",
+                                               "object:announcement")
+
+    def evenement(self, e):
+        if self.zone is None:
+            return
+        if e.type == "object:announcement" and e.source == self.zone:
+            self.entendues.append(str(e.any_data))
+        elif (e.type.startswith("object:state-changed:showing") and e.detail1
+              and e.source.getRole() == pyatspi.ROLE_NOTIFICATION and e.source.parent == self.zone):
+            self.entendues.append(e.source.name)
+
+    def attendre(self, debut, quoi):
+        """The first sentence heard from now on that begins with `debut`."""
+        deja = len(self.entendues)
+        return attendre(lambda: next((a for a in self.entendues[deja:] if a.startswith(debut)), None), 30, quoi)
+
+    def depuis(self, n):
+        return self.entendues[n:]
 
 
 def descendants(racine, profondeur=0):
@@ -81,6 +138,81 @@ def texte(acc):
     return t.getText(0, t.characterCount)
 
 
+def attributs(zone, position):
+    """The attributes a screen reader reads at `position`, and the run they cover."""
+    ensemble, debut, fin = zone.queryText().getAttributeRun(position, False)
+    return dict(a.split(":", 1) for a in ensemble), debut, fin
+
+
+def verifier_attributs(zone):
+    """The marks as text attributes: over a frame that acted, one that did not, and
+    the byte between them and the end, each run the mark's characters exactly.
+    Qt's Linux bridge passes on the standard attributes only (colours, weight,
+    underline); the mark's own (orvanne-trame…) reach a reader in process, and the
+    sentence of Ctrl+Alt+M says them."""
+    agie, debut, fin = attributs(zone, 1)
+    if (debut, fin) != (0, 9) or agie.get("weight") != "700" or "bg-color" not in agie:
+        raise Echec(f"attributs de la trame appliquée : {agie} sur {debut}-{fin}")
+    print(f"attributs sur « FF 0 3 40 » (trame appliquée), caractères {debut} à {fin} : {agie}")
+    vue, debut, fin = attributs(zone, 12)
+    if (debut, fin) != (10, 19) or vue.get("underline") != "single" or "weight" in vue:
+        raise Echec(f"attributs de la trame sans effet : {vue} sur {debut}-{fin}")
+    print(f"attributs sur « FF 0 2 80 » (trame sans effet), caractères {debut} à {fin} : {vue}")
+    rien, debut, fin = attributs(zone, 20)
+    if rien or (debut, fin) != (19, len(TEXTE_ATTENDU)):
+        raise Echec(f"attributs hors trame : {rien} sur {debut}-{fin}")
+    print(f"attributs sur « 41 » (hors trame), caractères {debut} à {fin} : aucun")
+
+
+def presser_ctrl_alt_m():
+    """Ctrl+Alt+M from the keyboard, through the accessibility bus's synthesizer."""
+    controle_alt = (1 << pyatspi.MODIFIER_CONTROL) | (1 << pyatspi.MODIFIER_ALT)
+    pyatspi.Registry.generateKeyboardEvent(controle_alt, None, pyatspi.KEY_LOCKMODIFIERS)
+    try:
+        pyatspi.Registry.generateKeyboardEvent(ord("m"), None, pyatspi.KEY_SYM)
+    finally:
+        pyatspi.Registry.generateKeyboardEvent(controle_alt, None, pyatspi.KEY_UNLOCKMODIFIERS)
+
+
+def donner_le_focus(pid, acc):
+    """The keyboard to `acc`: its window first (under Xvfb no window manager gives it),
+    then the control, through its accessible action."""
+    fenetres = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid), "--name",
+                               f"^{RECEPTEUR}$"], capture_output=True, text=True, timeout=30).stdout.split()
+    if not fenetres:
+        raise Echec(f"pas de fenêtre X « {RECEPTEUR} »")
+    subprocess.run(["xdotool", "windowfocus", "--sync", fenetres[0]], check=True, timeout=30)
+    actions = acc.queryAction()
+    noms = [actions.getName(i) for i in range(actions.nActions)]
+    if "SetFocus" not in noms:
+        raise Echec(f"« {acc.name} » n'offre pas de prise du focus : {noms}")
+    actions.doAction(noms.index("SetFocus"))
+    attendre(lambda: acc.getState().contains(pyatspi.STATE_FOCUSED), 10, f"« {acc.name} » n'a pas le focus")
+
+
+def verifier_marque_au_curseur(pid, zone, annonces):
+    """Ctrl+Alt+M with the caret on each frame: the sentence is announced."""
+    donner_le_focus(pid, zone)
+    for position, debut in ((1, "Trame appliquée : barre 3 réglée à 64"),
+                            (12, "Trame sans effet pour la barre 2, valeur 128 : suivie d'autres octets")):
+        zone.queryText().setCaretOffset(position)
+        attendre(lambda: zone.queryText().caretOffset == position, 10, "le curseur ne va pas à la trame")
+        presser_ctrl_alt_m()
+        phrase = annonces.attendre(debut, f"Ctrl+Alt+M au caractère {position} n'annonce pas « {debut} »")
+        print(f"Ctrl+Alt+M au caractère {position} : « {phrase} »")
+
+
+def verifier_barre_par_valeur(recepteur):
+    """A bar set through its value, as a screen reader sets it: its description says so."""
+    barre = trouver(recepteur, pyatspi.ROLE_SCROLL_BAR, "Barre 3")
+    avant = barre.description
+    barre.queryValue().currentValue = 200
+    attendu = "Barre 3 : 200, déplacée à la main"
+    description = attendre(lambda: barre.description.startswith(attendu) and barre.description, 10,
+                           f"la description de la barre 3 ne suit pas sa valeur : {barre.description!r}")
+    print(f"barre 3 mise à 200 par sa valeur : description « {avant} » devenue « {description} »")
+
+
 def peripherique_du_robot(sortie):
     """The device the simulator printed in its output file, once it has."""
 
@@ -92,20 +224,41 @@ def peripherique_du_robot(sortie):
     return attendre(peripherique, 10, "le simulateur n'a pas donné son périphérique")
 
 
-def verifier(orvanne, robot):
-    # The output file closes before its folder goes, and the processes stop before
-    # either, whatever fails on the way (a simulator that never gives its device too).
-    with tempfile.TemporaryDirectory(prefix="orvanne-a11y.") as dossier, \
-            open(os.path.join(dossier, "robot.txt"), "w+") as sortie_robot:
-        robot_p = orvanne_p = None
+def lancer_robot(robot, dossier, journal, nom):
+    chemin_journal = os.path.join(dossier, f"{nom}.journal")
+    with open(chemin_journal, "w") as f:
+        f.write(journal)
+    sortie = open(os.path.join(dossier, f"{nom}.txt"), "w+")
+    processus = subprocess.Popen([robot, "--rejouer", chemin_journal, "--lien", os.path.join(dossier, "robot")],
+                                 stdout=sortie, stderr=subprocess.STDOUT)
+    return processus, sortie
+
+
+def arreter(processus):
+    if processus is not None and processus.poll() is None:
+        processus.terminate()
         try:
-            # One frame every two seconds: once cleared, the area stays empty long enough to see it.
-            robot_p = subprocess.Popen([robot, "--intervalle", "2000"], stdout=sortie_robot,
-                                       stderr=subprocess.STDOUT)
-            chemin = peripherique_du_robot(sortie_robot)
+            processus.wait(10)
+        except subprocess.TimeoutExpired:
+            processus.kill()
+            processus.wait()
+
+
+def verifier(orvanne, robot):
+    # The output files close before their folder goes, and the processes stop before
+    # either, whatever fails on the way (a simulator that never gives its device too).
+    with tempfile.TemporaryDirectory(prefix="orvanne-a11y.") as dossier:
+        robot_p = reprise_p = orvanne_p = None
+        sorties = []
+        try:
+            annonces = Annonces()
+            robot_p, sortie = lancer_robot(robot, dossier, JOURNAL, "robot")
+            sorties.append(sortie)
+            peripherique_du_robot(sortie)
+            lien = os.path.join(dossier, "robot")
             os.makedirs(os.path.join(dossier, "Orvanne"))
             with open(os.path.join(dossier, "Orvanne", "Orvanne.conf"), "w") as conf:
-                conf.write(f"[Ports]\nCom1={chemin}\n")
+                conf.write(f"[Ports]\nCom1={lien}\n")
             environnement = dict(os.environ, XDG_CONFIG_HOME=dossier, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
             environnement.pop("QT_QPA_PLATFORM", None)  # the real X display, not offscreen
             orvanne_p = subprocess.Popen([orvanne], env=environnement, cwd=dossier)
@@ -133,8 +286,29 @@ def verifier(orvanne, robot):
             zone = trouver(recepteur, pyatspi.ROLE_TEXT, ZONE)
             if zone is None:
                 raise Echec(f"pas de zone de texte « {ZONE} »")
-            recu = attendre(lambda: "FF 0 " in texte(zone) and texte(zone), 30, "aucune trame dans la zone")
+            annonces.zone = zone
+            recu = attendre(lambda: texte(zone) == TEXTE_ATTENDU and texte(zone), 30,
+                            f"la zone ne montre pas {TEXTE_ATTENDU!r} : {texte(zone)!r}")
             print(f"zone de réception : {recu!r}")
+
+            verifier_attributs(zone)
+            verifier_marque_au_curseur(orvanne_p.pid, zone, annonces)
+
+            # The simulator stops: the line is lost, its link awaited; it starts again: back.
+            vus = len(annonces.entendues)
+            arreter(robot_p)
+            perte = annonces.attendre("Liaison perdue : en attente de ", "la perte de la liaison n'est pas annoncée")
+            print(f"simulateur arrêté : « {perte} »")
+            reprise_p, sortie = lancer_robot(robot, dossier, JOURNAL_REPRISE, "reprise")
+            sorties.append(sortie)
+            retour = annonces.attendre("Liaison rétablie", "le retour de la liaison n'est pas annoncé")
+            print(f"simulateur relancé : « {retour} »")
+            attendre(lambda: texte(zone).endswith("FF 0 5 10 "), 30, "rien reçu après la reprise")
+            entendues = [a for a in annonces.depuis(vus) if a.startswith("Liaison")]
+            if entendues != [perte, retour]:
+                raise Echec(f"la liaison devait être annoncée une fois perdue, une fois rétablie : {entendues}")
+
+            verifier_barre_par_valeur(recepteur)
 
             bouton = trouver(recepteur, pyatspi.ROLE_PUSH_BUTTON, EFFACER)
             if bouton is None:
@@ -154,14 +328,10 @@ def verifier(orvanne, robot):
             if etat != 0:
                 raise Echec(f"Orvanne s'est terminé avec l'état {etat} au lieu de 0")
         finally:
-            for p in (orvanne_p, robot_p):
-                if p is not None and p.poll() is None:
-                    p.terminate()
-                    try:
-                        p.wait(10)
-                    except subprocess.TimeoutExpired:
-                        p.kill()
-                        p.wait()
+            for p in (orvanne_p, robot_p, reprise_p):
+                arreter(p)
+            for sortie in sorties:
+                sortie.close()
 
 
 def main():
@@ -174,7 +344,8 @@ def main():
     except Echec as echec:
         print(f"verifier_accessibilite : {echec}", file=sys.stderr)
         return 1
-    print("accessibilité : fenêtre, étiquettes, barres, texte reçu et effacement vus sur le bus")
+    print("accessibilité : fenêtre, étiquettes, barres, texte reçu, repères des trames, annonces, "
+          "valeur d'une barre et effacement vus sur le bus")
     return 0
 
 

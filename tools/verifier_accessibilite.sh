@@ -21,8 +21,8 @@ erreur() {
 
 [ -x "$orvanne" ] || erreur "$orvanne introuvable : construisez d'abord le programme"
 [ -x "$robot" ] || erreur "$robot introuvable : construisez d'abord le simulateur"
-for outil in xvfb-run dbus-run-session; do
-  command -v "$outil" >/dev/null || erreur "$outil introuvable (paquets xvfb et dbus)"
+for outil in xvfb-run dbus-run-session xdotool; do
+  command -v "$outil" >/dev/null || erreur "$outil introuvable (paquets xvfb, dbus et xdotool)"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || erreur "bus d'accessibilité introuvable (paquet at-spi2-core)"
 # The system's Python, which has the Debian bindings, whatever python3 comes first in PATH.

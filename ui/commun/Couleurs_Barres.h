@@ -27,6 +27,9 @@ inline constexpr std::array<QRgb, Decodeur::Nombre_Barres> Teintes = {
 static_assert(std::none_of(Teintes.begin(), Teintes.end(), [](QRgb teinte) { return teinte == 0; }),
               "every bar needs its colour");
 
+// How opaque the wash of its bar's colour is behind a frame that acted (0 to 255).
+inline constexpr int Opacite_Fond_Marque = 45;
+
 inline QColor Couleur(int barre)
 {
     Q_ASSERT(barre >= 0 && barre < Decodeur::Nombre_Barres);

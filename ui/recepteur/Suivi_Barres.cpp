@@ -23,10 +23,16 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
     , m_historique(new Historique_Barres(this))
 {
     connect(&boucle, &Boucle_Reception::Trames_Vues, &zone, &Zone_Reception::Marquer_Trames);
+    // The bar takes the frame's value here, once the frame is noted: a change of value
+    // it did not bring is the user's, whichever way it came (mouse, keys, or a screen
+    // reader setting the value).
+    m_valeurs_trames.fill(-1);
     connect(&boucle, &Boucle_Reception::Barre, m_historique, [this](int index, int valeur) {
         m_historique->Enregistrer(index, valeur, QDateTime::currentMSecsSinceEpoch());
         if (index >= 0 && index < int(m_barres.size())) {
+            m_valeurs_trames[size_t(index)] = valeur;
             m_a_la_main[size_t(index)] = false;
+            m_barres[size_t(index)]->setValue(valeur);
             m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
         }
     });
@@ -39,7 +45,9 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
         // Moved with the mouse or the keys: the bar no longer shows a frame's value, and says so.
         connect(barre, &QAbstractSlider::actionTriggered, this,
                 [this, i] { m_a_la_main[size_t(i)] = true; });
-        connect(barre, &QAbstractSlider::valueChanged, this, [this, i] {
+        connect(barre, &QAbstractSlider::valueChanged, this, [this, i](int valeur) {
+            if (valeur != m_valeurs_trames[size_t(i)])
+                m_a_la_main[size_t(i)] = true;
             if (m_a_la_main[size_t(i)])
                 m_barres[size_t(i)]->setAccessibleDescription(Decrire(i));
         });

@@ -1,6 +1,7 @@
 #pragma once
-// The receiver window's view of what the frames do: the frames marked in the dump, each
-// bar's last value and time in its tooltip and accessible description, and the history
+// The receiver window's view of what the frames do: the frames marked in the dump, the
+// bars set to the frames' values, each bar's last value and time in its tooltip and
+// accessible description (or that the user moved it since), and the history
 // window (Ctrl+H, or the bars' context menu), which goes when the receiver closes.
 
 #include "Decodeur.h"
@@ -41,6 +42,7 @@ private:
 
     std::array<QScrollBar *, Decodeur::Nombre_Barres> m_barres;
     std::array<bool, Decodeur::Nombre_Barres> m_a_la_main{};
+    std::array<int, Decodeur::Nombre_Barres> m_valeurs_trames{}; // -1: no frame yet
     Historique_Barres *m_historique;
     QPointer<Frm_Historique_Barres> m_fenetre_historique;
 };

@@ -39,7 +39,10 @@ Vue_Liaison::Vue_Liaison(QLabel &etiquette_port, Zone_Reception &zone, Session_R
     , m_session(session)
 {
     m_etiquette.installEventFilter(this);
-    connect(&session, &Session_Reception::Retablie, this, &Vue_Liaison::Actualiser);
+    connect(&session, &Session_Reception::Retablie, this, [this] {
+        Actualiser();
+        m_zone.Annoncer(QStringLiteral("Liaison rétablie avec %1").arg(m_session.Peripherique()));
+    });
     connect(&session, &Session_Reception::Perdue, this, &Vue_Liaison::Actualiser);
     connect(&session, &Session_Reception::Refusee, this, &Vue_Liaison::Actualiser);
     connect(&session.Boucle(), &Boucle_Reception::Bloc_Lu, this, [this] {
@@ -68,18 +71,27 @@ QString Vue_Liaison::Description() const
 void Vue_Liaison::Actualiser()
 {
     const QString chemin = m_session.Peripherique();
-    switch (m_session.Etat_Liaison()) {
+    const Session_Reception::Etat etat = m_session.Etat_Liaison();
+    QString bandeau;
+    switch (etat) {
     case Session_Reception::Etat::En_Attente:
         // Missing from the entry on, or lost since.
-        m_zone.Indiquer_Liaison(m_session.Echec_Liaison().cause == Cause::Peripherique_Absent
-                                    ? QStringLiteral("En attente de %1").arg(chemin)
-                                    : QStringLiteral("Liaison perdue : en attente de %1").arg(chemin));
+        bandeau = m_session.Echec_Liaison().cause == Cause::Peripherique_Absent
+                      ? QStringLiteral("En attente de %1").arg(chemin)
+                      : QStringLiteral("Liaison perdue : en attente de %1").arg(chemin);
         break;
     case Session_Reception::Etat::Perdu:
-        m_zone.Indiquer_Liaison(QStringLiteral("Liaison perdue avec %1").arg(chemin));
+        bandeau = QStringLiteral("Liaison perdue avec %1").arg(chemin);
         break;
-    default: m_zone.Indiquer_Liaison({});
+    default: break;
     }
+    m_zone.Indiquer_Liaison(bandeau);
+    // Said once when the line comes to that state: a retry that fails again while the
+    // device is awaited says nothing new.
+    if (!bandeau.isEmpty() && (etat != m_etat_annonce || chemin != m_chemin_annonce))
+        m_zone.Annoncer(bandeau);
+    m_etat_annonce = etat;
+    m_chemin_annonce = chemin;
     const QString description = Description();
     m_etiquette.setToolTip(description);
     m_etiquette.setAccessibleDescription(description);

@@ -2,14 +2,16 @@
 // Where the receiver's line stands, always in view: a banner over the reception area
 // while the line is lost or awaited, and, on the "Port Com n" label, a tooltip and a
 // screen-reader description naming the device, what the system knows of it, its state
-// and what it brought since the entry into reception.
+// and what it brought since the entry into reception. The line lost, awaited or back
+// is said once to assistive technology, through the reception area.
+
+#include "Session_Reception.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 class QLabel;
-class Session_Reception;
 class Zone_Reception;
 
 class Vue_Liaison : public QObject
@@ -33,4 +35,7 @@ private:
     Zone_Reception &m_zone;
     Session_Reception &m_session;
     QElapsedTimer m_depuis_description; // the description follows the counts once a second
+    // The line's state last shown, and its device: a change of it is announced.
+    Session_Reception::Etat m_etat_annonce = Session_Reception::Etat::Ferme;
+    QString m_chemin_annonce;
 };

@@ -178,14 +178,11 @@ void frm_Analyse_Bas_Niveau::Ordonner_Tabulation()
     Bouton_Nomme("Command1")->setFocus();
 }
 
-// What the session says, shown: the dump, the bars, the link's losses and returns.
+// What the session says, shown: the dump, the link's losses and returns (the bars are
+// Suivi_Barres's).
 void frm_Analyse_Bas_Niveau::Suivre_Session()
 {
     connect(&m_session->Boucle(), &Boucle_Reception::Texte_Recu, m_text2, &Zone_Reception::appendText);
-    connect(m_session, &Session_Reception::Barre, this, [this](int index, int valeur) {
-        if (index >= 0 && index < int(m_hscroll1.size()))
-            m_hscroll1[index]->setValue(valeur);
-    });
     connect(m_session, &Session_Reception::Perdue, this, [this](const Echec &echec, bool reprise) {
         Signaler(Echec_Port::Perte(m_session->Port(), m_session->Peripherique(), echec, reprise).Message());
     });

@@ -47,6 +47,10 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
     tout->setShortcut(QKeySequence::SelectAll);
     tout->setEnabled(!zone->Texte_Affiche().isEmpty());
     QObject::connect(tout, &QAction::triggered, zone, &Zone_Reception::selectAll);
+    QAction *marque = menu->addAction(QStringLiteral("Trame sous le curseur"));
+    marque->setObjectName(QStringLiteral("Trame_Sous_Curseur"));
+    marque->setShortcut(Zone_Reception::Touche_Marque());
+    QObject::connect(marque, &QAction::triggered, zone, &Zone_Reception::Dire_Marque_Au_Curseur);
 
     menu->addSeparator();
     QAction *vidage = menu->addAction(QStringLiteral("Enregistrer le vidage sous…"));

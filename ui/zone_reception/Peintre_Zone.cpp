@@ -92,7 +92,7 @@ Style Peindre_Fond(QPainter &peintre, const Peintre_Zone::Contexte &contexte, bo
     if (sur && sur->sort == Decodeur::Sort_Trame::Appliquee) {
         const QColor couleur = Couleurs_Barres::Couleur(sur->index);
         QColor fond = couleur;
-        fond.setAlpha(45);
+        fond.setAlpha(Couleurs_Barres::Opacite_Fond_Marque);
         peintre.fillRect(place, fond);
         return {couleur, true};
     }

@@ -164,7 +164,9 @@ bool Zone_Reception::event(QEvent *e)
         Mouvement mouvement;
         bool etendre;
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
-            || touche->matches(QKeySequence::Save) || Touches_Zone::Traduire(touche, mouvement, etendre)) {
+            || touche->matches(QKeySequence::Save)
+            || QKeySequence(touche->keyCombination()) == Touche_Marque()
+            || Touches_Zone::Traduire(touche, mouvement, etendre)) {
             e->accept();
             return true;
         }
@@ -246,6 +248,10 @@ void Zone_Reception::keyPressEvent(QKeyEvent *e)
     }
     if (e->matches(QKeySequence::Save)) {
         Enregistrer_Vidage_Sous();
+        return;
+    }
+    if (QKeySequence(e->keyCombination()) == Touche_Marque()) {
+        Dire_Marque_Au_Curseur();
         return;
     }
     Mouvement mouvement;

@@ -20,8 +20,11 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class QMenu;
 class Souris_Zone;
@@ -82,6 +85,26 @@ public:
     // and how long after the one before. While it is up, it is the area's accessible
     // description too.
     QString Bulle_Octet(qsizetype position) const;
+    // The run of the text shown around `position` that one mark covers, or that lies
+    // between two marks (then without a mark): what assistive technology reads as one
+    // set of attributes. Outside the text, an empty run at its nearer end.
+    struct Passage
+    {
+        qsizetype debut, fin;
+        std::optional<Marque_Visible> marque;
+    };
+    Passage Passage_Marque(qsizetype position) const;
+    // The mark at the cursor, or just before it (the cursor after a frame's last
+    // digit), or none.
+    std::optional<Marque_Visible> Marque_Au_Curseur() const;
+
+    // A short sentence for assistive technology, said once (the area's accessible side
+    // sends it); the last one said.
+    void Annoncer(const QString &phrase);
+    const QString &Annonce() const { return m_annonce; }
+    // Says what the mark at the cursor means (Ctrl+Alt+M, or the menu's entry).
+    void Dire_Marque_Au_Curseur();
+    static QKeySequence Touche_Marque();
 
     // Frozen, the view neither scrolls nor shows new text; what arrives meanwhile is
     // kept (within the area's bound) and shown when it is unfrozen. toPlainText() holds it.
@@ -111,6 +134,8 @@ Q_SIGNALS:
     void Texte_Change(qsizetype retire, qsizetype ajoute);
     // The cursor or the selection moved.
     void Curseur_Deplace();
+    // A sentence for assistive technology (Annoncer).
+    void Annonce_Faite(const QString &phrase);
 
 protected:
     bool viewportEvent(QEvent *e) override;
@@ -151,5 +176,6 @@ private:
     bool m_journal_actif = false;
     QString m_bulle; // the tooltip shown last, while it may still be up
     QString m_bandeau_liaison;
+    QString m_annonce;
     Decodeur::Regle_Decodage m_decodage = Decodeur::Regle_Decodage::Blocs;
 };

@@ -2,8 +2,6 @@
 
 #include "Accessibilite.h"
 
-#include "Zone_Reception.h"
-
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -17,6 +15,9 @@ int En_Int(qsizetype n)
 
 QAccessibleInterface *Fabrique(const QString &classe, QObject *objet)
 {
+    if (objet && objet->isWidgetType() && objet->objectName() == QLatin1String(Annonceur_Zone::Nom_Avis)
+        && qobject_cast<Zone_Reception *>(objet->parent()))
+        return new QAccessibleWidget(static_cast<QWidget *>(objet), QAccessible::Notification);
     if (classe == QLatin1String("Zone_Reception") && objet && objet->isWidgetType())
         return new Zone_Reception_Accessible(static_cast<Zone_Reception *>(objet));
     return nullptr;
@@ -36,6 +37,7 @@ Annonceur_Zone::Annonceur_Zone(Zone_Reception *zone, Ecoute ecoute, Envoi envoi)
     connect(&m_minuterie, &QTimer::timeout, this, &Annonceur_Zone::Annoncer_Ajouts);
     connect(zone, &Zone_Reception::Texte_Change, this, &Annonceur_Zone::Texte_Change);
     connect(zone, &Zone_Reception::Curseur_Deplace, this, &Annonceur_Zone::Curseur_Deplace);
+    connect(zone, &Zone_Reception::Annonce_Faite, this, &Annonceur_Zone::Annoncer);
 }
 
 void Annonceur_Zone::Texte_Change(qsizetype retire)
@@ -92,6 +94,35 @@ void Annonceur_Zone::Curseur_Deplace()
         QAccessibleTextCursorEvent curseur(m_zone, En_Int(m_zone->Curseur()));
         m_envoi(&curseur);
     }
+}
+
+void Annonceur_Zone::Annoncer([[maybe_unused]] const QString &phrase)
+{
+    if (phrase.isEmpty() || !m_ecoute())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent annonce(m_zone, phrase);
+    annonce.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+    m_envoi(&annonce);
+#else
+    if (!m_avis) {
+        m_avis = new QWidget(m_zone);
+        m_avis->setObjectName(QLatin1String(Nom_Avis));
+        m_avis->setFocusPolicy(Qt::NoFocus);
+        m_avis->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_avis->setGeometry(0, 0, 0, 0);
+    }
+    m_avis->setAccessibleName(phrase);
+    // Shown once and never hidden: hiding it would be read out too. Its first showing
+    // is Qt's own event; after that, the same event says it again.
+    const bool montre = !m_avis->isHidden();
+    if (!montre)
+        m_avis->show();
+    if (montre || !QAccessible::isActive()) {
+        QAccessibleEvent apparition(m_avis, QAccessible::ObjectShow);
+        m_envoi(&apparition);
+    }
+#endif
 }
 
 Zone_Reception_Accessible::Zone_Reception_Accessible(Zone_Reception *zone)
@@ -216,9 +247,9 @@ void Zone_Reception_Accessible::scrollToSubstring(int debut, int fin)
 
 QString Zone_Reception_Accessible::attributes(int position, int *debut, int *fin) const
 {
-    // One run of plain text, no attributes.
-    *debut = 0;
-    *fin = characterCount();
-    Q_UNUSED(position);
-    return {};
+    // A frame's characters carry its mark; the text between two marks none.
+    const Zone_Reception::Passage passage = Zone()->Passage_Marque(position);
+    *debut = En_Int(passage.debut);
+    *fin = En_Int(passage.fin);
+    return passage.marque ? Attributs_Marque(*passage.marque, Zone()->palette()) : QString();
 }

@@ -4,10 +4,14 @@
 #include "Zone_Reception.h"
 
 #include "Souris_Zone.h"
+#include "Zone_Reception_Accessible.h"
 
 #include <QCursor>
 #include <QHelpEvent>
 #include <QToolTip>
+
+#include <iterator>
+#include <limits>
 
 void Zone_Reception::Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues)
 {
@@ -40,6 +44,64 @@ void Zone_Reception::Noter_Bulle(const QString &bulle)
         return;
     m_bulle = bulle;
     setAccessibleDescription(bulle);
+}
+
+Zone_Reception::Passage Zone_Reception::Passage_Marque(qsizetype position) const
+{
+    const qsizetype longueur = m_contenu.Lignes().Longueur();
+    if (position < 0 || position >= longueur) {
+        const qsizetype bord = std::clamp<qsizetype>(position, 0, longueur);
+        return {bord, bord, std::nullopt};
+    }
+    const qint64 decalage = m_contenu.Decalage();
+    const Marques_Trames &marques = m_contenu.Toutes_Marques();
+    // Entre finds the first mark that ends after a position by bisection; asked about
+    // the extremes, it gives the first mark and the end of them all.
+    constexpr qint64 Tout_Au_Debut = std::numeric_limits<qint64>::min();
+    constexpr qint64 Tout_Au_Bout = std::numeric_limits<qint64>::max();
+    const auto premiere = marques.Entre(Tout_Au_Debut, Tout_Au_Debut).first;
+    const auto apres_tout = marques.Entre(Tout_Au_Bout, Tout_Au_Bout).first;
+    const qint64 p = decalage + position;
+    const auto [suivante, apres] = marques.Entre(p, p + 1);
+    const auto dans_le_texte = [&](qint64 q) {
+        return qsizetype(std::clamp<qint64>(q - decalage, 0, longueur));
+    };
+    if (suivante != apres) {
+        const Marques_Trames::Marque &m = *suivante;
+        const qsizetype debut = dans_le_texte(m.debut), fin = dans_le_texte(m.fin);
+        return {debut, fin, Marque_Visible{debut, fin, m.index, m.valeur, m.sort, m.regle}};
+    }
+    // Between two marks (they never overlap): from the end of the one before to the
+    // start of the next.
+    const qsizetype debut = suivante == premiere ? 0 : dans_le_texte(std::prev(suivante)->fin);
+    const qsizetype fin = suivante == apres_tout ? longueur : dans_le_texte(suivante->debut);
+    return {debut, fin, std::nullopt};
+}
+
+std::optional<Zone_Reception::Marque_Visible> Zone_Reception::Marque_Au_Curseur() const
+{
+    const qsizetype curseur = m_contenu.Curseur();
+    if (auto sur = Passage_Marque(curseur).marque)
+        return sur;
+    return Passage_Marque(curseur - 1).marque;
+}
+
+void Zone_Reception::Annoncer(const QString &phrase)
+{
+    m_annonce = phrase;
+    Q_EMIT Annonce_Faite(phrase);
+}
+
+void Zone_Reception::Dire_Marque_Au_Curseur()
+{
+    const std::optional<Marque_Visible> marque = Marque_Au_Curseur();
+    Annoncer(marque ? Zone_Reception_Accessible::Phrase_Marque(*marque)
+                    : QStringLiteral("Pas de trame au curseur."));
+}
+
+QKeySequence Zone_Reception::Touche_Marque()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M);
 }
 
 bool Zone_Reception::viewportEvent(QEvent *e)

@@ -1,6 +1,6 @@
 // The receiver's line always in view: the banner over the reception area while the
-// line is lost or awaited, the "Port Com n" label's tooltip and description, and
-// "Liaison rétablie" going by itself.
+// line is lost or awaited, the "Port Com n" label's tooltip and description,
+// "Liaison rétablie" going by itself, and each change said once to assistive technology.
 #include "Changement_Dossier.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
@@ -39,6 +39,7 @@ private Q_SLOTS:
 
     void perte_et_retour();
     void attendu_des_l_entree();
+    void changements_annonces_une_fois();
 
 private:
     QLabel *Etiquette_Port() const
@@ -123,6 +124,38 @@ void Tst_Etat_Liaison::attendu_des_l_entree()
     QCOMPARE(m_fenetre->Zone().Bandeau_Liaison(), QString());
     robot->Fermer_Maitre();
     QTRY_COMPARE(m_fenetre->Zone().Bandeau_Liaison(), QStringLiteral("Liaison perdue avec %1").arg(numero));
+}
+
+// Awaited, back, lost: each said once, through the reception area, in the banner's
+// words; a second entry that finds the device still missing says nothing new.
+void Tst_Etat_Liaison::changements_annonces_une_fois()
+{
+    const QString lien = m_liens.filePath(QStringLiteral("annonce"));
+    QFile::remove(lien);
+    Stockage_Temporaire::Associer_Port(1, lien);
+    QSignalSpy annonces(&m_fenetre->Zone(), &Zone_Reception::Annonce_Faite);
+    const auto phrases = [&annonces] {
+        QStringList dites;
+        for (const QList<QVariant> &annonce : std::as_const(annonces))
+            dites.append(annonce.first().toString());
+        return dites;
+    };
+    Entrer();
+    m_fenetre->Initialisation_Affichage_Page();
+    QStringList attendues{QStringLiteral("En attente de %1").arg(lien)};
+    QCOMPARE(phrases(), attendues);
+
+    Pty robot;
+    QVERIFY(robot.Est_Ouvert());
+    Changer_Dossier([&] { QVERIFY(QFile::link(robot.Chemin_Esclave(), lien)); }, m_liens.path());
+    QTRY_VERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+    attendues << QStringLiteral("Liaison rétablie avec %1").arg(lien);
+    QTRY_COMPARE(phrases(), attendues);
+
+    robot.Fermer_Maitre();
+    attendues << QStringLiteral("Liaison perdue : en attente de %1").arg(lien);
+    QTRY_COMPARE(phrases(), attendues);
+    QCOMPARE(m_fenetre->Zone().Annonce(), attendues.last());
 }
 
 QTEST_MAIN(Tst_Etat_Liaison)

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void stabilisation();
     void valeur_et_heure_des_barres();
     void barre_deplacee_a_la_main();
+    void barre_reglee_par_sa_valeur();
     void historique_depuis_le_port();
     void figer_l_affichage();
 
@@ -277,6 +278,37 @@ void Tst_Recepteur_Trames::barre_deplacee_a_la_main()
     QTRY_COMPARE(barre3->value(), 32);
     QVERIFY2(barre3->accessibleDescription().startsWith(QStringLiteral("Barre 3 : 32 — ")),
              qPrintable(barre3->accessibleDescription()));
+}
+
+// Set through its value, as a screen reader sets it, a bar says it was moved by hand
+// as it does when moved with the keys, whether a frame set it before or not; the
+// next frame gives it back the frame's description.
+void Tst_Recepteur_Trames::barre_reglee_par_sa_valeur()
+{
+    QScrollBar *barre3 = Barre(*m_fenetre, 3);
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000340")));
+    QTRY_COMPARE(barre3->value(), 64);
+    const QString par_trame = barre3->accessibleDescription();
+    QVERIFY2(par_trame.startsWith(QStringLiteral("Barre 3 : 64 — ")), qPrintable(par_trame));
+
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(barre3);
+    QVERIFY(interface && interface->valueInterface());
+    interface->valueInterface()->setCurrentValue(200);
+    QCOMPARE(barre3->value(), 200);
+    QCOMPARE(interface->text(QAccessible::Description),
+             QStringLiteral("Barre 3 : 200, déplacée à la main (dernière trame : %1)")
+                 .arg(par_trame.section(QStringLiteral(" : "), 1)));
+
+    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000320")));
+    QTRY_COMPARE(barre3->value(), 32);
+    QVERIFY2(interface->text(QAccessible::Description).startsWith(QStringLiteral("Barre 3 : 32 — ")),
+             qPrintable(interface->text(QAccessible::Description)));
+
+    QAccessibleInterface *barre5 = QAccessible::queryAccessibleInterface(Barre(*m_fenetre, 5));
+    barre5->valueInterface()->setCurrentValue(10);
+    QCOMPARE(
+        barre5->text(QAccessible::Description),
+        QStringLiteral("Barre 5 : 10, déplacée à la main (dernière trame : jamais réglée par une trame)"));
 }
 
 void Tst_Recepteur_Trames::historique_depuis_le_port()

@@ -21,17 +21,7 @@ namespace {
 
 using Sort = Decodeur::Sort_Trame;
 
-void Recevoir(Zone_Reception &zone, const QByteArray &bloc)
-{
-    zone.appendText(Decodeur::Format_Hexa(bloc));
-    QByteArray Tampon = bloc;
-    QList<Decodeur::Trame_Vue> vues;
-    Decodeur::Decoder_Trames(Tampon, {}, [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
-    if (!vues.isEmpty())
-        zone.Marquer_Trames(vues);
-}
-
-// The same with the continuous scan, whose state goes on from block to block.
+// Recevoir (Banc_Zone.h) with the continuous scan, whose state goes on from block to block.
 void Recevoir_En_Continu(Zone_Reception &zone, Decodeur::Etat_Flux &etat, const QByteArray &bloc)
 {
     zone.appendText(Decodeur::Format_Hexa(bloc));
