@@ -1,0 +1,247 @@
+#include "Recherche_Vidage.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+
+namespace {
+
+bool Separateur(QChar c)
+{
+    return c == u' ' || c == u'\n';
+}
+
+int Chiffre(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// The byte a token of the dump stands for, or -1 when it is not one.
+int Valeur(const QChar *debut, const QChar *fin)
+{
+    const qsizetype longueur = fin - debut;
+    if (longueur < 1 || longueur > 2)
+        return -1;
+    int valeur = 0;
+    for (const QChar *c = debut; c < fin; ++c) {
+        const int chiffre = Chiffre(*c);
+        if (chiffre < 0)
+            return -1;
+        valeur = valeur * 16 + chiffre;
+    }
+    return valeur;
+}
+
+// One word of a pattern typed in hexadecimal: "?" or "??", one byte in one or two
+// digits, or several bytes written two digits each ("FF0003").
+bool Lire_Mot_Hexa(QStringView mot, Recherche_Vidage::Motif &motif)
+{
+    if (mot == u"?" || mot == u"??") {
+        motif.push_back(Recherche_Vidage::Quelconque);
+        return true;
+    }
+    if (mot.size() > 2 && mot.size() % 2 != 0)
+        return false;
+    for (qsizetype i = 0; i < mot.size(); i += 2) {
+        const qsizetype taille = std::min<qsizetype>(2, mot.size() - i);
+        const int valeur = Valeur(mot.constData() + i, mot.constData() + i + taille);
+        if (valeur < 0)
+            return false;
+        motif.push_back(valeur);
+    }
+    return true;
+}
+
+// Reads the dump from `p`: the next token's bounds and byte, false at the end.
+struct Lecteur
+{
+    const QChar *texte;
+    qsizetype longueur;
+
+    bool Jeton(qsizetype &p, qsizetype &debut, int &valeur) const
+    {
+        while (p < longueur && Separateur(texte[p]))
+            ++p;
+        if (p >= longueur)
+            return false;
+        debut = p;
+        while (p < longueur && !Separateur(texte[p]))
+            ++p;
+        valeur = Valeur(texte + debut, texte + p);
+        return true;
+    }
+};
+
+bool Accepte(int octet, int valeur)
+{
+    return valeur >= 0 && (octet == Recherche_Vidage::Quelconque || octet == valeur);
+}
+
+// Where the n-th token before `position` starts, counting one that `position` cuts.
+qsizetype Reculer_Jetons(QStringView texte, qsizetype position, qsizetype n)
+{
+    qsizetype p = std::min(position, texte.size());
+    for (qsizetype i = 0; i < n && p > 0; ++i) {
+        while (p > 0 && Separateur(texte[p - 1]))
+            --p;
+        while (p > 0 && !Separateur(texte[p - 1]))
+            --p;
+    }
+    return p;
+}
+
+} // namespace
+
+std::optional<Recherche_Vidage::Motif> Recherche_Vidage::Lire_Motif(QStringView saisie, Saisie sorte)
+{
+    Motif motif;
+    if (sorte == Saisie::Texte) {
+        const QByteArray octets = saisie.toUtf8();
+        if (octets.size() > Octets_Maximum)
+            return std::nullopt;
+        for (const char octet : octets)
+            motif.push_back(static_cast<unsigned char>(octet));
+        return motif;
+    }
+    qsizetype i = 0;
+    while (i < saisie.size()) {
+        while (i < saisie.size() && saisie[i].isSpace())
+            ++i;
+        qsizetype fin = i;
+        while (fin < saisie.size() && !saisie[fin].isSpace())
+            ++fin;
+        if (fin > i && !Lire_Mot_Hexa(saisie.mid(i, fin - i), motif))
+            return std::nullopt;
+        if (qsizetype(motif.size()) > Octets_Maximum)
+            return std::nullopt;
+        i = fin;
+    }
+    return motif;
+}
+
+Recherche_Vidage::Motif Recherche_Vidage::Motif_Barre(int barre)
+{
+    return {0xFF, 0x00, barre, Quelconque};
+}
+
+std::vector<Recherche_Vidage::Occurrence> Recherche_Vidage::Chercher(QStringView texte, const Motif &motif,
+                                                                     qsizetype depuis)
+{
+    std::vector<Occurrence> trouvees;
+    if (motif.empty())
+        return trouvees;
+    const Lecteur lecteur{texte.constData(), texte.size()};
+    qsizetype p = std::clamp<qsizetype>(depuis, 0, texte.size());
+    qsizetype debut;
+    int valeur;
+    while (lecteur.Jeton(p, debut, valeur)) {
+        if (!Accepte(motif.front(), valeur))
+            continue;
+        qsizetype q = p, suivant;
+        size_t k = 1;
+        while (k < motif.size() && lecteur.Jeton(q, suivant, valeur) && Accepte(motif[k], valeur))
+            ++k;
+        if (k == motif.size())
+            trouvees.push_back({debut, motif.size() == 1 ? p : q});
+    }
+    return trouvees;
+}
+
+void Recherche_Vidage::Definir(const Motif &motif, QStringView texte)
+{
+    m_motif = motif;
+    m_occurrences.clear();
+    m_decalage = 0;
+    m_longueur = texte.size();
+    m_courante = -1;
+    Chercher_Depuis(texte, 0);
+}
+
+void Recherche_Vidage::Suivre(QStringView texte, qsizetype retire)
+{
+    const qsizetype reste = m_longueur - retire; // the old text still at the front
+    if (m_motif.empty() || reste < 0 || reste > texte.size()) {
+        Definir(m_motif, texte);
+        return;
+    }
+    const bool avec_courante = m_courante >= 0;
+    const qint64 courante = avec_courante ? m_occurrences[size_t(m_courante)].debut : 0;
+
+    m_decalage += retire;
+    while (!m_occurrences.empty() && m_occurrences.front().debut < m_decalage)
+        m_occurrences.pop_front();
+    // A match may begin within the last tokens before the end, and a token cut at the
+    // end may have gone on: those are read again with what came.
+    const qsizetype reprise = Reculer_Jetons(texte, reste, qsizetype(m_motif.size()));
+    while (!m_occurrences.empty() && m_occurrences.back().debut >= m_decalage + reprise)
+        m_occurrences.pop_back();
+    m_longueur = texte.size();
+    Chercher_Depuis(texte, reprise);
+
+    m_courante = -1;
+    if (avec_courante) {
+        const auto trouvee =
+            std::lower_bound(m_occurrences.begin(), m_occurrences.end(), courante,
+                             [](const Trouvee &t, qint64 debut) { return t.debut < debut; });
+        if (trouvee != m_occurrences.end() && trouvee->debut == courante)
+            m_courante = qsizetype(trouvee - m_occurrences.begin());
+    }
+}
+
+void Recherche_Vidage::Chercher_Depuis(QStringView texte, qsizetype depuis)
+{
+    for (const Occurrence &o : Chercher(texte, m_motif, depuis))
+        m_occurrences.push_back({o.debut + m_decalage, o.fin + m_decalage});
+}
+
+Recherche_Vidage::Occurrence Recherche_Vidage::A(qsizetype i) const
+{
+    const Trouvee &t = m_occurrences[size_t(i)];
+    return {qsizetype(t.debut - m_decalage), qsizetype(t.fin - m_decalage)};
+}
+
+qsizetype Recherche_Vidage::Premiere_Finissant_Apres(qsizetype position) const
+{
+    // Every match has as many tokens, so the ends come in the starts' order.
+    const auto apres = std::upper_bound(m_occurrences.begin(), m_occurrences.end(), m_decalage + position,
+                                        [](qint64 p, const Trouvee &t) { return p < t.fin; });
+    return qsizetype(apres - m_occurrences.begin());
+}
+
+qsizetype Recherche_Vidage::Aller_Suivante(qsizetype position)
+{
+    if (m_occurrences.empty())
+        return m_courante = -1;
+    if (m_courante >= 0) {
+        m_courante = (m_courante + 1) % Nombre();
+    } else {
+        const auto apres = std::lower_bound(m_occurrences.begin(), m_occurrences.end(),
+                                            m_decalage + position,
+                                            [](const Trouvee &t, qint64 p) { return t.debut < p; });
+        m_courante = apres == m_occurrences.end() ? 0 : qsizetype(apres - m_occurrences.begin());
+    }
+    return m_courante;
+}
+
+qsizetype Recherche_Vidage::Aller_Precedente(qsizetype position)
+{
+    if (m_occurrences.empty())
+        return m_courante = -1;
+    if (m_courante >= 0) {
+        m_courante = (m_courante + Nombre() - 1) % Nombre();
+    } else {
+        const auto apres = std::lower_bound(m_occurrences.begin(), m_occurrences.end(),
+                                            m_decalage + position,
+                                            [](const Trouvee &t, qint64 p) { return t.debut < p; });
+        m_courante = apres == m_occurrences.begin() ? Nombre() - 1
+                                                    : qsizetype(apres - m_occurrences.begin()) - 1;
+    }
+    return m_courante;
+}
