@@ -1,5 +1,5 @@
 #pragma once
-// The reception area's context menu: copying and selecting, saving the dump, the
+// The reception area's context menu: copying, selecting and searching, saving the dump, the
 // journal, freezing the display, and which frame scan reads the frames. Built from the
 // area's public side only, so that what the menu offers reads apart from how the view works.
 

@@ -1,5 +1,6 @@
 #include "Zone_Reception.h"
 
+#include "Barre_Recherche.h"
 #include "Geometrie_Zone.h"
 #include "Menu_Zone_Reception.h"
 #include "Peintre_Zone.h"
@@ -25,6 +26,7 @@ Zone_Reception::Zone_Reception(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_souris(new Souris_Zone(this, m_contenu.Lignes(),
                                [this](qsizetype ancre, qsizetype curseur) { Selectionner(ancre, curseur); }))
+    , m_recherche(new Barre_Recherche(this))
 {
     // A bar that came and went would change the width, hence every line, on its own.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -37,6 +39,7 @@ Zone_Reception::Zone_Reception(QWidget *parent)
     Appliquer_Police();
     m_contenu.Lignes().Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
     Mettre_A_Jour_Barre();
+    connect(m_recherche, &Barre_Recherche::Fermeture_Demandee, this, &Zone_Reception::Fermer_Recherche);
 }
 
 QString Zone_Reception::toPlainText() const
@@ -163,7 +166,8 @@ bool Zone_Reception::event(QEvent *e)
         Mouvement mouvement;
         bool etendre;
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
-            || touche->matches(QKeySequence::Save) || Touches_Zone::Traduire(touche, mouvement, etendre)) {
+            || touche->matches(QKeySequence::Save) || Touches_Zone::Traduire(touche, mouvement, etendre)
+            || Touche_Recherche(touche, false)) {
             e->accept();
             return true;
         }
@@ -184,7 +188,8 @@ void Zone_Reception::paintEvent(QPaintEvent *)
                                           m_ascendante,
                                           Marge,
                                           std::min(ancre, curseur),
-                                          std::max(ancre, curseur)};
+                                          std::max(ancre, curseur),
+                                          m_recherche->Surlignees()};
     Peintre_Zone::Dessiner(peintre, contexte, verticalScrollBar()->value(), viewport()->height(),
                            hasFocus() ? curseur : -1);
     if (m_contenu.Fige())
@@ -213,6 +218,7 @@ void Zone_Reception::resizeEvent(QResizeEvent *e)
     const Vue vue = Noter_Vue();
     m_contenu.Lignes().Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
     Retablir_Vue(vue);
+    Placer_Recherche();
 }
 
 void Zone_Reception::changeEvent(QEvent *e)
@@ -235,6 +241,8 @@ void Zone_Reception::scrollContentsBy(int, int)
 
 void Zone_Reception::keyPressEvent(QKeyEvent *e)
 {
+    if (Touche_Recherche(e, true))
+        return;
     if (e->matches(QKeySequence::SelectAll)) {
         selectAll();
         return;
