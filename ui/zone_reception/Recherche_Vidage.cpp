@@ -79,11 +79,6 @@ struct Lecteur
     }
 };
 
-bool Accepte(int octet, int valeur)
-{
-    return valeur >= 0 && (octet == Recherche_Vidage::Quelconque || octet == valeur);
-}
-
 // Where the n-th token before `position` starts, counting one that `position` cuts.
 qsizetype Reculer_Jetons(QStringView texte, qsizetype position, qsizetype n)
 {
@@ -131,25 +126,55 @@ Recherche_Vidage::Motif Recherche_Vidage::Motif_Barre(int barre)
     return {0xFF, 0x00, barre, Quelconque};
 }
 
+// One pass over the tokens with the last as many as the pattern has in a ring: a window
+// matches when none of its tokens fails to be a byte (a count kept as it slides) and its
+// fixed bytes agree, tried until the first that does not. Wildcards cost nothing, so a
+// long pattern of them reads the text once.
 std::vector<Recherche_Vidage::Occurrence> Recherche_Vidage::Chercher(QStringView texte, const Motif &motif,
                                                                      qsizetype depuis)
 {
     std::vector<Occurrence> trouvees;
     if (motif.empty())
         return trouvees;
+    const size_t m = motif.size();
+    std::vector<size_t> fixes;
+    for (size_t k = 0; k < m; ++k)
+        if (motif[k] != Quelconque)
+            fixes.push_back(k);
+
+    struct Jeton
+    {
+        qsizetype debut;
+        int valeur;
+    };
+    std::vector<Jeton> fenetre(m);
+    size_t vus = 0;
+    size_t invalides = 0; // tokens in the window that are not bytes
     const Lecteur lecteur{texte.constData(), texte.size()};
     qsizetype p = std::clamp<qsizetype>(depuis, 0, texte.size());
     qsizetype debut;
     int valeur;
     while (lecteur.Jeton(p, debut, valeur)) {
-        if (!Accepte(motif.front(), valeur))
+        const size_t place = vus % m;
+        if (vus >= m && fenetre[place].valeur < 0)
+            --invalides;
+        fenetre[place] = {debut, valeur};
+        if (valeur < 0)
+            ++invalides;
+        ++vus;
+        if (vus < m || invalides > 0)
             continue;
-        qsizetype q = p, suivant;
-        size_t k = 1;
-        while (k < motif.size() && lecteur.Jeton(q, suivant, valeur) && Accepte(motif[k], valeur))
-            ++k;
-        if (k == motif.size())
-            trouvees.push_back({debut, motif.size() == 1 ? p : q});
+        const size_t premier = vus % m; // the window's first token
+        bool accepte = true;
+        for (const size_t k : fixes) {
+            const size_t i = premier + k < m ? premier + k : premier + k - m;
+            if (fenetre[i].valeur != motif[k]) {
+                accepte = false;
+                break;
+            }
+        }
+        if (accepte)
+            trouvees.push_back({fenetre[premier].debut, p});
     }
     return trouvees;
 }
