@@ -11,19 +11,17 @@
 // Runs alternate closed/open so that drift in the machine's load falls on both; the table
 // gives the medians over the repetitions of the receiver's CPU in % of one core (the
 // robot thread's own taken out), and the median of the differences within each pair.
-// Usage: bench_recherche [--duree s] [--repetitions n] [--flux non]
+// Usage: bench_recherche [--duree s] [--repetitions n] [--sans-flux]
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
+#include "Banc_Recepteur.h"
 #include "Barre_Recherche.h"
-#include "Liaison_Serie.h"
 #include "Mesures.h"
 #include "Pty.h"
 #include "Recherche_Vidage.h"
-#include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Twips.h"
 #include "Zone_Reception.h"
-#include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -83,10 +81,7 @@ void Mesurer_Recherche_Complete()
     Zone_Reception zone;
     zone.resize(Twips::Taille(4215, 2295));
     zone.show();
-    QElapsedTimer attente;
-    attente.start();
-    while (!(zone.windowHandle() && zone.windowHandle()->isExposed()) && attente.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Tourner(5s, [&zone] { return zone.windowHandle() && zone.windowHandle()->isExposed(); });
     zone.appendText(Vidage(Zone_Reception::Capacite_Maximale - 100));
     const QString &texte = zone.Texte_Affiche();
 
@@ -165,20 +160,11 @@ int Mesurer_Flux_Recepteur(int duree_s, int repetitions)
 {
     Stockage_Temporaire stockage;
     Pty robot;
-    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
-        std::fprintf(stderr, "no temporary store or no pty\n");
-        return 1;
-    }
-    if (!Regler_Recepteur_Sur(robot))
+    if (!Preparer_Robot(stockage, robot))
         return 1;
     frm_Analyse_Bas_Niveau fenetre;
-    fenetre.Initialisation_Affichage_Page();
-    fenetre.show();
-    if (!fenetre.Session().Liaison().Est_Ouvert()) {
-        std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
+    if (!Entrer_En_Reception(fenetre))
         return 1;
-    }
-    Tourner(300ms);
     const QString plein = Vidage(Zone_Reception::Capacite_Maximale - 1000);
     Zone_Reception &zone = fenetre.Zone();
 
@@ -228,18 +214,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    int duree_s = 8;
-    int repetitions = 3;
-    bool flux = true;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--duree"))
-            duree_s = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QLatin1String("--repetitions"))
-            repetitions = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QLatin1String("--flux"))
-            flux = arguments[i + 1] != QLatin1String("non");
-    }
     Mesurer_Recherche_Complete();
-    return flux ? Mesurer_Flux_Recepteur(duree_s, repetitions) : 0;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QLatin1String("--sans-flux")))
+        return 0;
+    return Mesurer_Flux_Recepteur(Option_Entiere("--duree", 8), Option_Entiere("--repetitions", 3));
 }

@@ -321,6 +321,14 @@ void Tst_Recherche_Zone::Trames_De_La_Barre()
     chercher->trigger();
     QVERIFY(zone.Recherche()->isVisible());
     QCOMPARE(Motif(zone)->text(), motif);
+
+    // "Texte" reads the same input as text: its bytes are not in the dump.
+    zone.Recherche()->findChild<QToolButton *>(QStringLiteral("Recherche_Texte"))->click();
+    QCOMPARE(Compte_Affiche(zone), u"Aucune");
+    Motif(zone)->setText(QStringLiteral("\xFF"));
+    QCOMPARE(Compte_Affiche(zone), u"Aucune"); // ÿ is C3 BF in UTF-8
+    zone.appendText(QStringLiteral("C3 BF "));
+    QCOMPARE(Compte_Affiche(zone), u"1 trouvée");
 }
 
 // On a real render: every match's background, also the part past a line wrap; the match
