@@ -76,6 +76,41 @@ double Chronometrer_Ms(F &&f)
     return double(chrono.nsecsElapsed()) / 1e6;
 }
 
+// What one block of the stream (100 ms at 25,600 bytes a second, about 7,700 characters)
+// costs the full area: appended, repainted and the events it posted handled. The search
+// bar closed against open, alternating every few blocks so that the machine's drift falls
+// on both, and the first block after a change left out (it pays for the change).
+void Mesurer_Ajouts(Zone_Reception &zone)
+{
+    constexpr int Blocs = 400, Par_Tour = 10;
+    const QString flux = Vidage(qsizetype(Blocs) * 7700);
+    std::vector<double> fermee, ouverte;
+    for (int b = 0; b < Blocs; ++b) {
+        const bool avec = (b / Par_Tour) % 2 != 0;
+        if (b % Par_Tour == 0) {
+            if (avec)
+                zone.Ouvrir_Recherche(QStringLiteral("FF 00 03 ??"), Recherche_Vidage::Saisie::Hexa);
+            else
+                zone.Fermer_Recherche();
+            QCoreApplication::processEvents();
+        }
+        const QString bloc = flux.mid(qsizetype(b) * 7700, 7700);
+        const double ms = Chronometrer_Ms([&] {
+            zone.appendText(bloc);
+            zone.viewport()->repaint();
+            QCoreApplication::processEvents();
+        });
+        if (b % Par_Tour != 0)
+            (avec ? ouverte : fermee).push_back(ms);
+    }
+    zone.Fermer_Recherche();
+    const double f = Mediane(fermee), o = Mediane(ouverte);
+    std::printf("one block of 7700 characters appended to the full area, repainted, its events handled\n"
+                "(median of %zu each): search bar closed %.3f ms, open on FF 00 03 ?? %.3f ms, %.2f times;\n"
+                "%+.3f ms a block, which at one block every 100 ms is %+.3f %% of a core\n",
+                fermee.size(), f, o, o / f, o - f, (o - f) / 100 * 100);
+}
+
 void Mesurer_Recherche_Complete()
 {
     Zone_Reception zone;
@@ -127,6 +162,7 @@ void Mesurer_Recherche_Complete()
     }
     std::printf("(medians of %d; the floor counted %lld blanks; goal: an answer within 50 ms)\n", Tours,
                 qlonglong(blancs));
+    Mesurer_Ajouts(zone);
 }
 
 // The robot's thread; returns its own CPU time in seconds.
