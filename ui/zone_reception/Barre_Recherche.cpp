@@ -3,7 +3,6 @@
 #include "Accessibilite.h"
 #include "Zone_Reception.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,13 +72,6 @@ Barre_Recherche::Barre_Recherche(Zone_Reception *zone)
                                        {"Recherche_Fermer", "Fermer la recherche", ""},
                                    });
     hide();
-
-    // Ctrl+F anywhere in the area's window, as the menu says.
-    auto *ouvrir = new QAction(zone);
-    ouvrir->setShortcut(QKeySequence::Find);
-    ouvrir->setShortcutContext(Qt::WindowShortcut);
-    zone->addAction(ouvrir);
-    connect(ouvrir, &QAction::triggered, zone, [zone] { zone->Ouvrir_Recherche(); });
 
     connect(m_motif, &QLineEdit::textChanged, this, &Barre_Recherche::Chercher);
     connect(m_motif, &QLineEdit::returnPressed, this, &Barre_Recherche::Suivante);

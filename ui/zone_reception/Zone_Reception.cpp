@@ -26,7 +26,6 @@ Zone_Reception::Zone_Reception(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_souris(new Souris_Zone(this, m_contenu.Lignes(),
                                [this](qsizetype ancre, qsizetype curseur) { Selectionner(ancre, curseur); }))
-    , m_recherche(new Barre_Recherche(this))
 {
     // A bar that came and went would change the width, hence every line, on its own.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -39,7 +38,7 @@ Zone_Reception::Zone_Reception(QWidget *parent)
     Appliquer_Police();
     m_contenu.Lignes().Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
     Mettre_A_Jour_Barre();
-    connect(m_recherche, &Barre_Recherche::Fermeture_Demandee, this, &Zone_Reception::Fermer_Recherche);
+    Preparer_Recherche();
 }
 
 QString Zone_Reception::toPlainText() const
@@ -189,7 +188,7 @@ void Zone_Reception::paintEvent(QPaintEvent *)
                                           Marge,
                                           std::min(ancre, curseur),
                                           std::max(ancre, curseur),
-                                          m_recherche->Surlignees()};
+                                          m_recherche ? m_recherche->Surlignees() : nullptr};
     Peintre_Zone::Dessiner(peintre, contexte, verticalScrollBar()->value(), viewport()->height(),
                            hasFocus() ? curseur : -1);
     if (m_contenu.Fige())

@@ -93,7 +93,7 @@ public:
     void Ouvrir_Recherche();
     void Ouvrir_Recherche(const QString &motif, Recherche_Vidage::Saisie sorte);
     void Fermer_Recherche(); // unfreezes the display if the search froze it
-    Barre_Recherche *Recherche() const { return m_recherche; }
+    Barre_Recherche *Recherche() const { return m_recherche; } // null until first opened
 
     // For assistive technology. Positions count characters of the text shown, which
     // while frozen is without what waits.
@@ -148,6 +148,8 @@ private:
     void Selectionner(qsizetype ancre, qsizetype curseur); // without scrolling
     void Rendre_Visible(qsizetype position);
     void Ajouter_Au_Texte(const QString &texte);
+    void Preparer_Recherche();
+    Barre_Recherche *Barre();
     void Placer_Recherche();
     bool Touche_Recherche(const QKeyEvent *e, bool agir); // whether the search bar takes the key
 
@@ -160,5 +162,5 @@ private:
     QString m_bulle; // the frame's tooltip shown last, while it may still be up
     QString m_bandeau_liaison;
     Decodeur::Regle_Decodage m_decodage = Decodeur::Regle_Decodage::Blocs;
-    Barre_Recherche *m_recherche;
+    Barre_Recherche *m_recherche = nullptr; // made when first opened
 };
