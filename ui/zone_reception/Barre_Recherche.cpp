@@ -21,6 +21,12 @@ QToolButton *Bouton(QWidget *parent, const char *nom, const QString &bulle)
     return bouton;
 }
 
+// What the pattern's box shows while empty.
+QString Exemple(bool texte)
+{
+    return texte ? QStringLiteral("texte") : QStringLiteral("FF 00 03 ??");
+}
+
 } // namespace
 
 Barre_Recherche::Barre_Recherche(Zone_Reception *zone)
@@ -39,7 +45,7 @@ Barre_Recherche::Barre_Recherche(Zone_Reception *zone)
     // Out of the window's tab order while closed, which stays the one the window has always had.
     m_motif->setFocusPolicy(Qt::NoFocus);
     m_motif->setClearButtonEnabled(false);
-    m_motif->setPlaceholderText(QStringLiteral("FF 00 03 ??"));
+    m_motif->setPlaceholderText(Exemple(false));
     m_motif->setToolTip(QStringLiteral("Octets en hexadécimal, ?? pour un octet quelconque ; "
                                        "Entrée ou F3 : suivante, Maj+F3 : précédente, Échap : fermer"));
     m_motif->installEventFilter(this);
@@ -76,7 +82,7 @@ Barre_Recherche::Barre_Recherche(Zone_Reception *zone)
     connect(m_motif, &QLineEdit::textChanged, this, &Barre_Recherche::Chercher);
     connect(m_motif, &QLineEdit::returnPressed, this, &Barre_Recherche::Suivante);
     connect(m_texte, &QToolButton::toggled, this, [this](bool texte) {
-        m_motif->setPlaceholderText(texte ? QStringLiteral("texte") : QStringLiteral("FF 00 03 ??"));
+        m_motif->setPlaceholderText(Exemple(texte));
         Chercher();
     });
     connect(precedente, &QToolButton::clicked, this, &Barre_Recherche::Precedente);
@@ -106,8 +112,7 @@ void Barre_Recherche::Ouvrir(const QString &motif, Recherche_Vidage::Saisie sort
     m_ouverte = true;
     const QSignalBlocker bloque_texte(m_texte), bloque_motif(m_motif);
     m_texte->setChecked(sorte == Recherche_Vidage::Saisie::Texte);
-    m_motif->setPlaceholderText(m_texte->isChecked() ? QStringLiteral("texte")
-                                                     : QStringLiteral("FF 00 03 ??"));
+    m_motif->setPlaceholderText(Exemple(m_texte->isChecked()));
     m_motif->setText(motif);
     Chercher();
     Ouvrir();

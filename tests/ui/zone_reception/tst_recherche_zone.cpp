@@ -149,6 +149,9 @@ void Tst_Recherche_Zone::Ouverture_Et_Fermeture()
     const int hauteur = zone.viewport()->height();
     const int lignes = zone.verticalScrollBar()->pageStep();
 
+    // Made only when first wanted: until then the area has no other child.
+    QCOMPARE(zone.Recherche(), nullptr);
+
     // Ctrl+F from anywhere in the window: the bar above the lines, focus in its pattern.
     bouton->setFocus();
     QTest::keyClick(bouton, Qt::Key_F, Qt::ControlModifier);
