@@ -131,7 +131,7 @@ Recherche_Vidage::Motif Recherche_Vidage::Motif_Barre(int barre)
 // fixed bytes agree, tried until the first that does not. Wildcards cost nothing, so a
 // long pattern of them reads the text once.
 std::vector<Recherche_Vidage::Occurrence> Recherche_Vidage::Chercher(QStringView texte, const Motif &motif,
-                                                                     qsizetype depuis)
+                                                                     qsizetype depuis, qsizetype avant)
 {
     std::vector<Occurrence> trouvees;
     if (motif.empty())
@@ -162,9 +162,13 @@ std::vector<Recherche_Vidage::Occurrence> Recherche_Vidage::Chercher(QStringView
         if (valeur < 0)
             ++invalides;
         ++vus;
-        if (vus < m || invalides > 0)
+        if (vus < m)
             continue;
         const size_t premier = vus % m; // the window's first token
+        if (avant >= 0 && fenetre[premier].debut >= avant)
+            break;
+        if (invalides > 0)
+            continue;
         bool accepte = true;
         for (const size_t k : fixes) {
             const size_t i = premier + k < m ? premier + k : premier + k - m;
@@ -202,6 +206,18 @@ void Recherche_Vidage::Suivre(QStringView texte, qsizetype retire)
     m_decalage += retire;
     while (!m_occurrences.empty() && m_occurrences.front().debut < m_decalage)
         m_occurrences.pop_front();
+    if (retire > 0 && !texte.isEmpty() && !Separateur(texte[0])) {
+        // The area drops whole words, but cuts one longer than all it holds: what is left
+        // of it is read anew, and whatever match starts there.
+        qsizetype fin = 0;
+        while (fin < texte.size() && !Separateur(texte[fin]))
+            ++fin;
+        while (!m_occurrences.empty() && m_occurrences.front().debut < m_decalage + fin)
+            m_occurrences.pop_front();
+        const std::vector<Occurrence> tete = Chercher(texte, m_motif, 0, fin);
+        for (auto o = tete.rbegin(); o != tete.rend(); ++o)
+            m_occurrences.push_front({o->debut + m_decalage, o->fin + m_decalage});
+    }
     // A match may begin within the last tokens before the end, and a token cut at the
     // end may have gone on: those are read again with what came.
     const qsizetype reprise = Reculer_Jetons(texte, reste, qsizetype(m_motif.size()));

@@ -37,9 +37,10 @@ public:
         qsizetype debut, fin; // [debut, fin) in the text
         friend bool operator==(const Occurrence &, const Occurrence &) = default;
     };
-    // Every match in `texte` whose first token starts at `depuis` or later; `depuis` must
-    // be where a token starts or a separator.
-    static std::vector<Occurrence> Chercher(QStringView texte, const Motif &motif, qsizetype depuis = 0);
+    // Every match in `texte` whose first token starts at `depuis` or later, and before
+    // `avant` unless it is negative; `depuis` must be where a token starts or a separator.
+    static std::vector<Occurrence> Chercher(QStringView texte, const Motif &motif, qsizetype depuis = 0,
+                                            qsizetype avant = -1);
 
     // Searches all of `texte`; an empty pattern clears.
     void Definir(const Motif &motif, QStringView texte);

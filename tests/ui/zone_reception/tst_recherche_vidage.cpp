@@ -149,22 +149,31 @@ void Tst_Recherche_Vidage::Occurrences()
 // words; at every step the matches kept are those a search of the whole text finds.
 void Tst_Recherche_Vidage::Suivi_Comme_Recherche_Neuve_data()
 {
+    QTest::addColumn<QString>("flux");
     QTest::addColumn<Motif>("motif");
     QTest::addColumn<qsizetype>("capacite");
 
+    const QString vidage = Vidage(3000, 22);
     const Motif barre_3 = Recherche_Vidage::Motif_Barre(3);
-    QTest::newRow("a bar's frames, nothing dropped") << barre_3 << qsizetype(100'000);
-    QTest::newRow("a bar's frames, after the area trims its oldest text") << barre_3 << qsizetype(300);
-    QTest::newRow("one byte, after trims") << Motif{0xFF} << qsizetype(300);
-    QTest::newRow("overlapping wildcards, after trims") << Motif{X, X, X} << qsizetype(300);
-    QTest::newRow("a pattern longer than what is held") << Motif(200, X) << qsizetype(100);
+    QTest::newRow("a bar's frames, nothing dropped") << vidage << barre_3 << qsizetype(100'000);
+    QTest::newRow("a bar's frames, after the area trims its oldest text")
+        << vidage << barre_3 << qsizetype(300);
+    QTest::newRow("one byte, after trims") << vidage << Motif{0xFF} << qsizetype(300);
+    QTest::newRow("overlapping wildcards, after trims") << vidage << Motif{X, X, X} << qsizetype(300);
+    QTest::newRow("a pattern longer than what is held") << vidage << Motif(200, X) << qsizetype(100);
+    // The area cuts a word longer than it holds: what is left of it may read as a byte.
+    QString longs;
+    for (int i = 0; i < 300; ++i)
+        longs += QStringLiteral("F").repeated(1 + i % 97) + QStringLiteral(" 0 3 A B C D E ");
+    QTest::newRow("words longer than what is held, cut at the front")
+        << longs << Motif{X, 0, 3} << qsizetype(40);
 }
 
 void Tst_Recherche_Vidage::Suivi_Comme_Recherche_Neuve()
 {
+    QFETCH(QString, flux);
     QFETCH(Motif, motif);
     QFETCH(qsizetype, capacite);
-    const QString flux = Vidage(3000, 22);
     Texte_En_Lignes zone(capacite);
     Recherche_Vidage recherche;
     recherche.Definir(motif, zone.Texte());
