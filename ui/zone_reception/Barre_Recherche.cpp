@@ -58,6 +58,9 @@ Barre_Recherche::Barre_Recherche(Zone_Reception *zone)
     suivante->setArrowType(Qt::DownArrow);
     QToolButton *fermer = Bouton(this, "Recherche_Fermer", QStringLiteral("Fermer la recherche (Échap)"));
     fermer->setText(QStringLiteral("×"));
+    // Narrow, so that the pattern keeps what room the area's width leaves.
+    for (QToolButton *petit : {precedente, suivante, fermer})
+        petit->setFixedWidth(petit->fontMetrics().height() + 4);
 
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(2, 1, 2, 1);
