@@ -66,14 +66,6 @@ Occurrences Modele(const QString &texte, const Recherche_Vidage::Motif &motif)
     return trouvees;
 }
 
-Occurrences Gardees(const Recherche_Vidage &recherche)
-{
-    Occurrences gardees;
-    for (qsizetype i = 0; i < recherche.Nombre(); ++i)
-        gardees.push_back(recherche.A(i));
-    return gardees;
-}
-
 [[noreturn]] void Echec(const char *quoi)
 {
     std::fprintf(stderr, "fuzz_recherche: %s\n", quoi);
@@ -118,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
         const qsizetype retire = zone.Ajouter(morceau); // before the text is read again
         recherche.Suivre(zone.Texte(), retire);
         morceau.clear();
-        if (Gardees(recherche) != Recherche_Vidage::Chercher(zone.Texte(), *motif))
+        if (recherche.Toutes() != Recherche_Vidage::Chercher(zone.Texte(), *motif))
             Echec("following the text kept other matches than a fresh search");
     }
     return 0;

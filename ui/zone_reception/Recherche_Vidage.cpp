@@ -248,6 +248,15 @@ Recherche_Vidage::Occurrence Recherche_Vidage::A(qsizetype i) const
     return {qsizetype(t.debut - m_decalage), qsizetype(t.fin - m_decalage)};
 }
 
+std::vector<Recherche_Vidage::Occurrence> Recherche_Vidage::Toutes() const
+{
+    std::vector<Occurrence> toutes;
+    toutes.reserve(m_occurrences.size());
+    for (qsizetype i = 0; i < Nombre(); ++i)
+        toutes.push_back(A(i));
+    return toutes;
+}
+
 qsizetype Recherche_Vidage::Premiere_Finissant_Apres(qsizetype position) const
 {
     // Every match has as many tokens, so the ends come in the starts' order.

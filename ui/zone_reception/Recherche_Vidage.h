@@ -52,6 +52,7 @@ public:
 
     qsizetype Nombre() const { return qsizetype(m_occurrences.size()); }
     Occurrence A(qsizetype i) const; // in order of position
+    std::vector<Occurrence> Toutes() const;
     // The first match that ends after `position`, or Nombre() when none does.
     qsizetype Premiere_Finissant_Apres(qsizetype position) const;
 

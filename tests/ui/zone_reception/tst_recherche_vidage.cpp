@@ -26,14 +26,6 @@ QStringList Couverts(const QString &texte, const Occurrences &occurrences)
     return couverts;
 }
 
-Occurrences Gardees(const Recherche_Vidage &recherche)
-{
-    Occurrences gardees;
-    for (qsizetype i = 0; i < recherche.Nombre(); ++i)
-        gardees.push_back(recherche.A(i));
-    return gardees;
-}
-
 // Bytes the way the reception area receives them, frames of bar 3 among them.
 QString Vidage(int octets, quint32 graine)
 {
@@ -142,7 +134,7 @@ void Tst_Recherche_Vidage::Occurrences()
     QCOMPARE(Couverts(texte, Recherche_Vidage::Chercher(texte, motif)), couverts);
     Recherche_Vidage recherche;
     recherche.Definir(motif, texte);
-    QCOMPARE(Couverts(texte, Gardees(recherche)), couverts);
+    QCOMPARE(Couverts(texte, recherche.Toutes()), couverts);
 }
 
 // The area appends blocks, some cut inside a token, and past its bound drops its oldest
@@ -185,7 +177,7 @@ void Tst_Recherche_Vidage::Suivi_Comme_Recherche_Neuve()
         retires += retire;
         p += taille;
         recherche.Suivre(zone.Texte(), retire);
-        QCOMPARE(Gardees(recherche), Recherche_Vidage::Chercher(zone.Texte(), motif));
+        QCOMPARE(recherche.Toutes(), Recherche_Vidage::Chercher(zone.Texte(), motif));
     }
     QCOMPARE(retires > 0, capacite < flux.size());
 }
