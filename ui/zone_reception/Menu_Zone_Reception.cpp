@@ -33,6 +33,24 @@ void Ajouter_Decodage(QMenu *menu, Zone_Reception *zone, Decodeur::Regle_Decodag
     }
 }
 
+// Searching: the bar, and the frames of one bar at once (FF 00 i ??, i in two digits).
+void Ajouter_Recherche(QMenu *menu, Zone_Reception *zone)
+{
+    QAction *chercher = menu->addAction(QStringLiteral("Chercher…"));
+    chercher->setObjectName(QStringLiteral("Chercher"));
+    chercher->setShortcut(QKeySequence::Find);
+    QObject::connect(chercher, &QAction::triggered, zone, [zone] { zone->Ouvrir_Recherche(); });
+    QMenu *barres = menu->addMenu(QStringLiteral("Chercher les trames d'une barre"));
+    barres->setObjectName(QStringLiteral("Trames_Barre"));
+    for (int barre = 0; barre < Decodeur::Nombre_Barres; ++barre) {
+        QAction *action = barres->addAction(QStringLiteral("Trames de la barre %1").arg(barre));
+        action->setObjectName(QStringLiteral("Trames_Barre_%1").arg(barre));
+        const QString motif = QStringLiteral("FF 00 %1 ??").arg(barre, 2, 16, QLatin1Char('0')).toUpper();
+        QObject::connect(action, &QAction::triggered, zone,
+                         [zone, motif] { zone->Ouvrir_Recherche(motif, Recherche_Vidage::Saisie::Hexa); });
+    }
+}
+
 } // namespace
 
 QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool journal_actif,
@@ -51,6 +69,7 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
     marque->setObjectName(QStringLiteral("Trame_Sous_Curseur"));
     marque->setShortcut(Zone_Reception::Touche_Marque());
     QObject::connect(marque, &QAction::triggered, zone, &Zone_Reception::Dire_Marque_Au_Curseur);
+    Ajouter_Recherche(menu, zone);
 
     menu->addSeparator();
     QAction *vidage = menu->addAction(QStringLiteral("Enregistrer le vidage sous…"));

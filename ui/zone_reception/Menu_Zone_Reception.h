@@ -1,8 +1,8 @@
 #pragma once
-// The reception area's context menu: copying and selecting, what the frame at the
-// cursor did (said to assistive technology), saving the dump, the journal, freezing
-// the display, and which frame scan reads the frames. Built from the area's public
-// side only, so that what the menu offers reads apart from how the view works.
+// The reception area's context menu: copying, selecting and searching, what the frame at
+// the cursor did (said to assistive technology), saving the dump, the journal, freezing
+// the display, and which frame scan reads the frames. Built from the area's public side
+// only, so that what the menu offers reads apart from how the view works.
 
 #include "Decodeur.h"
 

@@ -149,7 +149,34 @@ void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, q
     traits.Vider(fin);
 }
 
+// The matches of the search that fall on one line, under its text; the match gone to
+// last is also the selection, which is drawn over this.
+void Dessiner_Occurrences(QPainter &peintre, const Peintre_Zone::Contexte &contexte, qsizetype ligne,
+                          qreal y)
+{
+    const Recherche_Vidage *recherche = contexte.recherche;
+    if (!recherche)
+        return;
+    const Texte_En_Lignes &texte = contexte.texte;
+    const qsizetype debut = texte.Debut_Ligne(ligne);
+    const qsizetype fin = texte.Fin_Visible(ligne);
+    for (qsizetype i = recherche->Premiere_Finissant_Apres(debut); i < recherche->Nombre(); ++i) {
+        const Recherche_Vidage::Occurrence o = recherche->A(i);
+        if (o.debut >= fin)
+            break;
+        const qsizetype de = std::max(o.debut, debut), a = std::min(o.fin, fin);
+        const qreal x = contexte.marge + texte.Largeur_Entre(debut, de);
+        peintre.fillRect(QRectF(x, y, texte.Largeur_Entre(de, a), contexte.hauteur_ligne),
+                         Peintre_Zone::Couleur_Occurrence());
+    }
+}
+
 } // namespace
+
+QColor Peintre_Zone::Couleur_Occurrence()
+{
+    return QColor(255, 214, 92);
+}
 
 void Peintre_Zone::Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,
                             qsizetype curseur)
@@ -158,6 +185,7 @@ void Peintre_Zone::Dessiner(QPainter &peintre, const Contexte &contexte, qsizety
     qreal y = contexte.marge;
     for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
          ++ligne, y += contexte.hauteur_ligne) {
+        Dessiner_Occurrences(peintre, contexte, ligne, y);
         Dessiner_Ligne(peintre, contexte, ligne, y);
     }
     if (curseur < 0)

@@ -5,8 +5,10 @@
 // looks like reads on its own.
 
 #include "Marques_Trames.h"
+#include "Recherche_Vidage.h"
 #include "Texte_En_Lignes.h"
 
+#include <QColor>
 #include <QString>
 
 class QFont;
@@ -27,7 +29,11 @@ struct Contexte
     qreal ascendante;
     qreal marge;
     qsizetype selection_debut, selection_fin;
+    const Recherche_Vidage *recherche; // the search's matches to highlight, or null
 };
+
+// The background of a match of the search.
+QColor Couleur_Occurrence();
 
 // The lines from `premiere` down as far as `hauteur`, then the cursor before the character
 // at `curseur` unless it is negative.

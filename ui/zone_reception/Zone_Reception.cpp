@@ -1,5 +1,6 @@
 #include "Zone_Reception.h"
 
+#include "Barre_Recherche.h"
 #include "Geometrie_Zone.h"
 #include "Menu_Zone_Reception.h"
 #include "Peintre_Zone.h"
@@ -38,6 +39,7 @@ Zone_Reception::Zone_Reception(QWidget *parent)
     Appliquer_Police();
     m_contenu.Lignes().Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
     Mettre_A_Jour_Barre();
+    Preparer_Recherche();
 }
 
 QString Zone_Reception::toPlainText() const
@@ -166,7 +168,7 @@ bool Zone_Reception::event(QEvent *e)
         if (touche->matches(QKeySequence::Copy) || touche->matches(QKeySequence::SelectAll)
             || touche->matches(QKeySequence::Save)
             || QKeySequence(touche->keyCombination()) == Touche_Marque()
-            || Touches_Zone::Traduire(touche, mouvement, etendre)) {
+            || Touches_Zone::Traduire(touche, mouvement, etendre) || Touche_Recherche(touche, false)) {
             e->accept();
             return true;
         }
@@ -187,7 +189,8 @@ void Zone_Reception::paintEvent(QPaintEvent *)
                                           m_ascendante,
                                           Marge,
                                           std::min(ancre, curseur),
-                                          std::max(ancre, curseur)};
+                                          std::max(ancre, curseur),
+                                          m_recherche ? m_recherche->Surlignees() : nullptr};
     Peintre_Zone::Dessiner(peintre, contexte, verticalScrollBar()->value(), viewport()->height(),
                            hasFocus() ? curseur : -1);
     if (m_contenu.Fige())
@@ -216,6 +219,7 @@ void Zone_Reception::resizeEvent(QResizeEvent *e)
     const Vue vue = Noter_Vue();
     m_contenu.Lignes().Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
     Retablir_Vue(vue);
+    Placer_Recherche();
 }
 
 void Zone_Reception::changeEvent(QEvent *e)
@@ -238,6 +242,8 @@ void Zone_Reception::scrollContentsBy(int, int)
 
 void Zone_Reception::keyPressEvent(QKeyEvent *e)
 {
+    if (Touche_Recherche(e, true))
+        return;
     if (e->matches(QKeySequence::SelectAll)) {
         selectAll();
         return;

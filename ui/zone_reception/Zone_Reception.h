@@ -11,12 +11,15 @@
 // The frames the scan read are drawn over their bytes (bold in their bar's colour when
 // they acted, quieter when they did not) with a tooltip saying why; the display can be
 // frozen while text goes on arriving. Neither changes the text itself.
+// A search bar (Ctrl+F, or the menu) opens across its top and highlights every match of
+// a pattern of bytes or of text; going to a match freezes the display (Barre_Recherche).
 
 #include "Contenu_Zone.h"
 #include "Decodeur.h"
 #include "Echec.h"
 #include "Geometrie_Zone.h"
 #include "Marques_Trames.h"
+#include "Recherche_Vidage.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -26,6 +29,7 @@
 
 #include <optional>
 
+class Barre_Recherche;
 class QMenu;
 class Souris_Zone;
 
@@ -111,6 +115,13 @@ public:
     void Figer(bool fige);
     bool Est_Fige() const;
 
+    // The search bar over the top of the area, which gives it room while open; with a
+    // pattern, that one is searched (the bar frames shortcut gives "FF 00 03 ??").
+    void Ouvrir_Recherche();
+    void Ouvrir_Recherche(const QString &motif, Recherche_Vidage::Saisie sorte);
+    void Fermer_Recherche(); // unfreezes the display if the search froze it
+    Barre_Recherche *Recherche() const { return m_recherche; } // null until first opened
+
     // For assistive technology. Positions count characters of the text shown, which
     // while frozen is without what waits.
     const QString &Texte_Affiche() const;
@@ -167,6 +178,10 @@ private:
     void Selectionner(qsizetype ancre, qsizetype curseur); // without scrolling
     void Rendre_Visible(qsizetype position);
     void Ajouter_Au_Texte(const QString &texte);
+    void Preparer_Recherche();
+    Barre_Recherche *Barre();
+    void Placer_Recherche();
+    bool Touche_Recherche(const QKeyEvent *e, bool agir); // whether the search bar takes the key
 
     Contenu_Zone m_contenu{Capacite_Minimale};
     QFont m_police; // the widget's, without kerning, so advances simply add up
@@ -178,4 +193,5 @@ private:
     QString m_bandeau_liaison;
     QString m_annonce;
     Decodeur::Regle_Decodage m_decodage = Decodeur::Regle_Decodage::Blocs;
+    Barre_Recherche *m_recherche = nullptr; // made when first opened
 };
