@@ -64,7 +64,7 @@ Echec Ouverture(int port, const Echec &cause, bool reprise)
         break;
     default:
         if (Cause_Reseau(cause.cause))
-            pourquoi += u' ' + Echec(Cause::Reconnexion_Attendue).Message();
+            pourquoi += QStringLiteral(". ") + Echec(Cause::Reconnexion_Attendue).Message();
         break;
     }
     return Echec(Cause::Port_Non_Ouvert, {QString::number(port), pourquoi});
