@@ -3,6 +3,32 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
+namespace {
+
+// A robot switched off, or out of the Wi-Fi's reach, closes nothing: without probes
+// a quiet connection to it would count as open for ever, and never be tried again.
+// The probes carry no byte of data; the peer's system answers them, not the robot's
+// program.
+void Sonder_Le_Pair(QTcpSocket &socket)
+{
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#ifdef Q_OS_LINUX
+    const int descripteur = int(socket.socketDescriptor());
+    for (const auto &[option, valeur] : {std::pair{TCP_KEEPIDLE, Source_Tcp::Sonde_Apres_S},
+                                         std::pair{TCP_KEEPINTVL, Source_Tcp::Sonde_Intervalle_S},
+                                         std::pair{TCP_KEEPCNT, Source_Tcp::Sondes_Sans_Reponse}})
+        setsockopt(descripteur, IPPROTO_TCP, option, &valeur, sizeof valeur);
+#endif
+}
+
+} // namespace
+
 Source_Tcp::Source_Tcp(QObject *parent) : Source_Reseau(parent), m_delai(new QTimer(this))
 {
     m_delai->setSingleShot(true);
@@ -25,6 +51,7 @@ void Source_Tcp::Tenter()
     m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_delai->stop();
+        Sonder_Le_Pair(*m_socket);
         Reussir();
     });
     connect(m_socket, &QTcpSocket::readyRead, this, [this] { Recevoir(m_socket->readAll()); });

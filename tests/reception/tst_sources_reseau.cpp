@@ -9,7 +9,14 @@
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -96,7 +103,7 @@ void Tst_Sources_Reseau::tcp_recoit_tout_dans_l_ordre()
 }
 
 // A robot that accepts and never sends is a quiet robot, not a lost one: the source
-// stays open, with no attempt and no timer pending.
+// stays open, with no attempt and no timer pending, and the system probes the peer.
 void Tst_Sources_Reseau::tcp_ne_renvoie_rien_et_attend_sans_minuterie()
 {
     Robot_Tcp robot;
@@ -115,6 +122,20 @@ void Tst_Sources_Reseau::tcp_ne_renvoie_rien_et_attend_sans_minuterie()
         QVERIFY2(!minuterie->isActive(), qPrintable(minuterie->objectName()));
     QCOMPARE(robot.Connexions(), 1);
     QCOMPARE(robot.Octets_Recus(), qint64(0));
+#ifdef Q_OS_LINUX
+    // A peer that vanishes without a word is found out by the system's probes.
+    const auto *socket = source.findChild<QTcpSocket *>();
+    QVERIFY(socket);
+    const auto option = [socket](int niveau, int nom) {
+        int valeur = -1;
+        socklen_t taille = sizeof valeur;
+        getsockopt(int(socket->socketDescriptor()), niveau, nom, &valeur, &taille);
+        return valeur;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), Source_Tcp::Sonde_Apres_S);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPCNT), Source_Tcp::Sondes_Sans_Reponse);
+#endif
 }
 
 void Tst_Sources_Reseau::tcp_echecs_data()
