@@ -1,5 +1,6 @@
 #include "Source_Reseau.h"
 
+#include <QAbstractSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,6 +72,15 @@ void Source_Reseau::Recevoir(const QByteArray &octets)
         return;
     m_attente.append(octets);
     Q_EMIT Donnees_Arrivees();
+}
+
+void Source_Reseau::Lacher(QAbstractSocket *socket)
+{
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void Source_Reseau::Programmer_Reprise()

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 
+class QAbstractSocket;
 class QTimer;
 
 class Source_Reseau : public Source_Octets
@@ -64,6 +65,9 @@ protected:
     void Echouer(const Echec &echec);
     void Perdre(const Echec &echec);
     void Recevoir(const QByteArray &octets);
+    // Lets `socket` (none: nothing) go without a word from it; deleted later, since
+    // this may run inside one of its own signals.
+    void Lacher(QAbstractSocket *socket);
 
 private:
     void Programmer_Reprise();

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 #ifdef Q_OS_LINUX
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -69,13 +71,7 @@ void Source_Tcp::Tenter()
 void Source_Tcp::Couper()
 {
     m_delai->stop();
-    if (!m_socket)
-        return;
-    QTcpSocket *socket = std::exchange(m_socket, nullptr);
-    socket->disconnect(this);
-    socket->abort();
-    // Not deleted here: this may run inside one of the socket's own signals.
-    socket->deleteLater();
+    Lacher(std::exchange(m_socket, nullptr));
 }
 
 void Source_Tcp::Erreur(int erreur)

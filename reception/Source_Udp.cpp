@@ -3,6 +3,8 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+#include <utility>
+
 Source_Udp::Source_Udp(QObject *parent) : Source_Reseau(parent) {}
 
 Source_Udp::~Source_Udp()
@@ -39,12 +41,7 @@ void Source_Udp::Tenter()
 
 void Source_Udp::Couper()
 {
-    if (!m_socket)
-        return;
-    QUdpSocket *socket = std::exchange(m_socket, nullptr);
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    Lacher(std::exchange(m_socket, nullptr));
 }
 
 void Source_Udp::Lire_Datagrammes()

@@ -5,21 +5,12 @@
 #include "Dialogue_Source_Reseau.h"
 #include "Echec_Lisible.h"
 #include "Fenetres_Configuration.h"
+#include "Menu_Peripheriques.h"
 #include "Ports_Series.h"
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
 
 #include <memory>
-
-namespace {
-
-void Clic_Droit(QWidget *w)
-{
-    QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, {},
-                      w->mapTo(w->window(), w->rect().center()));
-}
-
-} // namespace
 
 class Tst_Source_Reseau : public QObject
 {
@@ -64,8 +55,8 @@ void Tst_Source_Reseau::cleanup()
 // The dialog of `port`, opened from its button's menu, where "Source réseau…" comes last.
 Dialogue_Source_Reseau *Tst_Source_Reseau::Ouvrir_Dialogue(int port)
 {
-    Clic_Droit(m_f->Controle<QRadioButton>(qPrintable(QStringLiteral("Option%1").arg(port))));
-    QMenu *menu = Menu_Ouvert(m_f->configuration, QStringLiteral("Menu_Peripheriques_Com%1").arg(port));
+    // The ways of opening the menu are the port menu's own tests'.
+    QMenu *menu = m_f->configuration.findChild<Menu_Peripheriques *>()->Ouvrir(port, {});
     if (!menu || menu->actions().isEmpty()
         || menu->actions().last()->text() != QStringLiteral("Source réseau…"))
         return nullptr;
@@ -160,8 +151,7 @@ void Tst_Source_Reseau::saisie_verifiee()
 void Tst_Source_Reseau::la_source_choisie_se_retrouve()
 {
     QCOMPARE(Ports_Series::Associer(3, QStringLiteral("udp://239.1.2.3:5000")), Echec());
-    Clic_Droit(m_f->Controle<QRadioButton>("Option3"));
-    QMenu *menu = Menu_Ouvert(m_f->configuration, QStringLiteral("Menu_Peripheriques_Com3"));
+    QMenu *menu = m_f->configuration.findChild<Menu_Peripheriques *>()->Ouvrir(3, {});
     QVERIFY(menu);
     QAction *actuelle = Entree_Menu(menu, QStringLiteral("udp://239.1.2.3:5000 (source réseau)"));
     QVERIFY(actuelle);

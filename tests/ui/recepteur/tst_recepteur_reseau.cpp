@@ -5,6 +5,7 @@
 #include "Barres_Recepteur.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
+#include "Recepteur_Sur_Pty.h"
 #include "Robot_Lance.h"
 #include "Robot_Reseau.h"
 #include "Session_Reception.h"
@@ -56,16 +57,7 @@ private:
         m_fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_fenetre.get()));
     }
-    QList<QMessageBox *> Boites_Visibles() const
-    {
-        QList<QMessageBox *> visibles;
-        const auto boites = m_fenetre->findChildren<QMessageBox *>(QStringLiteral("Message_Liaison"));
-        for (QMessageBox *b : boites) {
-            if (b->isVisible())
-                visibles << b;
-        }
-        return visibles;
-    }
+    QList<QMessageBox *> Boites_Visibles() const { return Boites_Liaison_Visibles(*m_fenetre); }
     QString Bulle_Port() const
     {
         auto *etiquette = m_fenetre->findChild<QLabel *>(QStringLiteral("Label2"));
