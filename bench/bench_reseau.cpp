@@ -19,9 +19,13 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -91,16 +95,16 @@ struct Options
 
 bool Lire_Options(int argc, char **argv, Options &o)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray nom(argv[i]);
-        int *cible = nom == "--duree"   ? &o.duree
-                     : nom == "--repos" ? &o.repos
-                     : nom == "--tours" ? &o.tours
-                                        : nullptr;
+    const std::pair<const char *, int *> noms[] = {
+        {"--duree", &o.duree}, {"--repos", &o.repos}, {"--tours", &o.tours}};
+    for (int i = 1; i < argc; i += 2) {
+        const auto *trouve = std::find_if(std::begin(noms), std::end(noms), [&](const auto &nom) {
+            return std::strcmp(nom.first, argv[i]) == 0;
+        });
         bool ok = false;
-        if (cible && i + 1 < argc)
-            *cible = QByteArray(argv[++i]).toInt(&ok);
-        if (!ok || *cible < 1)
+        if (trouve != std::end(noms) && i + 1 < argc)
+            *trouve->second = QByteArray(argv[i + 1]).toInt(&ok);
+        if (!ok || *trouve->second < 1)
             return false;
     }
     return true;
