@@ -56,6 +56,13 @@ bool Est_IPv4(const QString &hote)
 
 bool Est_IPv6(const QString &hote)
 {
+    // Hexadecimal digits, colons and the dots of an IPv4 tail, nothing else: no zone
+    // (%eth0), and nothing QUrl's reading might stop short of, such as a NUL.
+    for (const QChar c : hote) {
+        const bool hexa = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!hexa && c != u':' && c != u'.')
+            return false;
+    }
     if (!hote.contains(u':'))
         return false;
     QUrl url;
@@ -65,6 +72,10 @@ bool Est_IPv6(const QString &hote)
 
 bool Est_Nom(const QString &hote)
 {
+    for (const QChar c : hote) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+    }
     QUrl url;
     url.setHost(hote, QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty();

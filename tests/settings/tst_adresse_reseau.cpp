@@ -90,6 +90,14 @@ void Tst_Adresse_Reseau::mal_ecrites_data()
     QTest::newRow("IPv6 without brackets") << "tcp://::1:2000" << Cause::Reseau_IPv6_Sans_Crochets;
     QTest::newRow("bracket never closed") << "tcp://[::1:2000" << Cause::Reseau_Hote_Invalide;
     QTest::newRow("brackets around a name") << "tcp://[robot]:2000" << Cause::Reseau_Hote_Invalide;
+    QTest::newRow("an IPv6 address with a zone")
+        << "tcp://[fe80::1%eth0]:2000" << Cause::Reseau_Hote_Invalide;
+    // QUrl's own reading of an IPv6 address stops at a NUL, and would take the rest for nothing.
+    QTest::newRow("an IPv6 address with a NUL inside")
+        << QString::fromUtf8("tcp://[1::5\0x]:11", 17) << Cause::Reseau_Hote_Invalide;
+    QTest::newRow("a name with a control character") << "tcp://ro\x01"
+                                                        "bot:23"
+                                                     << Cause::Reseau_Hote_Invalide;
     QTest::newRow("nothing after the brackets") << "tcp://[::1]" << Cause::Reseau_Port_Manquant;
     QTest::newRow("IPv4 with a part above 255") << "tcp://192.168.1.300:23" << Cause::Reseau_Hote_Invalide;
     QTest::newRow("IPv4 with three parts") << "tcp://10.0.1:23" << Cause::Reseau_Hote_Invalide;

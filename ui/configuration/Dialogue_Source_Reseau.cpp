@@ -42,6 +42,7 @@ Dialogue_Source_Reseau::Dialogue_Source_Reseau(QWidget *parent, int port, const 
     m_port->setObjectName(QStringLiteral("Port_Reseau"));
     m_refus->setObjectName(QStringLiteral("Refus_Source"));
     m_refus->setWordWrap(true);
+    m_refus->setTextFormat(Qt::PlainText); // it repeats what was typed
     m_refus->hide();
     m_aide_hote->setWordWrap(true);
     m_port->setMaxLength(16);

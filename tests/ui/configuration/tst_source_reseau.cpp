@@ -132,6 +132,7 @@ void Tst_Source_Reseau::saisie_verifiee()
         const QString phrase = Modele_Echec(pourquoi).section(u'%', 0, 0);
         QVERIFY2(refus->text().contains(phrase), qPrintable(refus->text()));
         QVERIFY(refus->text().contains(QStringLiteral("n'est pas une source réseau utilisable")));
+        QCOMPARE(refus->textFormat(), Qt::PlainText); // what was typed is shown as typed
         QVERIFY(!Ports_Series::Peripherique(2).configure);
         dialogue->reject();
         return;
