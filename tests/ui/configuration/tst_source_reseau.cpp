@@ -105,6 +105,9 @@ void Tst_Source_Reseau::saisie_verifiee_data()
     QTest::newRow("UDP on a name") << false << "robot.local"
                                    << "4210"
                                    << "" << Cause::Reseau_Udp_Nom;
+    QTest::newRow("markup typed as the host") << true << "<b>robot</b>"
+                                              << "2000"
+                                              << "" << Cause::Reseau_Reste;
 }
 
 void Tst_Source_Reseau::saisie_verifiee()
