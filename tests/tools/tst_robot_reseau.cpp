@@ -64,12 +64,28 @@ private Q_SLOTS:
         QCOMPARE(robot.processus.exitCode(), 0);
     }
 
+    void tcp_tout_part_avant_la_fin_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("entree"); // the journal, for --rejouer /dev/stdin
+        QTest::addColumn<QByteArray>("attendus");
+        QTest::newRow("a sequence") << QStringList{"--sequence", "FF 00 01 11 FF 00 02 22 FF 00 03 33",
+                                                   "--intervalle", "0"}
+                                    << QByteArray() << QByteArray::fromHex("FF000111FF000222FF000333");
+        QTest::newRow("a journal replayed")
+            << QStringList{"--rejouer", "/dev/stdin"}
+            << QByteArray("# journal\nbloc 15:04:05.100 100 FF 00 03 40\nbarre 3 = 64\n"
+                          "bloc 15:04:05.400 400 FF 00 05 C8\n")
+            << QByteArray::fromHex("FF000340FF0005C8");
+    }
     // A pattern that ends closes the connection once everything has gone.
     void tcp_tout_part_avant_la_fin()
     {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, entree);
+        QFETCH(QByteArray, attendus);
         Robot_Lance robot;
-        QVERIFY(robot.Demarrer(
-            {"--tcp", "0", "--sequence", "FF 00 01 11 FF 00 02 22 FF 00 03 33", "--intervalle", "0"}));
+        QVERIFY(robot.Demarrer(QStringList{"--tcp", "0"} + arguments, entree));
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, Port_De(robot.peripherique));
         QVERIFY(socket.waitForConnected(Plafond_Ms));
@@ -80,7 +96,7 @@ private Q_SLOTS:
             lus += socket.readAll();
         }
         lus += socket.readAll();
-        QCOMPARE(lus, QByteArray::fromHex("FF000111FF000222FF000333"));
+        QCOMPARE(lus, attendus);
         QVERIFY(robot.processus.waitForFinished(Plafond_Ms));
         QCOMPARE(robot.processus.exitCode(), 0);
     }
