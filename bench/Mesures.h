@@ -90,11 +90,12 @@ inline bool Tourner(std::chrono::steady_clock::duration duree, const std::functi
     return fini && fini();
 }
 
-// The robot's stream: whole random frames FF 00 i v (bars 0 to 6), written every 10 ms,
-// as many as the steady clock says are due at `debit` bytes a second, for `duree`; the
-// last write comes at its end. Adds what it wrote to `envoyes`; false when a write fails.
-inline bool Envoyer_Flux(Pty &robot, qint64 debit, std::chrono::steady_clock::duration duree,
-                         std::mt19937 &hasard, qint64 &envoyes)
+// The robot's stream: whole random frames FF 00 i v (bars 0 to 6), written every 10 ms
+// by `ecrire`, as many as the steady clock says are due at `debit` bytes a second, for
+// `duree`; the last write comes at its end. Adds what it wrote to `envoyes`; false when
+// a write fails.
+inline bool Envoyer_Flux(const std::function<bool(QByteArrayView)> &ecrire, qint64 debit,
+                         std::chrono::steady_clock::duration duree, std::mt19937 &hasard, qint64 &envoyes)
 {
     using Horloge = std::chrono::steady_clock;
     constexpr auto Pas = std::chrono::milliseconds(10);
@@ -116,9 +117,17 @@ inline bool Envoyer_Flux(Pty &robot, qint64 debit, std::chrono::steady_clock::du
             const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
             morceau.append(trame, 4);
         }
-        if (!robot.Ecrire(morceau))
+        if (!ecrire(morceau))
             return false;
         envoyes += morceau.size();
     }
     return true;
+}
+
+// The same stream on the robot's pty.
+inline bool Envoyer_Flux(Pty &robot, qint64 debit, std::chrono::steady_clock::duration duree,
+                         std::mt19937 &hasard, qint64 &envoyes)
+{
+    return Envoyer_Flux([&robot](QByteArrayView octets) { return robot.Ecrire(octets); }, debit, duree,
+                        hasard, envoyes);
 }

@@ -4,13 +4,16 @@
 // (no thread of the parent is caught halfway by the fork), shares the pty's master
 // with the parent, and on each request streams whole random frames FF 00 i v, written
 // every 10 ms as many as the steady clock says are due at the given rate. It reports
-// the bytes it sent and its own CPU time back through a pipe.
+// the bytes it sent and its own CPU time back through a pipe. The stream may go through
+// any writer instead of the pty (a TCP connection, say), called in the child only.
 
 #include "Mesures.h"
 #include "Pty.h"
 
 #include <chrono>
+#include <functional>
 #include <random>
+#include <utility>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -28,7 +31,13 @@ struct Bilan_Robot
 class Robot_Separe
 {
 public:
-    Robot_Separe(Pty &robot, qint64 debit) : m_robot(robot), m_debit(debit)
+    Robot_Separe(Pty &robot, qint64 debit)
+        : Robot_Separe([&robot](QByteArrayView octets) { return robot.Ecrire(octets); }, debit)
+    {
+    }
+    Robot_Separe(std::function<bool(QByteArrayView)> ecrire, qint64 debit)
+        : m_ecrire(std::move(ecrire))
+        , m_debit(debit)
     {
         int commande[2], resultat[2];
         if (pipe(commande) != 0 || pipe(resultat) != 0)
@@ -83,14 +92,14 @@ private:
             std::mt19937 hasard(2024 + unsigned(m_flux++));
             const double cpu = Cpu_Secondes(RUSAGE_SELF);
             bilan.echec =
-                !Envoyer_Flux(m_robot, m_debit, std::chrono::seconds(secondes), hasard, bilan.octets);
+                !Envoyer_Flux(m_ecrire, m_debit, std::chrono::seconds(secondes), hasard, bilan.octets);
             bilan.cpu = Cpu_Secondes(RUSAGE_SELF) - cpu;
             if (::write(resultat, &bilan, sizeof bilan) != sizeof bilan)
                 return;
         }
     }
 
-    Pty &m_robot;
+    std::function<bool(QByteArrayView)> m_ecrire;
     qint64 m_debit;
     pid_t m_pid = -1;
     int m_commande = -1;

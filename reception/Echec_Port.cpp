@@ -1,5 +1,6 @@
 #include "Echec_Port.h"
 
+#include "Adresse_Reseau.h"
 #include "Controle_Peripherique.h"
 #include "Identite_Peripherique.h"
 #include "Ports_Series.h"
@@ -24,6 +25,21 @@ Echec Conseil_Association(int port, const QStringList &presents)
                                               Ports_Series::Section(), Ports_Series::Fichier_Stockage()});
 }
 
+// The failures of a network source, which tries again by itself after each.
+bool Cause_Reseau(Cause cause)
+{
+    switch (cause) {
+    case Cause::Connexion_Refusee:
+    case Cause::Hote_Inconnu:
+    case Cause::Reseau_Injoignable:
+    case Cause::Connexion_Delai:
+    case Cause::Connexion_Fermee:
+    case Cause::Reseau_Erreur:
+    case Cause::Ecoute_Udp_Impossible: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 Echec Ouverture(int port, const Echec &cause, bool reprise)
@@ -46,13 +62,18 @@ Echec Ouverture(int port, const Echec &cause, bool reprise)
     case Cause::Lien_En_Boucle:
         pourquoi += u' ' + Conseil_Association(port, Controle_Peripherique::Presents()).Message();
         break;
-    default: break;
+    default:
+        if (Cause_Reseau(cause.cause))
+            pourquoi += QStringLiteral(". ") + Echec(Cause::Reconnexion_Attendue).Message();
+        break;
     }
     return Echec(Cause::Port_Non_Ouvert, {QString::number(port), pourquoi});
 }
 
 Echec Perte(int port, const QString &chemin, const Echec &cause, bool reprise)
 {
+    if (Adresse_Reseau::Est_Reseau(chemin))
+        return Echec(Cause::Source_Reseau_Perdue, {chemin, QString::number(port), cause.Message()});
     if (!reprise && Identite::Est_Pseudo_Terminal_Nu(chemin))
         return Echec(Cause::Liaison_Perdue_Pseudo_Terminal,
                      {chemin, QString::number(port), cause.Message(),

@@ -13,12 +13,14 @@ namespace Echec_Port {
 // or Liaison_Serie::Ouvrir_Liaison). With `reprise`, the missing device is being
 // watched for, and the sentence says reception will begin by itself; a missing
 // pseudo-terminal, which is never watched for, gets the advice to use a link.
+// A network source's failure adds that the source is tried again by itself.
 Echec Ouverture(int port, const Echec &cause, bool reprise = false);
 
 // The line to `chemin`, opened as port `port`, was lost because of `cause`. With
 // `reprise`, the device is being watched for and the sentence says so; without,
 // it says how to reopen the port by hand (for a pseudo-terminal, that it does not
 // come back and how to get a name that does).
+// A network source, always tried again, says so whatever `reprise` is.
 Echec Perte(int port, const QString &chemin, const Echec &cause, bool reprise = false);
 
 } // namespace Echec_Port

@@ -1,18 +1,27 @@
 #include "Session_Reception.h"
 
+#include "Adresse_Reseau.h"
 #include "Boucle_Reception.h"
 #include "Echec_Port.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Ports_Series.h"
+#include "Relais_Source.h"
+#include "Source_Tcp.h"
+#include "Source_Udp.h"
 #include "Surveillance_Peripherique.h"
 
 #include <QScopeGuard>
 
+#include <utility>
+
 Session_Reception::Session_Reception(QObject *parent)
     : QObject(parent)
     , m_liaison(new Liaison_Serie(this))
-    , m_boucle(new Boucle_Reception(*m_liaison, this))
+    , m_tcp(new Source_Tcp(this))
+    , m_udp(new Source_Udp(this))
+    , m_relais(new Relais_Source(*m_liaison, this))
+    , m_boucle(new Boucle_Reception(*m_relais, this))
     , m_surveillance(new Surveillance_Peripherique(this))
     , m_journal(std::make_unique<Journal_Reception>())
     , m_ligne_en_service(QStringLiteral("réception pas encore commencée"))
@@ -39,6 +48,7 @@ Session_Reception::Session_Reception(QObject *parent)
     });
     connect(m_surveillance, &Surveillance_Peripherique::Retablie, this, [this] {
         m_echec = {};
+        m_ouverte_depuis_entree = true;
         m_boucle->Activer_Timer1(true);
         Noter(m_journal->Noter_Reprise(m_ligne_en_service));
         Q_EMIT Retablie();
@@ -46,6 +56,49 @@ Session_Reception::Session_Reception(QObject *parent)
     connect(m_surveillance, &Surveillance_Peripherique::Refusee, this, [this](const Echec &echec) {
         m_echec = echec;
         Q_EMIT Refusee(echec);
+    });
+    Suivre_Reseau(m_tcp);
+    Suivre_Reseau(m_udp);
+}
+
+// A network source tries again by itself: the session says its first failure and its
+// loss once each, and its return.
+void Session_Reception::Suivre_Reseau(Source_Reseau *source)
+{
+    connect(source, &Source_Reseau::Ouverte, this, [this, source] {
+        if (source != m_reseau)
+            return;
+        const bool apres_echec = bool(m_echec);
+        m_echec = {};
+        m_ouverte_depuis_entree = true;
+        if (m_en_entree)
+            return;
+        // A new connection is a new stream: no frame is completed with bytes from before.
+        m_boucle->Activer_Timer1(false);
+        m_boucle->Activer_Timer1(true);
+        if (std::exchange(m_perte_notee, false))
+            Noter(m_journal->Noter_Reprise(m_ligne_en_service));
+        if (apres_echec)
+            Q_EMIT Retablie();
+        else
+            Q_EMIT Connectee();
+    });
+    connect(source, &Source_Reseau::Tentative_Echouee, this, [this, source](const Echec &echec) {
+        if (source != m_reseau)
+            return;
+        const bool deja_dit = bool(m_echec);
+        m_echec = echec;
+        if (!m_en_entree && !deja_dit)
+            Q_EMIT Refusee(echec);
+    });
+    connect(source, &Source_Reseau::Liaison_Perdue, this, [this, source](const Echec &echec) {
+        if (source != m_reseau)
+            return;
+        // Polling stays on: what the source received before it failed is still read.
+        m_echec = echec;
+        Q_EMIT Perdue(echec, true);
+        m_perte_notee = true;
+        Noter(m_journal->Noter_Perte(Echec_Port::Perte(m_port, Peripherique(), echec, true).Message()));
     });
 }
 
@@ -57,6 +110,8 @@ Session_Reception::~Session_Reception()
 
 Session_Reception::Etat Session_Reception::Etat_Liaison() const
 {
+    if (m_reseau)
+        return m_reseau->Est_Ouvert() ? Etat::Ouvert : m_reseau->Active() ? Etat::En_Attente : Etat::Ferme;
     if (m_liaison->Est_Ouvert())
         return Etat::Ouvert;
     if (m_surveillance->Active())
@@ -66,7 +121,7 @@ Session_Reception::Etat Session_Reception::Etat_Liaison() const
 
 QString Session_Reception::Peripherique() const
 {
-    return m_liaison->Peripherique();
+    return m_reseau ? m_chemin_reseau : m_liaison->Peripherique();
 }
 
 Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &parametres,
@@ -80,8 +135,14 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
 
     m_surveillance->Arreter();
     m_liaison->Fermer_Liaison();
+    m_tcp->Fermer();
+    m_udp->Fermer();
+    m_reseau = nullptr;
+    m_relais->Choisir(*m_liaison);
     m_echec = {};
     m_octets = m_blocs = 0;
+    m_ouverte_depuis_entree = false;
+    m_perte_notee = false;
 
     // A setting outside its table cannot reach the port: the port stays closed.
     const Echec indices = Variable::Verifier_Indices(parametres);
@@ -94,6 +155,8 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
     m_port = parametres.Port;
     m_settings = *settings;
     m_flux = parametres.Flux;
+    if (!choix.echec && Adresse_Reseau::Est_Reseau(choix.chemin))
+        return Entrer_Reseau(choix.chemin);
     m_echec = choix.echec ? choix.echec : m_liaison->Ouvrir_Liaison(choix.chemin, m_settings, m_flux);
     if (m_echec) {
         m_boucle->Activer_Timer1(false);
@@ -102,12 +165,39 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
         return Attendre_Retour(false) ? Issue::Absent_Attendu : Issue::Absent;
     }
     m_boucle->Activer_Timer1(true);
+    m_ouverte_depuis_entree = true;
     return Issue::Ouverte;
+}
+
+// The port maps to a robot on the network: its source is reached, the line settings
+// left aside.
+Session_Reception::Issue Session_Reception::Entrer_Reseau(const QString &chemin)
+{
+    Echec refus;
+    const std::optional<Adresse_Reseau::Adresse> adresse = Adresse_Reseau::Lire(chemin, &refus);
+    if (!adresse) { // Ports_Series::Choisir lets none through; should one come, it opens nothing
+        m_echec = refus;
+        m_boucle->Activer_Timer1(false);
+        return Issue::Refusee;
+    }
+    m_reseau = adresse->protocole == Adresse_Reseau::Protocole::Tcp ? static_cast<Source_Reseau *>(m_tcp)
+                                                                    : m_udp;
+    m_chemin_reseau = chemin;
+    m_relais->Choisir(*m_reseau);
+    m_boucle->Activer_Timer1(true);
+    m_en_entree = true;
+    m_reseau->Ouvrir(*adresse);
+    m_en_entree = false;
+    if (m_reseau->Est_Ouvert())
+        return Issue::Ouverte;
+    return m_echec ? Issue::Refusee : Issue::En_Connexion;
 }
 
 void Session_Reception::Fermer_Port()
 {
     m_liaison->Fermer_Liaison();
+    m_tcp->Fermer();
+    m_udp->Fermer();
     m_boucle->Activer_Timer1(false);
 }
 
@@ -171,6 +261,14 @@ void Session_Reception::Arreter_Journal()
 void Session_Reception::Noter_Entree(const QString &peripherique, const Variable::Parametres &parametres,
                                      qint32 vitesse_autre)
 {
+    if (m_reseau) {
+        // The line settings do not concern a network source.
+        m_ligne_en_service = QStringLiteral("source réseau %1").arg(peripherique);
+        if (!m_reseau->Est_Ouvert())
+            m_ligne_en_service += QStringLiteral(", pas encore jointe");
+        Noter(m_journal->Noter_Entree(m_ligne_en_service));
+        return;
+    }
     const auto settings = Variable::Compose_Settings(parametres, vitesse_autre);
     m_ligne_en_service =
         QStringLiteral("périphérique %1, ligne %2, contrôle de flux %3")

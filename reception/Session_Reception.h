@@ -5,6 +5,11 @@
 // missing, or lost later, is watched for and reopened as it was, provided what comes
 // back under its name is that device. What happens is said through signals; the
 // receiver window shows it and asks nothing of the link itself.
+//
+// A port may be mapped to a robot on the network instead (tcp://HÔTE:PORT,
+// udp://:PORT): entering reception then reaches it through a network source, which
+// the line settings do not concern, and which tries again by itself, at entry as
+// after a loss, until the port is closed or reception entered again.
 
 #include "Decodeur.h"
 #include "Echec.h"
@@ -20,6 +25,10 @@
 class Boucle_Reception;
 class Journal_Reception;
 class Liaison_Serie;
+class Relais_Source;
+class Source_Reseau;
+class Source_Tcp;
+class Source_Udp;
 class Surveillance_Peripherique;
 
 class Session_Reception : public QObject
@@ -36,7 +45,8 @@ public:
         Reglage_Refuse, // a setting outside its table: nothing was tried
         Absent_Attendu, // the device is missing and watched for
         Absent,         // the device is missing and cannot be watched for
-        Refusee,        // the device would not open
+        Refusee,        // the device would not open (a network source: tried again by itself)
+        En_Connexion,   // a network source is being reached: Connectee or Refusee follows
     };
 
     // Closes what was open and ends any watch, then opens the device the port of
@@ -60,9 +70,16 @@ public:
     qint64 Octets_Recus() const { return m_octets; }
     qint64 Blocs_Recus() const { return m_blocs; }
 
-    // The port number and device the link was last opened for, or tried.
+    // The port number and device the link was last opened for, or tried; for a network
+    // source, its mapping as written (tcp://robot.local:2000).
     qint16 Port() const { return m_port; }
     QString Peripherique() const;
+
+    // The network source reception was entered on, if any: nullptr for a serial device.
+    const Source_Reseau *Reseau() const { return m_reseau; }
+    // Waiting for a source that has not been open since the entry into reception (as
+    // opposed to one that was lost since).
+    bool Jamais_Ouverte() const { return !m_ouverte_depuis_entree; }
 
     // Why the port is not open: the failure of the last opening tried, or the loss of
     // the line since; Cause::Aucune while it is open.
@@ -93,6 +110,9 @@ Q_SIGNALS:
     void Perdue(const Echec &echec, bool reprise);
     // The device came back and opened again: reception goes on where it was.
     void Retablie();
+    // A network source answered for the first time since the entry into reception, with
+    // no failure said before.
+    void Connectee();
     // The device came back but would not open, or another device took its name
     // (Autre_Peripherique: opened only if the user asks). The watch goes on.
     void Refusee(const Echec &echec);
@@ -104,12 +124,18 @@ Q_SIGNALS:
     void Decodage_Change(Decodeur::Regle_Decodage regle);
 
 private:
+    void Suivre_Reseau(Source_Reseau *source);
+    Issue Entrer_Reseau(const QString &chemin);
     bool Attendre_Retour(bool perte);
     void Noter_Entree(const QString &peripherique, const Variable::Parametres &parametres,
                       qint32 vitesse_autre);
     void Noter(const Echec &echec);
 
     Liaison_Serie *m_liaison;
+    Source_Tcp *m_tcp;
+    Source_Udp *m_udp;
+    Source_Reseau *m_reseau = nullptr; // the network source in use, or none
+    Relais_Source *m_relais;           // what the receive cycle reads
     Boucle_Reception *m_boucle;
     Surveillance_Peripherique *m_surveillance;
     std::unique_ptr<Journal_Reception> m_journal;
@@ -118,6 +144,10 @@ private:
     QString m_settings; // and its line settings, to reopen it as it was
     qint16 m_flux = 0;
     QString m_ligne_en_service; // the line at the last entry, as the journal describes it
+    QString m_chemin_reseau;    // the network source's mapping, as written
     qint64 m_octets = 0;
     qint64 m_blocs = 0;
+    bool m_ouverte_depuis_entree = false;
+    bool m_en_entree = false;   // Entrer says what happens at once: no signal for it
+    bool m_perte_notee = false; // the journal holds a loss not followed by a return
 };

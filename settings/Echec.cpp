@@ -149,6 +149,37 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Recents_Non_Enregistres,
      "Le périphérique choisi ne sera pas proposé à nouveau : le fichier %1 ne peut pas être écrit."},
 
+    // Network sources
+    {Cause::Source_Reseau_Illisible,
+     "« %1 » n'est pas une source réseau utilisable : %2. Elle s'écrit tcp://HÔTE:PORT pour se "
+     "connecter à un robot (par exemple %3) ou udp://:PORT pour écouter ce qu'il envoie (par "
+     "exemple %4)."},
+    {Cause::Reseau_Protocole, "elle ne commence ni par tcp:// ni par udp://"},
+    {Cause::Reseau_Espace, "elle contient un blanc"},
+    {Cause::Reseau_Hote_Manquant, "il manque l'hôte (un nom ou une adresse) avant le port"},
+    {Cause::Reseau_Port_Manquant, "il manque le port, après un deux-points"},
+    {Cause::Reseau_Port_Invalide, "le port « %1 » n'est pas un nombre de 1 à 65535"},
+    {Cause::Reseau_Hote_Invalide, "l'hôte « %1 » n'est ni un nom ni une adresse valable"},
+    {Cause::Reseau_IPv6_Sans_Crochets,
+     "une adresse IPv6 s'écrit entre crochets, par exemple tcp://[2001:db8::5]:2000"},
+    {Cause::Reseau_Reste, "« %1 » suit le port, où rien ne doit venir"},
+    {Cause::Reseau_Udp_Nom,
+     "« %1 » n'est pas une adresse IP : une source UDP écoute sur une adresse de cette machine ou "
+     "sur un groupe de multidiffusion, pas sur un nom"},
+    {Cause::Connexion_Refusee, "%1 refuse la connexion (aucun programme n'y écoute ?)"},
+    {Cause::Hote_Inconnu, "l'hôte %1 est inconnu (nom mal écrit, ou aucun serveur de noms ne le connaît)"},
+    {Cause::Reseau_Injoignable, "%1 est injoignable : aucun chemin du réseau n'y mène (%2)"},
+    {Cause::Connexion_Delai, "%1 n'a pas répondu en %2 s"},
+    {Cause::Connexion_Fermee, "%1 a fermé la connexion"},
+    {Cause::Reseau_Erreur, "la liaison réseau avec %1 a échoué (%2)"},
+    {Cause::Ecoute_Udp_Impossible, "l'écoute UDP sur %1 est impossible (%2)"},
+    {Cause::Source_Reseau_Perdue,
+     "La liaison avec %1 (port Com %2) est perdue : %3. Orvanne s'y reconnecte de lui-même : la "
+     "réception reprendra dès son retour, sans effacer la zone de réception."},
+    {Cause::Reconnexion_Attendue,
+     "Orvanne réessaie de lui-même, toutes les 5 s au plus : la réception commencera dès que la "
+     "source répondra."},
+
     // Command line and display
     {Cause::Option_Inconnue, "option inconnue : %1"},
     {Cause::Valeur_Manquante, "l'option %1 attend %2"},

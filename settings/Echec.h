@@ -93,6 +93,27 @@ enum class Cause {
     // Devices chosen before
     Recents_Non_Enregistres, // %1 the settings file
 
+    // Network sources
+    Source_Reseau_Illisible,   // %1 the text, %2 what is wrong, %3 a TCP example, %4 a UDP example
+    Reseau_Protocole,          // the text begins neither with tcp:// nor with udp://
+    Reseau_Espace,             // a blank inside
+    Reseau_Hote_Manquant,      // no host before the port
+    Reseau_Port_Manquant,      // no port after the host
+    Reseau_Port_Invalide,      // %1 the port as written
+    Reseau_Hote_Invalide,      // %1 the host as written
+    Reseau_IPv6_Sans_Crochets, // an IPv6 address without its brackets
+    Reseau_Reste,              // %1 what follows the port
+    Reseau_Udp_Nom,            // %1 the name given where a UDP source wants an address
+    Connexion_Refusee,         // %1 host:port
+    Hote_Inconnu,              // %1 the host
+    Reseau_Injoignable,        // %1 host:port, %2 the system's own words
+    Connexion_Delai,           // %1 host:port, %2 the seconds waited
+    Connexion_Fermee,          // %1 host:port
+    Reseau_Erreur,             // %1 host:port, %2 the system's own words
+    Ecoute_Udp_Impossible,     // %1 host:port, %2 the system's own words
+    Source_Reseau_Perdue,      // %1 the source, %2 the port number, %3 why
+    Reconnexion_Attendue,      // advice: the source is tried again by itself
+
     // Command line and display
     Option_Inconnue,    // %1 the option as written
     Valeur_Manquante,   // %1 the option, %2 what it wants

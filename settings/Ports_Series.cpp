@@ -1,5 +1,6 @@
 #include "Ports_Series.h"
 
+#include "Adresse_Reseau.h"
 #include "Stockage.h"
 
 #include <QDir>
@@ -25,7 +26,19 @@ constexpr auto Exemple = "/dev/ttyUSB0";
 
 bool Chemin_Acceptable(const QString &chemin)
 {
+    if (Adresse_Reseau::Est_Reseau(chemin))
+        return Adresse_Reseau::Lire(chemin).has_value();
     return !chemin.isEmpty() && (!Chemin_Absolu_Requis || QDir::isAbsolutePath(chemin));
+}
+
+// Why `chemin` cannot be used: a network source says what is wrong with it, a device
+// path gets `refus_chemin`.
+Echec Refus(const QString &chemin, const Echec &refus_chemin)
+{
+    Echec refus;
+    if (Adresse_Reseau::Est_Reseau(chemin) && !Adresse_Reseau::Lire(chemin, &refus))
+        return refus;
+    return refus_chemin;
 }
 
 // Writes `chemin` under the key of `port`, or removes the key when `chemin` is null.
@@ -91,12 +104,14 @@ Choix Choisir(int port)
         return {{}, Echec(Cause::Port_Inexistant, {QString::number(port)})};
     if (!Impose().isEmpty()) {
         if (!Chemin_Acceptable(Impose()))
-            return {Impose(), Echec(Cause::Chemin_Saisi_Invalide, {Impose(), Exemple_Peripherique()})};
+            return {Impose(), Refus(Impose(), Echec(Cause::Chemin_Saisi_Invalide,
+                                                    {Impose(), Exemple_Peripherique()}))};
         return {Impose(), {}};
     }
     const Correspondance c = Peripherique(port);
     if (!c.valide)
-        return {c.chemin, Echec(Cause::Chemin_Port_Invalide, {Fichier_Stockage(), c.chemin})};
+        return {c.chemin,
+                Refus(c.chemin, Echec(Cause::Chemin_Port_Invalide, {Fichier_Stockage(), c.chemin}))};
     return {c.chemin, {}};
 }
 
@@ -104,7 +119,7 @@ Echec Associer(int port, const QString &chemin)
 {
     const QString propre = chemin.trimmed();
     if (!Chemin_Acceptable(propre))
-        return Echec(Cause::Chemin_Saisi_Invalide, {chemin, Exemple_Peripherique()});
+        return Refus(propre, Echec(Cause::Chemin_Saisi_Invalide, {chemin, Exemple_Peripherique()}));
     const Echec echec = Ecrire_Association(port, propre);
     if (!echec)
         Impose().clear();

@@ -52,7 +52,7 @@ declare -A longueur_maximale=([decodeur]=4096 [nombres]=1024 [texte_aide]=4096 [
 # The largest single allocation, in MB, past which a target has a finding: a settings file
 # of a few kilobytes needs nothing near it (Qt decoding a "@Variant(…)" asked for gigabytes).
 declare -A allocation_maximale=([stockage]=64)
-cibles=(decodeur nombres texte_aide stockage recherche)
+cibles=(decodeur nombres texte_aide stockage recherche adresse_reseau)
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,6 +1,7 @@
 // The sentences the receiver shows when its port fails, word for word: the link's
 // failure completed with the port number, the devices present and how to map the
 // port elsewhere. Users search the README and the web for these texts.
+#include "Adresse_Reseau.h"
 #include "Controle_Peripherique.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void perte();
     void pseudo_terminal_sans_retour();
     void reprise_annoncee();
+    void source_reseau();
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
@@ -206,6 +208,29 @@ void Tst_Echec_Port::reprise_annoncee()
     // Only a missing device is waited for.
     const Echec occupe(Cause::Peripherique_Occupe, {"/dev/ttyS0", "Permission denied"});
     QCOMPARE(Echec_Port::Ouverture(1, occupe, true), Echec_Port::Ouverture(1, occupe));
+}
+
+// A network source is always tried again by itself: its loss says so, whatever the
+// caller asks, and so does a failure to reach it; a mapping badly written is not.
+void Tst_Echec_Port::source_reseau()
+{
+    const Echec fermee(Cause::Connexion_Fermee, {"robot.local:2000"});
+    for (const bool reprise : {false, true})
+        QCOMPARE(Echec_Port::Perte(1, "tcp://robot.local:2000", fermee, reprise).Message(),
+                 "La liaison avec tcp://robot.local:2000 (port Com 1) est perdue : robot.local:2000 a "
+                 "fermé la connexion. Orvanne s'y reconnecte de lui-même : la réception reprendra dès son "
+                 "retour, sans effacer la zone de réception.");
+    QCOMPARE(Echec_Port::Ouverture(2, Echec(Cause::Connexion_Refusee, {"192.168.4.1:23"})).Message(),
+             "Le port Com 2 n'a pas été ouvert : 192.168.4.1:23 refuse la connexion (aucun programme n'y "
+             "écoute ?). Orvanne réessaie de lui-même, toutes les 5 s au plus : la réception commencera dès "
+             "que la source répondra.");
+    Echec illisible;
+    QVERIFY(!Adresse_Reseau::Lire("tcp://x:0", &illisible));
+    const QString refus = Echec_Port::Ouverture(1, illisible).Message();
+    QVERIFY2(
+        refus.startsWith("Le port Com 1 n'a pas été ouvert : « tcp://x:0 » n'est pas une source réseau"),
+        qPrintable(refus));
+    QVERIFY2(!refus.contains("réessaie"), qPrintable(refus));
 }
 
 QTEST_GUILESS_MAIN(Tst_Echec_Port)

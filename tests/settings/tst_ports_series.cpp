@@ -95,6 +95,13 @@ void Tst_Ports_Series::choix_du_peripherique_data()
                                    << "ttyUSB0" << Cause::Chemin_Port_Invalide;
     QTest::newRow("empty value") << 2 << ""
                                  << "" << Cause::Chemin_Port_Invalide;
+    QTest::newRow("a robot on the network, over TCP") << 2 << " tcp://robot.local:2000 "
+                                                      << "tcp://robot.local:2000" << Cause::Aucune;
+    QTest::newRow("a robot on the network, over UDP") << 3 << "udp://:4210"
+                                                      << "udp://:4210" << Cause::Aucune;
+    QTest::newRow("a network source badly written")
+        << 2 << "tcp://robot.local:0"
+        << "tcp://robot.local:0" << Cause::Source_Reseau_Illisible;
     QTest::newRow("port 0") << 0 << QString() << "" << Cause::Port_Inexistant;
     QTest::newRow("port 5") << 5 << QString() << "" << Cause::Port_Inexistant;
     QTest::newRow("port -1") << -1 << QString() << "" << Cause::Port_Inexistant;
@@ -136,6 +143,11 @@ void Tst_Ports_Series::associer_data()
     QTest::newRow("nothing typed") << 4 << "" << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
     QTest::newRow("blanks only") << 4 << "   " << Cause::Chemin_Saisi_Invalide << "/dev/ttyS3";
     QTest::newRow("port 5") << 5 << "/dev/ttyUSB0" << Cause::Port_Inexistant << "";
+    QTest::newRow("a network source") << 1 << "tcp://[::1]:2000" << Cause::Aucune << "tcp://[::1]:2000";
+    QTest::newRow("a network source with a blank refused")
+        << 1 << "tcp://robot local:2000" << Cause::Source_Reseau_Illisible << "/dev/ttyS0";
+    QTest::newRow("a network source without a port refused")
+        << 4 << "udp://" << Cause::Source_Reseau_Illisible << "/dev/ttyS3";
 }
 
 void Tst_Ports_Series::associer()
@@ -238,6 +250,14 @@ void Tst_Ports_Series::peripherique_impose_pour_la_session()
     }
     QCOMPARE(Ports_Series::Choisir(5).echec.cause, Cause::Port_Inexistant);
     QCOMPARE(Ports_Series::Peripherique(2).chemin, QStringLiteral("/dev/ttyUSB3"));
+    // A network source for the run, as --peripherique tcp://… gives it; a badly written
+    // one is refused with its own reason.
+    Ports_Series::Imposer_Pour_La_Session("tcp://127.0.0.1:2000");
+    QCOMPARE(Ports_Series::Choisir(3).chemin, QStringLiteral("tcp://127.0.0.1:2000"));
+    QCOMPARE(Ports_Series::Choisir(3).echec, Echec());
+    Ports_Series::Imposer_Pour_La_Session("tcp://127.0.0.1:70000");
+    QCOMPARE(Ports_Series::Choisir(3).echec.cause, Cause::Source_Reseau_Illisible);
+    Ports_Series::Imposer_Pour_La_Session("/tmp/robot");
     QVERIFY(!Ports_Series::Peripherique(1).configure);
 
     QCOMPARE(Ports_Series::Associer(1, "/dev/ttyACM0"), Echec());

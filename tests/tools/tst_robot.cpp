@@ -218,6 +218,14 @@ private Q_SLOTS:
             << QStringList{"--peripherique", "/dev/nexiste-pas"} << 1 << "ce chemin n'existe pas";
         QTest::newRow("serial port that is not one")
             << QStringList{"--peripherique", "/dev/null"} << 1 << "n'est pas un port série";
+        QTest::newRow("TCP port above 65535")
+            << QStringList{"--tcp", "70000"} << 2 << "--tcp attend un nombre";
+        QTest::newRow("two outputs at once")
+            << QStringList{"--tcp", "0", "--udp", "127.0.0.1:4210"} << 2 << "une seule sortie à la fois";
+        QTest::newRow("a link with TCP") << QStringList{"--tcp", "0", "--lien", "/tmp/robot"} << 2
+                                         << "--lien ne sert qu'avec le pseudo-terminal";
+        QTest::newRow("UDP without a port")
+            << QStringList{"--udp", "127.0.0.1"} << 1 << "--udp attend HÔTE:PORT";
     }
     void refus()
     {

@@ -10,6 +10,7 @@
 #include "Variable.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
+#include <QMessageBox>
 #include <QString>
 #include <QtTest>
 
@@ -32,6 +33,18 @@ inline bool Ouvrir_Recepteur(const QString &peripherique, std::unique_ptr<frm_An
         return false;
     }
     return true;
+}
+
+// The receiver's messages about its line (Message_Liaison) on screen now.
+inline QList<QMessageBox *> Boites_Liaison_Visibles(const QWidget &recepteur)
+{
+    QList<QMessageBox *> visibles;
+    const auto boites = recepteur.findChildren<QMessageBox *>(QStringLiteral("Message_Liaison"));
+    for (QMessageBox *b : boites) {
+        if (b->isVisible())
+            visibles << b;
+    }
+    return visibles;
 }
 
 // The same on a fresh pseudo-terminal, `robot`, that plays the robot's end.

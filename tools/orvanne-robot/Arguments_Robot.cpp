@@ -120,6 +120,8 @@ private:
         static const QStringList options = {
             QStringLiteral("--peripherique"),
             QStringLiteral("--lien"),
+            QStringLiteral("--tcp"),
+            QStringLiteral("--udp"),
             QStringLiteral("--vitesse"),
             QStringLiteral("--sequence"),
             QStringLiteral("--fichier"),
@@ -171,6 +173,11 @@ private:
             o.peripherique = v;
         } else if (option == QLatin1String("--lien")) {
             o.lien = v;
+        } else if (option == QLatin1String("--tcp")) {
+            if (const auto port = Entier_Option(option, v, 0, 65535))
+                o.tcp = int(*port);
+        } else if (option == QLatin1String("--udp")) {
+            o.udp = v;
         } else if (option == QLatin1String("--vitesse")) {
             bool ok = false;
             const int vitesse = v.toInt(&ok);
@@ -310,7 +317,14 @@ private:
     {
         const Options &o = m_analyse.options;
         QString &erreur = m_analyse.erreur;
-        if (!o.peripherique.isEmpty() && !o.lien.isEmpty())
+        const int sorties = int(!o.peripherique.isEmpty()) + int(o.tcp >= 0) + int(!o.udp.isEmpty());
+        if (sorties > 1)
+            erreur = QStringLiteral("une seule sortie à la fois : --peripherique, --tcp ou --udp");
+        else if ((o.tcp >= 0 || !o.udp.isEmpty()) && !o.lien.isEmpty())
+            erreur = QStringLiteral("--lien ne sert qu'avec le pseudo-terminal, pas avec --tcp ni --udp");
+        else if (!o.udp.isEmpty() && !o.attendre_lecteur)
+            erreur = QStringLiteral("--sans-attente ne sert pas avec --udp, qui n'attend personne");
+        else if (!o.peripherique.isEmpty() && !o.lien.isEmpty())
             erreur = QStringLiteral("--lien ne sert qu'avec le pseudo-terminal, "
                                     "pas avec --peripherique");
         else if (!o.peripherique.isEmpty() && !o.attendre_lecteur)

@@ -100,16 +100,20 @@ QList<int> Vitesses_Possibles()
     return vitesses;
 }
 
-Ligne::Ligne(int descripteur, QString chemin, bool pseudo_terminal)
+Ligne::Ligne(int descripteur, QString chemin, bool pseudo_terminal, Reseau reseau)
     : m_descripteur(descripteur)
     , m_chemin(std::move(chemin))
     , m_pseudo_terminal(pseudo_terminal)
+    , m_reseau(reseau)
 {
 }
 
 Ligne::~Ligne()
 {
-    ::close(m_descripteur);
+    if (m_descripteur >= 0)
+        ::close(m_descripteur);
+    if (m_ecoute >= 0)
+        ::close(m_ecoute);
 }
 
 std::unique_ptr<Ligne> Ligne::Creer_Pseudo_Terminal(int vitesse, QString &erreur)
@@ -176,8 +180,10 @@ std::unique_ptr<Ligne> Ligne::Ouvrir_Peripherique(const QString &chemin, int vit
     return std::unique_ptr<Ligne>(new Ligne(descripteur, chemin, false));
 }
 
-bool Ligne::Lecteur_Present() const
+bool Ligne::Lecteur_Present()
 {
+    if (m_reseau == Reseau::Tcp)
+        return Client_Present();
     if (!m_pseudo_terminal)
         return true;
     pollfd attente{m_descripteur, POLLIN, 0};
@@ -193,8 +199,7 @@ Ligne::Envoi Ligne::Envoyer(QByteArrayView octets, int arret, Horloge::time_poin
     qsizetype envoyes = 0;
     auto progres = Horloge::now();
     while (envoyes < octets.size()) {
-        const ssize_t n =
-            ::write(m_descripteur, octets.data() + envoyes, std::size_t(octets.size() - envoyes));
+        const ssize_t n = Ecrire(octets.sliced(envoyes));
         if (n > 0) {
             envoyes += n;
             progres = Horloge::now();
@@ -218,6 +223,13 @@ Ligne::Envoi Ligne::Envoyer(QByteArrayView octets, int arret, Horloge::time_poin
         }
         if (m_pseudo_terminal && numero == EIO)
             return Envoi::Sans_Lecteur; // the reader closed it during the burst
+        if (m_reseau == Reseau::Tcp && (numero == EIO || numero == EPIPE || numero == ECONNRESET)) {
+            Fermer_Client(); // the receiver went during the burst
+            return Envoi::Sans_Lecteur;
+        }
+        // A datagram nobody listens for comes back as refused: lost, as on a wire.
+        if (m_reseau == Reseau::Udp && numero == ECONNREFUSED)
+            return Envoi::Sans_Lecteur;
         m_erreur =
             QStringLiteral("écriture impossible sur %1 : %2").arg(Guillemets(m_chemin), Raison(numero));
         return Envoi::Echec;
@@ -258,21 +270,27 @@ Ligne::Attente Ligne::Attendre_Place(int arret, Horloge::time_point fin, Horloge
 int Ligne::Octets_En_Sortie() const
 {
     int octets = -1;
-    if (m_pseudo_terminal || ioctl(m_descripteur, TIOCOUTQ, &octets) != 0)
+    if (!Est_Peripherique() || ioctl(m_descripteur, TIOCOUTQ, &octets) != 0)
         return -1;
     return octets;
 }
 
 void Ligne::Vider_Entree()
 {
+    if (m_descripteur < 0)
+        return;
     char poubelle[512];
-    while (::read(m_descripteur, poubelle, sizeof poubelle) > 0) {
+    ssize_t n;
+    while ((n = ::read(m_descripteur, poubelle, sizeof poubelle)) > 0) {
     }
+    // A receiver that closed its end reads as the end of the stream.
+    if (n == 0 && m_reseau == Reseau::Tcp)
+        Fermer_Client();
 }
 
 void Ligne::Attendre_Emission()
 {
-    if (!m_pseudo_terminal)
+    if (Est_Peripherique())
         tcdrain(m_descripteur);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The simulator's end of the serial line: a pseudo-terminal it creates (the
 // receiver opens the other end, /dev/pts/N) or a real serial device it is given.
-// Both are raw, 8N1. A pseudo-terminal nobody has open loses what is sent, as a
-// real wire would, instead of piling it up for a later reader. A burst larger than
-// the line holds goes out as the reader drains it; a reader that takes nothing for
+// Both are raw, 8N1. Or the robot's end of a network source: a TCP server on
+// 127.0.0.1 that serves one receiver at a time, or UDP datagrams sent to an address. A pseudo-terminal
+// nobody has open loses what is sent, as a real wire would, instead of piling it up for a later reader. A
+// burst larger than the line holds goes out as the reader drains it; a reader that takes nothing for
 // Attente_Sans_Progres is taken to have stopped reading.
 
 #include <QByteArrayView>
@@ -35,17 +36,31 @@ public:
     // A serial device (e.g. /dev/ttyUSB0), set raw at `vitesse`, 8N1, no flow control.
     static std::unique_ptr<Ligne> Ouvrir_Peripherique(const QString &chemin, int vitesse, QString &erreur);
 
+    // A TCP server on 127.0.0.1:`port` (0: a port the system picks). Chemin() is the
+    // receiver's mapping, tcp://127.0.0.1:N. The first receiver to connect is served;
+    // once it goes, the next one is. What a receiver sends is read and thrown away.
+    static std::unique_ptr<Ligne> Servir_Tcp(int port, QString &erreur);
+
+    // Datagrams to `hote_port` ("127.0.0.1:4210", "[::1]:4210", "robot.local:4210"),
+    // one a burst (cut where a burst is larger than a datagram holds). Chemin() is
+    // udp://HÔTE:PORT. No one can be seen listening: a datagram nobody takes is lost.
+    static std::unique_ptr<Ligne> Envoyer_Udp(const QString &hote_port, QString &erreur);
+
     ~Ligne();
     Ligne(const Ligne &) = delete;
     Ligne &operator=(const Ligne &) = delete;
 
     QString Chemin() const { return m_chemin; }
     bool Est_Pseudo_Terminal() const { return m_pseudo_terminal; }
+    bool Est_Tcp() const { return m_reseau == Reseau::Tcp; }
+    // A serial device, whose bytes take their time to leave at the line's speed.
+    bool Est_Peripherique() const { return !m_pseudo_terminal && m_reseau == Reseau::Aucun; }
 
     // Whether a program has the device open. Only a pseudo-terminal can tell
-    // (its master sees a hang-up while no one holds the other end); a serial
-    // device always answers true.
-    bool Lecteur_Present() const;
+    // (its master sees a hang-up while no one holds the other end), and a TCP
+    // server (a receiver is connected: one waiting is taken in now); a serial
+    // device and UDP always answer true.
+    bool Lecteur_Present();
 
     enum class Envoi {
         Envoye,
@@ -70,7 +85,12 @@ public:
     QString Message_Erreur() const { return m_erreur; }
 
 private:
-    Ligne(int descripteur, QString chemin, bool pseudo_terminal);
+    enum class Reseau { Aucun, Tcp, Udp };
+    Ligne(int descripteur, QString chemin, bool pseudo_terminal, Reseau reseau = Reseau::Aucun);
+    // TCP: the connected receiver gone, the next one may come.
+    void Fermer_Client();
+    bool Client_Present();
+    qsizetype Ecrire(QByteArrayView octets);
 
     enum class Attente { Place, Arret, Fin, Sans_Progres, Raccroche, Erreur };
     // Waits for room on the line, until `fin` or until Attente_Sans_Progres has passed
@@ -81,9 +101,11 @@ private:
                            std::chrono::steady_clock::time_point &progres) const;
     int Octets_En_Sortie() const; // a serial device's output queue; -1 for a pseudo-terminal
 
-    int m_descripteur;
+    int m_descripteur; // TCP: the receiver connected, or -1
     QString m_chemin;
     bool m_pseudo_terminal;
+    Reseau m_reseau;
+    int m_ecoute = -1;     // TCP: the listening socket
     bool m_sature = false; // the last burst found the line full and not draining
     QString m_erreur;
 };

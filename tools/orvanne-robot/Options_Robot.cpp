@@ -41,6 +41,12 @@ QString Texte_Utilisation()
         "  --peripherique CHEMIN    écrit sur ce port série (ex. /dev/ttyUSB0) au lieu\n"
         "                           de créer un pseudo-terminal, en mode brut 8N1\n"
         "  --vitesse BAUDS          vitesse de la ligne (par défaut 4800)\n"
+        "  --tcp PORT               sert les trames en TCP sur 127.0.0.1:PORT (0 : un\n"
+        "                           port libre) au premier récepteur connecté, puis au\n"
+        "                           suivant quand il part ; la ligne « Périphérique :\n"
+        "                           tcp://127.0.0.1:N » donne ce qu'associer au port\n"
+        "  --udp HÔTE:PORT          envoie chaque salve en datagramme UDP vers\n"
+        "                           HÔTE:PORT (récepteur : udp://:PORT)\n"
         "\n"
         "Ce qui est envoyé (un seul choix, --balayage par défaut) :\n"
         "  --balayage               les barres 0 à 6 l'une après l'autre, chacune\n"
@@ -106,7 +112,9 @@ QString Texte_Utilisation()
         "  orvanne-robot --sequence \"FF 00 03 40 FF 00 05 C8\" --en-boucle\n"
         "  orvanne-robot --anomalie coupee,index7 --anomalie-une-sur 2\n"
         "  orvanne-robot --rejouer essai-journal.txt --lien /tmp/robot\n"
-        "  orvanne-robot --peripherique /dev/ttyUSB0 --vitesse 2400\n");
+        "  orvanne-robot --peripherique /dev/ttyUSB0 --vitesse 2400\n"
+        "  orvanne-robot --tcp 2000 --aleatoire\n"
+        "  orvanne-robot --udp 127.0.0.1:4210\n");
 }
 
 QString Texte_Version()

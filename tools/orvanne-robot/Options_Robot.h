@@ -30,6 +30,8 @@ enum class Anomalie {
 struct Options
 {
     QString peripherique;         // empty: create a pseudo-terminal
+    int tcp = -1;                 // --tcp PORT, on 127.0.0.1 (0: a free port); -1: none
+    QString udp;                  // --udp HÔTE:PORT, where datagrams go; empty: none
     int vitesse = 4800;           // bits per second, 8N1
     QString lien;                 // symbolic link to the pseudo-terminal, or empty
     bool attendre_lecteur = true; // pseudo-terminal: send nothing until it is opened

@@ -154,9 +154,14 @@ std::optional<Bout_De_Ligne> Ouvrir_Ligne(const Options &options)
 {
     QString erreur;
     Bout_De_Ligne bout;
-    bout.ligne = options.peripherique.isEmpty()
-                     ? Ligne::Creer_Pseudo_Terminal(options.vitesse, erreur)
-                     : Ligne::Ouvrir_Peripherique(options.peripherique, options.vitesse, erreur);
+    if (options.tcp >= 0)
+        bout.ligne = Ligne::Servir_Tcp(options.tcp, erreur);
+    else if (!options.udp.isEmpty())
+        bout.ligne = Ligne::Envoyer_Udp(options.udp, erreur);
+    else if (options.peripherique.isEmpty())
+        bout.ligne = Ligne::Creer_Pseudo_Terminal(options.vitesse, erreur);
+    else
+        bout.ligne = Ligne::Ouvrir_Peripherique(options.peripherique, options.vitesse, erreur);
     if (!bout.ligne) {
         Dire_Erreur(erreur);
         return std::nullopt;
@@ -193,7 +198,7 @@ public:
     // The exit status: 0, or 1 when the line failed.
     int Jouer(Generateur &generateur)
     {
-        if (m_options.attendre_lecteur && m_ligne.Est_Pseudo_Terminal())
+        if (m_options.attendre_lecteur && (m_ligne.Est_Pseudo_Terminal() || m_ligne.Est_Tcp()))
             Attendre_Lecteur();
         while (!m_arrete) {
             // Made before its time comes: a replay reads the journal's lines meanwhile,
@@ -229,7 +234,10 @@ private:
     void Attendre_Lecteur()
     {
         if (!m_ligne.Lecteur_Present())
-            Dire(QStringLiteral("En attente qu'un programme ouvre %1 (Ctrl-C pour arrêter)…")
+            Dire((m_ligne.Est_Tcp()
+                      ? QStringLiteral("En attente qu'un récepteur se connecte à %1 (Ctrl-C pour "
+                                       "arrêter)…")
+                      : QStringLiteral("En attente qu'un programme ouvre %1 (Ctrl-C pour arrêter)…"))
                      .arg(m_ligne.Chemin()));
         while (!m_arrete && !m_ligne.Lecteur_Present() && Horloge::now() < m_fin)
             m_arrete = !m_signaux.Attendre(std::min(Horloge::now() + milliseconds(20), m_fin));
@@ -245,6 +253,10 @@ private:
             Dire(present ? QStringLiteral("Le périphérique est ouvert : envoi des trames.")
                          : QStringLiteral("Le périphérique n'est plus ouvert : les trames se "
                                           "perdent jusqu'à sa réouverture."));
+        if (present != m_lecteur && m_ligne.Est_Tcp())
+            Dire(present ? QStringLiteral("Un récepteur est connecté : envoi des trames.")
+                         : QStringLiteral("Le récepteur s'est déconnecté : les trames se perdent "
+                                          "jusqu'à la prochaine connexion."));
         m_lecteur = present;
     }
 
@@ -281,7 +293,7 @@ private:
         // at the receiver, which lag the sending by the same time each: it runs from
         // the start of the sending.
         const auto emission =
-            m_ligne.Est_Pseudo_Terminal()
+            !m_ligne.Est_Peripherique()
                 ? milliseconds(0)
                 : milliseconds((salve.octets.size() * 10'000 + m_options.vitesse - 1) / m_options.vitesse);
         m_prochaine = salve.silence_ms ? envoi + milliseconds(*salve.silence_ms)

@@ -1,7 +1,9 @@
 #include "Menu_Peripheriques.h"
 
+#include "Adresse_Reseau.h"
 #include "Choix_Peripherique.h"
 #include "Controle_Peripherique.h"
+#include "Dialogue_Source_Reseau.h"
 #include "Echec.h"
 #include "Liste_Peripheriques.h"
 #include "Peripheriques_Recents.h"
@@ -118,9 +120,12 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
     actuelle_listee = Ajouter_Retenus(menu, port, actuel, listes) || actuelle_listee;
     if (!actuelle_listee) {
         // The port's device is not among those listed: the menu still says which it is.
-        const bool present = Controle_Peripherique::Est_Present(actuelle.chemin);
-        QAction *action = menu->addAction(
-            present ? actuelle.chemin : QStringLiteral("%1 (absent en ce moment)").arg(actuelle.chemin));
+        const bool reseau = Adresse_Reseau::Est_Reseau(actuelle.chemin);
+        const bool present = !reseau && Controle_Peripherique::Est_Present(actuelle.chemin);
+        QAction *action =
+            menu->addAction(reseau    ? QStringLiteral("%1 (source réseau)").arg(actuelle.chemin)
+                            : present ? actuelle.chemin
+                                      : QStringLiteral("%1 (absent en ce moment)").arg(actuelle.chemin));
         action->setCheckable(true);
         action->setChecked(true);
         action->setEnabled(false);
@@ -139,6 +144,13 @@ QMenu *Menu_Peripheriques::Ouvrir(int port, const QPoint &ou)
             [this, port] { Conclure(port, Ports_Series::Retirer(port)); });
     QAction *saisie = menu->addAction(QStringLiteral("Saisir le chemin…"));
     connect(saisie, &QAction::triggered, this, [this, port] { Saisir_Chemin(port); });
+    // A robot on the network: not a device, so not remembered among the devices chosen.
+    QAction *reseau = menu->addAction(QStringLiteral("Source réseau…"));
+    connect(reseau, &QAction::triggered, this, [this, port, actuel] {
+        Dialogue_Source_Reseau::Demander(m_fenetre, port, actuel, [this, port](const QString &texte) {
+            Conclure(port, Ports_Series::Associer(port, texte));
+        });
+    });
 
     menu->popup(ou);
     return menu;

@@ -3,7 +3,8 @@
 // menu key, Shift+F10): which device the port reaches. It lists the serial devices
 // present with what the system knows of them, the last devices chosen (those present
 // first), the serial links in the folders links were picked from before, a device
-// picked in a file chooser or typed, and the port's built-in device. A choice is
+// picked in a file chooser or typed, the port's built-in device, and a robot on the
+// network (a TCP or UDP source, in a dialog of its own). A choice is
 // written to the store at once, remembered for the next menus, and its port button is
 // selected; the line settings themselves still reach the port only when reception is
 // entered again.

@@ -1,5 +1,6 @@
 #include "Textes_Port.h"
 
+#include "Adresse_Reseau.h"
 #include "Controle_Peripherique.h"
 #include "Liste_Peripheriques.h"
 #include "Ports_Series.h"
@@ -14,8 +15,17 @@ QString Etat(bool present)
     return present ? QStringLiteral("présent") : QStringLiteral("absent en ce moment");
 }
 
+// A robot on the network is not a device: it is neither present nor absent.
+bool Present(const Ports_Series::Correspondance &c)
+{
+    return c.valide && !Adresse_Reseau::Est_Reseau(c.chemin) && Controle_Peripherique::Est_Present(c.chemin);
+}
+
 QString Description(const Ports_Series::Correspondance &c, bool present)
 {
+    if (c.valide && Adresse_Reseau::Est_Reseau(c.chemin))
+        return QStringLiteral("Port série %1, relié à la source réseau %2")
+            .arg(QString::number(c.port), c.chemin);
     if (!c.valide)
         return QStringLiteral("Port série %1 : « %2 » ne désigne pas un périphérique utilisable")
             .arg(QString::number(c.port), c.chemin);
@@ -28,16 +38,19 @@ QString Description(const Ports_Series::Correspondance &c, bool present)
 QString Textes_Port::Description(int port)
 {
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
-    return ::Description(c, c.valide && Controle_Peripherique::Est_Present(c.chemin));
+    return ::Description(c, Present(c));
 }
 
 Textes_Port::Textes Textes_Port::Decrire(int port, const QString &fichier)
 {
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(port);
-    const bool present = c.valide && Controle_Peripherique::Est_Present(c.chemin);
+    const bool present = Present(c);
     const QString numero = QString::number(port);
     Textes t{{}, ::Description(c, present)};
-    if (!c.valide) {
+    if (c.valide && Adresse_Reseau::Est_Reseau(c.chemin)) {
+        t.bulle = QStringLiteral("Com %1 : source réseau %2 ; les réglages de ligne ne s'y appliquent pas.")
+                      .arg(numero, c.chemin);
+    } else if (!c.valide) {
         t.bulle = QStringLiteral("Com %1 : « %2 » ne désigne pas un périphérique utilisable.")
                       .arg(numero, c.chemin);
     } else {

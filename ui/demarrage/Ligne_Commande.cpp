@@ -1,5 +1,6 @@
 #include "Ligne_Commande.h"
 
+#include "Adresse_Reseau.h"
 #include "Choix_Decodage.h"
 #include "Variable.h"
 
@@ -138,6 +139,13 @@ Echec Lire_Valeurs(const QCommandLineParser &parseur, Options &options)
             return Echec(Cause::Valeur_Manquante,
                          {QStringLiteral("--") + nom, QStringLiteral("une valeur (%1)").arg(valeur)});
     }
+    // A robot on the network is refused here, before any window, when it is badly written.
+    if (const QString peripherique = parseur.value(QStringLiteral("peripherique"));
+        parseur.isSet(QStringLiteral("peripherique")) && Adresse_Reseau::Est_Reseau(peripherique)) {
+        Echec refus;
+        if (!Adresse_Reseau::Lire(peripherique, &refus))
+            return refus;
+    }
     if (parseur.isSet(QStringLiteral("vitesse"))) {
         Echec refus;
         const auto vitesse = Variable::Lire_Vitesse_Autre(parseur.value(QStringLiteral("vitesse")), &refus);
@@ -203,10 +211,14 @@ Options Analyser(const QStringList &arguments)
     else if (parseur.isSet(QStringLiteral("version")))
         options.action = Action::Version;
     options.journal = parseur.value(QStringLiteral("journal"));
-    // A path on the command line is read from the folder the command was typed in.
-    if (parseur.isSet(QStringLiteral("peripherique")))
-        options.peripherique =
-            QFileInfo(parseur.value(QStringLiteral("peripherique")).trimmed()).absoluteFilePath();
+    // A path on the command line is read from the folder the command was typed in; a
+    // network source is kept as written.
+    if (parseur.isSet(QStringLiteral("peripherique"))) {
+        const QString peripherique = parseur.value(QStringLiteral("peripherique")).trimmed();
+        options.peripherique = Adresse_Reseau::Est_Reseau(peripherique)
+                                   ? peripherique
+                                   : QFileInfo(peripherique).absoluteFilePath();
+    }
     options.plateforme_donnee = parseur.isSet(QStringLiteral("platform"));
     return options;
 }
@@ -249,21 +261,26 @@ QString Texte_Aide()
         ligne += forme;
     }
     texte += ligne + u'\n';
-    texte += QStringLiteral("\n"
-                            "Sans affichage graphique, lancez-le avec QT_QPA_PLATFORM=offscreen (essais).\n"
-                            "Pour relier un port Com 1 à 4 à un autre périphérique, faites un clic droit\n"
-                            "sur son bouton dans l'écran de paramètrage et choisissez-le ; ou ajoutez-le\n"
-                            "à la section [Ports] de ~/.config/Orvanne/Orvanne.conf, par exemple\n"
-                            "Com1=/dev/ttyUSB0.\n"
-                            "\n"
-                            "--decodage continu : chaque trame FF 00 numéro valeur du flux agit, dans\n"
-                            "l'ordre, où qu'elle soit dans son bloc de lecture. --decodage blocs : la\n"
-                            "règle d'origine, une trame n'agit que seule dans son bloc. Le choix vaut pour\n"
-                            "cette séance et n'est pas enregistré ; sans l'option, c'est celui du menu de\n"
-                            "la zone de réception (par blocs au premier lancement).\n"
-                            "\n"
-                            "État de sortie : 0 à la fin normale, 1 sans affichage graphique,\n"
-                            "2 pour une ligne de commande invalide.\n");
+    texte +=
+        QStringLiteral("\n"
+                       "Sans affichage graphique, lancez-le avec QT_QPA_PLATFORM=offscreen (essais).\n"
+                       "Pour relier un port Com 1 à 4 à un autre périphérique, faites un clic droit\n"
+                       "sur son bouton dans l'écran de paramètrage et choisissez-le ; ou ajoutez-le\n"
+                       "à la section [Ports] de ~/.config/Orvanne/Orvanne.conf, par exemple\n"
+                       "Com1=/dev/ttyUSB0.\n"
+                       "\n"
+                       "Un robot sur le réseau se donne comme un périphérique : tcp://HÔTE:PORT\n"
+                       "(Orvanne s'y connecte et n'envoie rien), udp://:PORT (Orvanne écoute ce port),\n"
+                       "par exemple --peripherique tcp://robot.local:2000 ou Com1=udp://:4210.\n"
+                       "\n"
+                       "--decodage continu : chaque trame FF 00 numéro valeur du flux agit, dans\n"
+                       "l'ordre, où qu'elle soit dans son bloc de lecture. --decodage blocs : la\n"
+                       "règle d'origine, une trame n'agit que seule dans son bloc. Le choix vaut pour\n"
+                       "cette séance et n'est pas enregistré ; sans l'option, c'est celui du menu de\n"
+                       "la zone de réception (par blocs au premier lancement).\n"
+                       "\n"
+                       "État de sortie : 0 à la fin normale, 1 sans affichage graphique,\n"
+                       "2 pour une ligne de commande invalide.\n");
     return texte;
 }
 

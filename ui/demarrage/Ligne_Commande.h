@@ -25,7 +25,8 @@ struct Options
 {
     Action action = Action::Lancer;
     QString journal;                // --journal FICHIER; empty when not asked for
-    QString peripherique;           // --peripherique CHEMIN, made absolute; empty when not given
+    QString peripherique;           // --peripherique CHEMIN, made absolute (a network source as
+                                    // written); empty when not given
     qint32 vitesse = 0;             // --vitesse N, bit/s, for this run only; 0 when not asked for
     bool plateforme_donnee = false; // Qt's -platform is on the line
     Echec erreur;                   // why, for Action::Erreur
@@ -41,8 +42,8 @@ QStringList Arguments(int argc, const char *const *argv);
 
 // Reads the arguments, the program's name first. An unknown option, an option
 // without its value, a value given to an option that takes none, a speed that is
-// not a whole number of bit/s within the bounds, or a word that is no option is an
-// error.
+// not a whole number of bit/s within the bounds, a network source badly written, or a
+// word that is no option is an error.
 Options Analyser(const QStringList &arguments);
 
 // The usage text printed by --help (French, ends with a line end).

@@ -240,6 +240,7 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
     const qint16 port = m_session->Port();
     switch (issue) {
     case Session_Reception::Issue::Ouverte:
+    case Session_Reception::Issue::En_Connexion: // a network source: said if it fails
         m_message.clear();
         if (m_boite_message)
             m_boite_message->close();

@@ -134,10 +134,11 @@ void Tst_Menu_Peripheriques::ouvrir_le_menu()
     QMenu *menu = Menu(port);
     QVERIFY(menu);
 
-    // Every device present, then a device to pick, the built-in device and a typed path.
+    // Every device present, then a device to pick, the built-in device, a typed path and
+    // a robot on the network.
     const QList<QAction *> actions = menu->actions();
     const qsizetype presents = Liste_Peripheriques::Presents().size();
-    QCOMPARE(actions.size(), presents + 4);
+    QCOMPARE(actions.size(), presents + 5);
     QVERIFY(Action(menu, Texte_Du_Robot()));
     QVERIFY(actions[presents]->isSeparator());
     QCOMPARE(actions[presents + 1]->text(), QStringLiteral("Autre périphérique…"));
@@ -145,6 +146,7 @@ void Tst_Menu_Peripheriques::ouvrir_le_menu()
              QStringLiteral("Périphérique par défaut (/dev/ttyS%1)").arg(port - 1));
     QVERIFY(actions[presents + 2]->isChecked());
     QCOMPARE(actions[presents + 3]->text(), QStringLiteral("Saisir le chemin…"));
+    QCOMPARE(actions[presents + 4]->text(), QStringLiteral("Source réseau…"));
     QVERIFY(!Action(menu, Texte_Du_Robot())->isChecked());
     // Opening the menu chooses nothing.
     QVERIFY(!option->isChecked());

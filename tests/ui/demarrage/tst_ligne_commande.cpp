@@ -7,6 +7,7 @@
 #include "Echec_Lisible.h"
 #include "Ligne_Commande.h"
 #include "Pty.h"
+#include "Robot_Reseau.h"
 #include "Stockage_Temporaire.h"
 
 #include <QtTest>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void lancement_normal_ouvre_le_port();
     void journal_impossible();
     void peripherique_pour_cette_fois();
+    void source_reseau_pour_cette_fois();
     void vitesse_pour_cette_fois_sans_l_enregistrer();
     void version_du_simulateur();
 
@@ -269,6 +271,14 @@ void Tst_Ligne_Commande::peripherique_data()
         << QStringList{"--peripherique=/tmp/robot"} << "/tmp/robot" << Echec();
     QTest::newRow("a relative path is read from the current folder")
         << QStringList{"--peripherique", "robot"} << QDir::current().absoluteFilePath("robot") << Echec();
+    QTest::newRow("a robot on the network, kept as written")
+        << QStringList{"--peripherique", " tcp://robot.local:2000"} << "tcp://robot.local:2000" << Echec();
+    QTest::newRow("a UDP source") << QStringList{"--peripherique=udp://:4210"} << "udp://:4210" << Echec();
+    QTest::newRow("a network source badly written")
+        << QStringList{"--peripherique", "tcp://x:70000"} << ""
+        << Echec(Cause::Source_Reseau_Illisible,
+                 {"tcp://x:70000", "le port « 70000 » n'est pas un nombre de 1 à 65535",
+                  "tcp://robot.local:2000", "udp://:4210"});
     QTest::newRow("device without its path")
         << QStringList{"--peripherique"} << ""
         << Echec(Cause::Valeur_Manquante, {"--peripherique", "une valeur (CHEMIN)"});
@@ -463,6 +473,31 @@ void Tst_Ligne_Commande::peripherique_pour_cette_fois()
     QCOMPARE(processus.exitCode(), 0);
 
     QVERIFY(m_robot->Vitesse_Esclave() != 4800);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(fichier.readAll(), avant);
+}
+
+// --peripherique tcp://…: the run connects to the robot on the network, sends it
+// nothing, and leaves the store as it was.
+void Tst_Ligne_Commande::source_reseau_pour_cette_fois()
+{
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    QFile fichier(QDir(m_stockage->Dossier()).filePath(QStringLiteral("Orvanne/Orvanne.conf")));
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    const QByteArray avant = fichier.readAll();
+    fichier.close();
+
+    QProcess processus;
+    processus.setProcessEnvironment(Environnement({}, {"QT_QPA_PLATFORM=offscreen"}));
+    processus.start(QStringLiteral(ORVANNE_PROGRAMME), {QStringLiteral("--peripherique"), robot.Adresse()});
+    QVERIFY(processus.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), 20000);
+    QVERIFY(robot.Envoyer(QByteArray::fromHex("FF000340")));
+    processus.terminate();
+    QVERIFY(processus.waitForFinished(20000));
+    QCOMPARE(processus.exitCode(), 0);
+    QCOMPARE(robot.Octets_Recus(), qint64(0));
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     QCOMPARE(fichier.readAll(), avant);
 }

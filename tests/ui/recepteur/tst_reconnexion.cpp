@@ -12,6 +12,7 @@
 #include "Offre_Peripheriques.h"
 #include "Ports_Series.h"
 #include "Pty.h"
+#include "Recepteur_Sur_Pty.h"
 #include "Robot_Lance.h"
 #include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
@@ -82,13 +83,7 @@ void Tst_Reconnexion::cleanup()
 
 QList<QMessageBox *> Tst_Reconnexion::Boites_Visibles() const
 {
-    QList<QMessageBox *> visibles;
-    const auto boites = m_fenetre->findChildren<QMessageBox *>(QStringLiteral("Message_Liaison"));
-    for (QMessageBox *b : boites) {
-        if (b->isVisible())
-            visibles << b;
-    }
-    return visibles;
+    return Boites_Liaison_Visibles(*m_fenetre);
 }
 
 Pty &Tst_Reconnexion::Adaptateur(const QString &nom)

@@ -1,0 +1,82 @@
+#pragma once
+// What a robot's network sources share: the bytes received and not yet read, kept in
+// arrival order, and the trying again. A source is opened on an address and keeps
+// trying to reach it until it is closed: an attempt that fails, or a source that
+// fails once open, is tried again after 0.5 s, then after twice as long each time
+// up to 5 s. Nothing runs between attempts but that one timer, and no timer at all
+// while the source is open. A source only receives: nothing here ever sends a byte.
+
+#include "Adresse_Reseau.h"
+#include "Echec.h"
+#include "Source_Octets.h"
+
+#include <QByteArray>
+
+class QAbstractSocket;
+class QTimer;
+
+class Source_Reseau : public Source_Octets
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Premiere_Reprise_Ms = 500;
+    static constexpr int Derniere_Reprise_Ms = 5000;
+
+    explicit Source_Reseau(QObject *parent = nullptr);
+    ~Source_Reseau() override;
+
+    // Closes what was open, then begins reaching `adresse`, and keeps trying until it
+    // answers or Fermer is called. An attempt that ends at once (a UDP port bound, or
+    // refused) has ended when this returns; the others end later, told by signals.
+    void Ouvrir(const Adresse_Reseau::Adresse &adresse);
+
+    // Closes the source and stops trying; the bytes not yet read go with it. Does
+    // nothing when already closed.
+    void Fermer();
+
+    bool Est_Ouvert() const override { return m_ouvert; }
+    // Opened and not closed since: open, or trying to be.
+    bool Active() const { return m_active; }
+    const Adresse_Reseau::Adresse &Adresse() const { return m_adresse; }
+
+    // Bytes received stay readable after the source fails, until read or Fermer.
+    qint64 Octets_En_Attente() const override { return m_attente.size(); }
+    QByteArray Lire_Tout() override;
+
+    // How long the source waits before its next attempt; 0 when none is due (the
+    // source is open, an attempt is under way, or it is closed).
+    int Reprise_Programmee_Ms() const;
+
+Q_SIGNALS:
+    // The source is open: connected, or listening.
+    void Ouverte();
+    // An attempt failed; another one follows by itself.
+    void Tentative_Echouee(const Echec &echec);
+    // Liaison_Perdue: the source was open and is no more; it is tried again by itself.
+
+protected:
+    // Begins one attempt at Adresse(); it ends in Reussir or Echouer, now or later.
+    virtual void Tenter() = 0;
+    // Drops the socket without a word: nothing more comes of it.
+    virtual void Couper() = 0;
+
+    void Reussir();
+    void Echouer(const Echec &echec);
+    void Perdre(const Echec &echec);
+    void Recevoir(const QByteArray &octets);
+    // Lets `socket` (none: nothing) go without a word from it; deleted later, since
+    // this may run inside one of its own signals.
+    void Lacher(QAbstractSocket *socket);
+
+private:
+    void Programmer_Reprise();
+    void Reprendre();
+
+    Adresse_Reseau::Adresse m_adresse;
+    QTimer *m_reprise;
+    int m_delai_ms = Premiere_Reprise_Ms; // before the next attempt after a failure
+    bool m_active = false;
+    bool m_ouvert = false;
+    QByteArray m_attente;
+};

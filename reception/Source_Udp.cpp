@@ -1,0 +1,57 @@
+#include "Source_Udp.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <utility>
+
+Source_Udp::Source_Udp(QObject *parent) : Source_Reseau(parent) {}
+
+Source_Udp::~Source_Udp()
+{
+    Fermer();
+}
+
+void Source_Udp::Tenter()
+{
+    Couper();
+    m_socket = new QUdpSocket(this);
+    const QString &hote = Adresse().hote;
+    const QHostAddress adresse = hote.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(hote);
+    bool pret;
+    if (adresse.isMulticast()) {
+        // Several programs may listen to one group; the group is joined on the port.
+        const QHostAddress tout = adresse.protocol() == QAbstractSocket::IPv6Protocol
+                                      ? QHostAddress(QHostAddress::AnyIPv6)
+                                      : QHostAddress(QHostAddress::AnyIPv4);
+        pret = m_socket->bind(tout, Adresse().port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
+               && m_socket->joinMulticastGroup(adresse);
+    } else {
+        pret = m_socket->bind(adresse, Adresse().port);
+    }
+    if (!pret) {
+        Echouer(Echec(Cause::Ecoute_Udp_Impossible, {Adresse().Hote_Port(), m_socket->errorString()}));
+        return;
+    }
+    connect(m_socket, &QUdpSocket::readyRead, this, &Source_Udp::Lire_Datagrammes);
+    Reussir();
+    // Datagrams that came between the binding and this connection.
+    Lire_Datagrammes();
+}
+
+void Source_Udp::Couper()
+{
+    Lacher(std::exchange(m_socket, nullptr));
+}
+
+void Source_Udp::Lire_Datagrammes()
+{
+    if (!m_socket)
+        return;
+    QByteArray octets;
+    while (m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagramme = m_socket->receiveDatagram();
+        octets.append(datagramme.data());
+    }
+    Recevoir(octets);
+}

@@ -1,0 +1,292 @@
+// The network sources on their own, against a robot on 127.0.0.1: what arrives is
+// kept whole and in order, failures are told with their French cause and tried again
+// after growing waits, a lost connection comes back by itself, and nothing is ever
+// sent to the robot.
+#include "Echec_Lisible.h"
+#include "Robot_Reseau.h"
+#include "Source_Tcp.h"
+#include "Source_Udp.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
+namespace {
+
+constexpr int Plafond_Ms = 20000; // generous: the machine is shared
+
+Adresse_Reseau::Adresse Lue(const QString &texte)
+{
+    return Adresse_Reseau::Lire(texte).value_or(Adresse_Reseau::Adresse{});
+}
+
+// Everything the source holds, read as the receive cycle reads it, until `attendus`
+// bytes have come.
+QByteArray Tout_Lire(Source_Octets &source, qsizetype attendus)
+{
+    QByteArray lus;
+    QDeadlineTimer fin(Plafond_Ms);
+    while (lus.size() < attendus && !fin.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        lus += source.Lire_Tout();
+    }
+    return lus;
+}
+
+} // namespace
+
+class Tst_Sources_Reseau : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tcp_recoit_tout_dans_l_ordre_data();
+    void tcp_recoit_tout_dans_l_ordre();
+    void tcp_ne_renvoie_rien_et_attend_sans_minuterie();
+    void tcp_echecs_data();
+    void tcp_echecs();
+    void tcp_reprises_de_plus_en_plus_espacees();
+    void tcp_perte_puis_retour();
+    void tcp_fermee_ne_reessaie_plus();
+    void udp_datagrammes_dans_l_ordre();
+    void udp_port_deja_pris();
+};
+
+void Tst_Sources_Reseau::tcp_recoit_tout_dans_l_ordre_data()
+{
+    QTest::addColumn<QList<QByteArray>>("envois");
+
+    QTest::newRow("one frame") << QList<QByteArray>{QByteArray::fromHex("FF000340")};
+    QTest::newRow("a frame split across two sends")
+        << QList<QByteArray>{QByteArray::fromHex("FF0003"), QByteArray::fromHex("40")};
+    QTest::newRow("zero and FF bytes kept") << QList<QByteArray>{QByteArray::fromHex("00FF00FF0000")};
+    QByteArray salve(1 << 20, Qt::Uninitialized);
+    QRandomGenerator graine(20);
+    for (char &c : salve)
+        c = char(graine.bounded(256));
+    QTest::newRow("a burst of one megabyte") << QList<QByteArray>{salve};
+}
+
+void Tst_Sources_Reseau::tcp_recoit_tout_dans_l_ordre()
+{
+    QFETCH(QList<QByteArray>, envois);
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    Source_Tcp source;
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
+    source.Ouvrir(Lue(robot.Adresse()));
+    QVERIFY(source.Active());
+    QVERIFY(ouverte.wait(Plafond_Ms));
+    QVERIFY(source.Est_Ouvert());
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+
+    QByteArray attendu;
+    QByteArray lus;
+    QSignalSpy arrivees(&source, &Source_Octets::Donnees_Arrivees);
+    for (const QByteArray &envoi : envois) {
+        QVERIFY(robot.Envoyer(envoi));
+        attendu += envoi;
+        lus += Tout_Lire(source, attendu.size() - lus.size());
+    }
+    QCOMPARE(lus.size(), attendu.size());
+    QVERIFY(lus == attendu);
+    QVERIFY(!arrivees.isEmpty());
+    QCOMPARE(source.Octets_En_Attente(), qint64(0));
+    QCOMPARE(robot.Octets_Recus(), qint64(0));
+}
+
+// A robot that accepts and never sends is a quiet robot, not a lost one: the source
+// stays open, with no attempt and no timer pending, and the system probes the peer.
+void Tst_Sources_Reseau::tcp_ne_renvoie_rien_et_attend_sans_minuterie()
+{
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    Source_Tcp source;
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
+    QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    source.Ouvrir(Lue(robot.Adresse()));
+    QVERIFY(ouverte.wait(Plafond_Ms));
+    // Longer than the attempt's time-out: a timer left running would have fired.
+    QVERIFY(!perdue.wait(Source_Tcp::Delai_Connexion_Ms + 1000));
+    QVERIFY(source.Est_Ouvert());
+    QCOMPARE(source.Reprise_Programmee_Ms(), 0);
+    const QList<QTimer *> minuteries = source.findChildren<QTimer *>();
+    for (const QTimer *minuterie : minuteries)
+        QVERIFY2(!minuterie->isActive(), qPrintable(minuterie->objectName()));
+    QCOMPARE(robot.Connexions(), 1);
+    QCOMPARE(robot.Octets_Recus(), qint64(0));
+#ifdef Q_OS_LINUX
+    // A peer that vanishes without a word is found out by the system's probes.
+    const auto *socket = source.findChild<QTcpSocket *>();
+    QVERIFY(socket);
+    const auto option = [socket](int niveau, int nom) {
+        int valeur = -1;
+        socklen_t taille = sizeof valeur;
+        getsockopt(int(socket->socketDescriptor()), niveau, nom, &valeur, &taille);
+        return valeur;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), Source_Tcp::Sonde_Apres_S);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPCNT), Source_Tcp::Sondes_Sans_Reponse);
+#endif
+}
+
+void Tst_Sources_Reseau::tcp_echecs_data()
+{
+    QTest::addColumn<QString>("adresse");     // %1: a port nobody listens on
+    QTest::addColumn<QList<Cause>>("causes"); // any of these
+
+    QTest::newRow("connection refused") << "tcp://127.0.0.1:%1" << QList<Cause>{Cause::Connexion_Refusee};
+    // RFC 6761: no name under .invalid exists. A resolver that cannot say so in time is
+    // bounded by the attempt's time-out.
+    QTest::newRow("unknown host") << "tcp://robot.invalid:%1"
+                                  << QList<Cause>{Cause::Hote_Inconnu, Cause::Connexion_Delai};
+}
+
+void Tst_Sources_Reseau::tcp_echecs()
+{
+    QFETCH(QString, adresse);
+    QFETCH(QList<Cause>, causes);
+    quint16 libre;
+    {
+        Robot_Tcp ferme; // a port that was free a moment ago, and is closed again
+        QVERIFY(ferme.Ecoute());
+        libre = ferme.Port();
+    }
+    Source_Tcp source;
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    source.Ouvrir(Lue(adresse.arg(libre)));
+    QVERIFY(echecs.wait(Plafond_Ms));
+    const Echec echec = echecs.first().first().value<Echec>();
+    QVERIFY2(causes.contains(echec.cause), qPrintable(echec.Message()));
+    QVERIFY(!echec.Message().isEmpty());
+    QVERIFY(!source.Est_Ouvert());
+    QVERIFY(source.Active());
+    QCOMPARE(source.Reprise_Programmee_Ms(), Source_Reseau::Premiere_Reprise_Ms);
+    QVERIFY(perdue.isEmpty()); // never open, so never lost
+}
+
+// After each failure the wait doubles, up to its ceiling; nothing runs in between.
+void Tst_Sources_Reseau::tcp_reprises_de_plus_en_plus_espacees()
+{
+    quint16 libre;
+    {
+        Robot_Tcp ferme;
+        QVERIFY(ferme.Ecoute());
+        libre = ferme.Port();
+    }
+    Source_Tcp source;
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    source.Ouvrir(Lue(QStringLiteral("tcp://127.0.0.1:%1").arg(libre)));
+    QList<int> attentes;
+    for (int i = 0; i < 5; ++i) {
+        QTRY_COMPARE_WITH_TIMEOUT(echecs.size(), i + 1, Plafond_Ms);
+        attentes << source.Reprise_Programmee_Ms();
+    }
+    QCOMPARE(attentes, (QList<int>{500, 1000, 2000, 4000, 5000}));
+}
+
+// The robot closes: the loss is told once, with the bytes it sent last still readable;
+// the source connects again by itself, from the first wait on, and goes on receiving.
+void Tst_Sources_Reseau::tcp_perte_puis_retour()
+{
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    Source_Tcp source;
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
+    QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    source.Ouvrir(Lue(robot.Adresse()));
+    QVERIFY(ouverte.wait(Plafond_Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+
+    // Sent just before the close, and not read by then.
+    QVERIFY(robot.Envoyer(QByteArray::fromHex("FF000577")));
+    robot.Arreter_Ecoute();
+    robot.Fermer_Client();
+    QTRY_COMPARE_WITH_TIMEOUT(perdue.size(), 1, Plafond_Ms);
+    QCOMPARE(perdue.first().first().value<Echec>(),
+             Echec(Cause::Connexion_Fermee, {"127.0.0.1:" + QString::number(robot.Port())}));
+    QVERIFY(!source.Est_Ouvert());
+    QCOMPARE(source.Lire_Tout(), QByteArray::fromHex("FF000577"));
+
+    // Refused while the robot is away: tried again, never told as another loss.
+    QTRY_VERIFY_WITH_TIMEOUT(!echecs.isEmpty(), Plafond_Ms);
+    QVERIFY(robot.Reprendre_Ecoute());
+    QTRY_COMPARE_WITH_TIMEOUT(ouverte.size(), 2, Plafond_Ms);
+    QCOMPARE(perdue.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+    QVERIFY(robot.Envoyer(QByteArray::fromHex("FF000601")));
+    QCOMPARE(Tout_Lire(source, 4), QByteArray::fromHex("FF000601"));
+    QCOMPARE(robot.Octets_Recus(), qint64(0));
+}
+
+void Tst_Sources_Reseau::tcp_fermee_ne_reessaie_plus()
+{
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    robot.Arreter_Ecoute();
+    Source_Tcp source;
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    source.Ouvrir(Lue(robot.Adresse()));
+    QVERIFY(echecs.wait(Plafond_Ms));
+    source.Fermer();
+    QVERIFY(!source.Active());
+    QCOMPARE(source.Reprise_Programmee_Ms(), 0);
+    QVERIFY(robot.Reprendre_Ecoute());
+    QVERIFY(!echecs.wait(3 * Source_Reseau::Premiere_Reprise_Ms));
+    QCOMPARE(robot.Connexions(), 0);
+}
+
+void Tst_Sources_Reseau::udp_datagrammes_dans_l_ordre()
+{
+    const quint16 port = Robot_Udp::Port_Libre();
+    QVERIFY(port != 0);
+    Source_Udp source;
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
+    source.Ouvrir(Lue(QStringLiteral("udp://127.0.0.1:%1").arg(port)));
+    // Listening begins at once.
+    QCOMPARE(ouverte.size(), 1);
+    QVERIFY(source.Est_Ouvert());
+
+    Robot_Udp robot;
+    QByteArray attendu;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray datagramme = QByteArray::fromHex("FF00") + char(i % 7) + char(i);
+        QVERIFY(robot.Envoyer(port, datagramme));
+        attendu += datagramme;
+    }
+    QCOMPARE(Tout_Lire(source, attendu.size()), attendu);
+}
+
+void Tst_Sources_Reseau::udp_port_deja_pris()
+{
+    const quint16 port = Robot_Udp::Port_Libre();
+    Source_Udp premiere;
+    premiere.Ouvrir(Lue(QStringLiteral("udp://127.0.0.1:%1").arg(port)));
+    QVERIFY(premiere.Est_Ouvert());
+
+    Source_Udp seconde;
+    QSignalSpy echecs(&seconde, &Source_Reseau::Tentative_Echouee);
+    seconde.Ouvrir(Lue(QStringLiteral("udp://127.0.0.1:%1").arg(port)));
+    QCOMPARE(echecs.size(), 1);
+    QCOMPARE(echecs.first().first().value<Echec>().cause, Cause::Ecoute_Udp_Impossible);
+    QVERIFY(!seconde.Est_Ouvert());
+
+    // Once the port is free, the second takes it by itself.
+    QSignalSpy ouverte(&seconde, &Source_Reseau::Ouverte);
+    premiere.Fermer();
+    QVERIFY(ouverte.wait(Plafond_Ms));
+    QVERIFY(seconde.Est_Ouvert());
+}
+
+QTEST_GUILESS_MAIN(Tst_Sources_Reseau)
+#include "tst_sources_reseau.moc"
