@@ -339,7 +339,7 @@ void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
 {
     // Bytes that wait in the line while the port is closed are thrown away at the open.
     m_fenetre->Session().Liaison().Fermer_Liaison();
-    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000201")));
+    QVERIFY(m_robot->Livrer(QByteArray::fromHex("FF000201")));
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000302")));
     QTRY_COMPARE(Barre(*m_fenetre, 3)->value(), 2);
