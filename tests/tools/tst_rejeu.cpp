@@ -4,6 +4,7 @@
 // second journal must hold the same blocks, byte for byte, and the same bars.
 // Also the simulator's refusal of a journal it cannot read.
 
+#include "Garde_Test.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Motifs.h"
@@ -320,6 +321,7 @@ private:
     }
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde{std::chrono::seconds(100)};
     QTemporaryDir m_dossier;
 };
 

@@ -4,6 +4,7 @@
 
 #include "Echec.h"
 #include "Frm_Aide.h"
+#include "Garde_Test.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Stockage_Temporaire.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::unique_ptr<QLockFile> m_verrou; // held for the whole run
     std::unique_ptr<QTemporaryDir> m_courant;
     QString m_dossier_initial;

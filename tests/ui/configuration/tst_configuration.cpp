@@ -5,6 +5,7 @@
 #include "Champs.h"
 #include "Echec.h"
 #include "Fenetres_Configuration.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Ports_Series.h"
 #include "Pty.h"
@@ -107,6 +108,7 @@ private:
     void Associer_Ports();
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::array<std::unique_ptr<Pty>, Nombre_Ports> m_robots; // one a port, the first port first
 };
 

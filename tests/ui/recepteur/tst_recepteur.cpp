@@ -21,7 +21,6 @@
 #include <QtWidgets>
 
 #include <memory>
-#include <optional>
 
 class Tst_Recepteur : public QObject
 {
@@ -59,7 +58,7 @@ private:
     static QString Texte(QWidget *w, const char *nom);
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
-    std::optional<Garde_Test> m_garde;
+    Garde_Test m_garde;
     std::unique_ptr<Pty> m_robot;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
 };
@@ -72,7 +71,6 @@ void Tst_Recepteur::initTestCase()
 
 void Tst_Recepteur::init()
 {
-    m_garde.emplace();
     QVERIFY(Ouvrir_Recepteur_Sur_Pty(m_robot, m_fenetre));
 }
 
@@ -83,7 +81,6 @@ void Tst_Recepteur::cleanup()
         QCOMPARE(m_robot->Lire(0), QByteArray());
     m_fenetre.reset();
     m_robot.reset();
-    m_garde.reset();
 }
 
 QString Tst_Recepteur::Texte(QWidget *w, const char *nom)

@@ -5,6 +5,7 @@
 #include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Frm_Historique_Barres.h"
+#include "Garde_Test.h"
 #include "Historique_Barres.h"
 #include "Marques_Attendues.h"
 #include "Pty.h"
@@ -45,6 +46,7 @@ private:
     Marques_Attendues Marques() const;
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::unique_ptr<Pty> m_robot;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
 };

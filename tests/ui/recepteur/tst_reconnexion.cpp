@@ -7,6 +7,7 @@
 #include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Liste_Peripheriques.h"
 #include "Offre_Peripheriques.h"
@@ -50,6 +51,7 @@ private:
     void Entrer();
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     QTemporaryDir m_par_id;
     std::vector<std::unique_ptr<Pty>> m_adaptateurs;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
