@@ -342,7 +342,7 @@ private Q_SLOTS:
         Robot_Lance robot;
         QVERIFY(robot.Demarrer({QStringLiteral("--sans-attente"), QStringLiteral("--verbeux"),
                                 QStringLiteral("--intervalle"), QStringLiteral("50")}));
-        QTRY_VERIFY_WITH_TIMEOUT(robot.Lignes_Commencant_Par(QStringLiteral("Salve : ")) >= 5, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(robot.Lignes_Commencant_Par(QStringLiteral("Salve : ")) >= 5, 15000);
         QVERIFY(robot.sortie.contains(QStringLiteral(" (perdue)")));
         Lecteur lecteur(robot.peripherique);
         QVERIFY(lecteur.Ouvert());

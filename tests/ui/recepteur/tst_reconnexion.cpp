@@ -30,7 +30,7 @@
 // What waits on the simulator, another program that a loaded machine may start and
 // run late, waits this long at most (a failing wait goes on twice as long again, to
 // say how long would have done).
-constexpr int Plafond_Robot_Ms = 20000;
+constexpr int Plafond_Robot_Ms = 15000;
 
 class Tst_Reconnexion : public QObject
 {
@@ -56,7 +56,7 @@ private:
     void Entrer();
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
-    Garde_Test m_garde{std::chrono::seconds(100)}; // room for the simulator's waits below
+    Garde_Test m_garde{std::chrono::seconds(50)}; // room for the simulator's waits below
     QTemporaryDir m_par_id;
     std::vector<std::unique_ptr<Pty>> m_adaptateurs;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
