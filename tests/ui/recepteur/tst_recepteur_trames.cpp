@@ -181,8 +181,13 @@ void Tst_Recepteur_Trames::stabilisation()
     QVERIFY(timer1 && timer3 && port);
     const QByteArray seconde = QByteArray::fromHex("FF000311");
     bool envoyee = false;
-    QObject contexte; // ends the connections below with the test
     const auto envoyer = [&] { envoyee = m_robot->Livrer(seconde) && port->waitForReadyRead(5000); };
+    // The timers as they stand when it matters: Timer1 as the first bytes arrive (a
+    // cycle follows within its interval), Timer3 while the cycle waits (the settle).
+    int intervalle_timer1 = -1;
+    bool timer1_arme = false;
+    int intervalle_timer3 = -1;
+    QObject contexte; // ends the connections below before what they use
     if (ecart < 0) {
         connect(&boucle, &Boucle_Reception::Bloc_Lu, &contexte, [&](const QByteArray &octets) {
             if (!envoyee && octets == QByteArray::fromHex("FF000222"))
@@ -196,17 +201,12 @@ void Tst_Recepteur_Trames::stabilisation()
         minuterie->start(ecart);
     }
 
-    // The timers as they stand when it matters: Timer1 as the first bytes arrive (a
-    // cycle follows within its interval), Timer3 while the cycle waits (the settle).
-    int intervalle_timer1 = -1;
-    bool timer1_arme = false;
     connect(port, &QSerialPort::readyRead, &contexte, [&] {
         if (intervalle_timer1 < 0) {
             intervalle_timer1 = timer1->interval();
             timer1_arme = timer1->isActive() || boucle.Cycle_En_Cours();
         }
     });
-    int intervalle_timer3 = -1;
     auto *guet = new QTimer(&contexte); // runs inside the cycle's wait
     guet->setInterval(1);
     connect(guet, &QTimer::timeout, &contexte, [&, guet] {
