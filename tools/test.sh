@@ -19,7 +19,9 @@
 #   tools/test.sh --duree=N    fuzzes N seconds per target (also with --rapide)
 #
 # ORVANNE_JOBS sets how many compilations and tests run at once (all the
-# processors by default).
+# processors by default); ORVANNE_DELAI_TEST, in seconds, how long one test program
+# may run before ctest stops it (300 by default: the slowest takes about 30 s alone,
+# several times that on a loaded machine or under the sanitizers).
 set -euo pipefail
 
 # Checked before anything runs: a mistake here would otherwise only show when the
@@ -38,6 +40,12 @@ for option in "$@"; do
     *) echo "tools/test.sh : option inconnue « $option » (possibles : --rapide, --duree=N)" >&2; exit 2 ;;
   esac
 done
+
+delai_test=${ORVANNE_DELAI_TEST:-300}
+[[ $delai_test =~ ^[1-9][0-9]*$ ]] || {
+  echo "tools/test.sh : ORVANNE_DELAI_TEST attend un nombre entier de secondes plus grand que 0, pas « $delai_test »" >&2
+  exit 2
+}
 
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$racine"
@@ -75,7 +83,7 @@ construire_et_tester() {
   local dossier=$1; shift
   cmake -S . -B "$dossier" -G Ninja -DORVANNE_WERROR=ON "$@"
   cmake --build "$dossier" -j "$jobs"
-  ctest --test-dir "$dossier" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dossier" --output-on-failure -j "$jobs" --timeout "$delai_test"
 }
 
 verifier_connexions

@@ -4,6 +4,7 @@
 #include "Boucle_Reception.h"
 #include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
+#include "Garde_Test.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
@@ -132,6 +133,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     QTemporaryDir m_dossier;
 };
 

@@ -25,9 +25,9 @@ private Q_SLOTS:
 
 void Tst_Variable::tables_ont_leurs_entrees_dans_l_ordre()
 {
-    QCOMPARE(Variable::Table_Vitesse.size(), 14);
-    QCOMPARE(Variable::Table_Vitesse.first(), "110");
-    QCOMPARE(Variable::Table_Vitesse.last(), "256000");
+    QCOMPARE(Variable::Table_Vitesse,
+             QStringList({"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800",
+                          "38400", "56000", "128000", "256000"}));
     QCOMPARE(Variable::Table_Parite, QStringList({"E", "M", "N", "O", "S"}));
     QCOMPARE(Variable::Table_Bit_Donnee, QStringList({"4", "5", "6", "7", "8"}));
     QCOMPARE(Variable::Table_Bit_Arret, QStringList({"1", "1.5", "2"}));

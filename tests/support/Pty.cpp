@@ -89,6 +89,20 @@ bool Pty::Ecrire(QByteArrayView octets)
     return true;
 }
 
+bool Pty::Livrer(QByteArrayView octets)
+{
+    const int avant = Octets_En_Attente_Esclave();
+    if (avant < 0 || !Ecrire(octets))
+        return false;
+    const qint64 attendus = avant + octets.size();
+    for (int essai = 0; essai < Delai_Ecriture_Ms; ++essai) {
+        if (Octets_En_Attente_Esclave() >= attendus)
+            return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
 QByteArray Pty::Lire(int delai_ms)
 {
     QByteArray lus;

@@ -42,6 +42,14 @@ public:
     // to 5 s for room; false if the master is closed or the bytes could not all go.
     bool Ecrire(QByteArrayView octets);
 
+    // Ecrire, then waits up to 5 s until the bytes sit in the slave's input queue. The
+    // kernel moves a master's bytes to the slave a little later, on a loaded machine
+    // well after write() returns; a reader that looks only once (the discard at
+    // opening, a cycle reading at the end of its wait) must find them there. Only
+    // sound while nobody reads the slave meanwhile: the port closed, or its reader on
+    // this thread, which runs no event while this waits.
+    bool Livrer(QByteArrayView octets);
+
     // What the program sent towards the robot: everything readable on the master
     // within delai_ms (0: only what is already there). The program never writes,
     // so a test expects this to stay empty.

@@ -4,6 +4,7 @@
 // second journal must hold the same blocks, byte for byte, and the same bars.
 // Also the simulator's refusal of a journal it cannot read.
 
+#include "Garde_Test.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Motifs.h"
@@ -18,6 +19,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -86,13 +88,13 @@ private Q_SLOTS:
     void enregistrer_puis_rejouer()
     {
         // Well above the receiver's 100 ms settling, so that each burst is one block even
-        // when a loaded machine delays the receiver: a late read shortens the gap the journal
-        // records, and so the one replayed.
+        // when a loaded machine delays the receiver by up to half a second: a late read
+        // shortens the gap the journal records, and so the one replayed.
         const QStringList motif{"--balayage",
                                 "--nombre",
                                 "16",
                                 "--intervalle",
-                                "400",
+                                "600",
                                 "--anomalie",
                                 "coupee,parasites,ff,index7",
                                 "--anomalie-une-sur",
@@ -308,10 +310,16 @@ private:
     {
         Robot_Lance robot;
         QVERIFY(robot.Demarrer(arguments));
+        // The simulator sends its first burst 200 ms after it sees the line opened; on a
+        // loaded machine the receiver may not have thrown away what waited at opening, or
+        // begun its journal, by then. So the simulator is held still until it has.
+        const auto processus = pid_t(robot.processus.processId());
+        QCOMPARE(::kill(processus, SIGSTOP), 0);
+        const auto reprendre = qScopeGuard([processus] { ::kill(processus, SIGCONT); });
         std::unique_ptr<frm_Analyse_Bas_Niveau> fenetre;
         QVERIFY(Ouvrir_Recepteur(robot.peripherique, fenetre));
-        // The simulator waits for the line to be opened, then a little more, before it sends.
         QCOMPARE(fenetre->Demarrer_Journal(journal), Echec());
+        QCOMPARE(::kill(processus, SIGCONT), 0);
         QTRY_VERIFY_WITH_TIMEOUT(robot.processus.state() == QProcess::NotRunning, 60000);
         QCOMPARE(robot.processus.exitCode(), 0);
         // Its line closed behind its last burst: the receiver has read all there was.
@@ -320,6 +328,7 @@ private:
     }
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde{std::chrono::seconds(100)};
     QTemporaryDir m_dossier;
 };
 

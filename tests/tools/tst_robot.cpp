@@ -323,11 +323,9 @@ private Q_SLOTS:
             ouvert.emplace(lien); // through the link, as a user with a fixed path would
             QVERIFY(ouvert->Ouvert());
             QVERIFY(robot.Attendre_Ligne(QStringLiteral("Le périphérique est ouvert")));
-            const QByteArray lus = ouvert->Lire_Une_Fois(); // sending has begun
-            if (intervalle == Intervalle)
-                QCOMPARE(lus.size(), 4);
-            else
-                QVERIFY(lus.size() >= 4);
+            // Sending has begun: at least one frame, more when the test reads late.
+            const QByteArray lus = ouvert->Lire_Une_Fois();
+            QVERIFY(lus.size() >= 4);
         } else {
             QVERIFY(robot.Attendre_Ligne(QStringLiteral("En attente qu'un programme ouvre")));
         }
@@ -352,17 +350,27 @@ private Q_SLOTS:
         Robot_Lance robot;
         QVERIFY(robot.Demarrer({QStringLiteral("--sans-attente"), QStringLiteral("--verbeux"),
                                 QStringLiteral("--intervalle"), QStringLiteral("50")}));
-        QTRY_VERIFY_WITH_TIMEOUT(robot.Lignes_Commencant_Par(QStringLiteral("Salve : ")) >= 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(robot.Lignes_Commencant_Par(QStringLiteral("Salve : ")) >= 5, 15000);
         QVERIFY(robot.sortie.contains(QStringLiteral(" (perdue)")));
         Lecteur lecteur(robot.peripherique);
         QVERIFY(lecteur.Ouvert());
-        // A backlog would come out as several frames at once.
-        QCOMPARE(lecteur.Lire_Une_Fois().size(), 4);
+        const QByteArray lus = lecteur.Lire_Une_Fois();
         robot.processus.terminate();
         QVERIFY(robot.Terminer());
         QCOMPARE(robot.processus.exitCode(), 0);
         QVERIFY2(robot.sortie.contains(QStringLiteral("perdues faute de lecteur")),
                  qPrintable(robot.sortie));
+        // The first read holds the first bursts sent once the reader was there, none of
+        // those lost before: a backlog would come first. (How many bursts it holds depends
+        // on how soon a loaded machine lets the test read.)
+        QByteArray envoyes;
+        const QString prefixe = QStringLiteral("Salve : ");
+        for (const QString &ligne : robot.sortie.split(u'\n')) {
+            if (ligne.startsWith(prefixe) && !ligne.endsWith(QStringLiteral(" (perdue)")))
+                envoyes += QByteArray::fromHex(ligne.mid(prefixe.size()).toLatin1());
+        }
+        QVERIFY(!lus.isEmpty());
+        QVERIFY2(envoyes.startsWith(lus), qPrintable(QString::fromLatin1(lus.toHex(' '))));
     }
 
     void duree_limitee()

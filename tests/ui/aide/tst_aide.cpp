@@ -4,6 +4,7 @@
 
 #include "Echec.h"
 #include "Frm_Aide.h"
+#include "Garde_Test.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Stockage_Temporaire.h"
@@ -11,6 +12,7 @@
 #include "Twips.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
+#include <QLockFile>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -86,12 +88,20 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
+    std::unique_ptr<QLockFile> m_verrou; // held for the whole run
     std::unique_ptr<QTemporaryDir> m_courant;
     QString m_dossier_initial;
 };
 
 void Tst_Aide::initTestCase()
 {
+    // The folder beside the program is shared by every run of this program from the same
+    // build, as when two suites run side by side: one run's help file there would show in
+    // the other's window, and its absence fail the other's reading. One run at a time.
+    m_verrou = std::make_unique<QLockFile>(Chemin_Du_Programme() + QStringLiteral(".verrou"));
+    m_verrou->setStaleLockTime(0); // a run still going keeps it however long it takes
+    QVERIFY2(m_verrou->tryLock(120'000), "another run of tst_aide keeps the program's folder");
     m_stockage = std::make_unique<Stockage_Temporaire>();
     QVERIFY(m_stockage->Est_Pret());
     m_dossier_initial = QDir::currentPath();

@@ -5,6 +5,7 @@
 #include "Champs.h"
 #include "Echec.h"
 #include "Fenetres_Configuration.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Ports_Series.h"
 #include "Pty.h"
@@ -81,10 +82,14 @@ private Q_SLOTS:
     void init();
 
     void listes_remplies_dans_l_ordre_des_tables();
+    void entrees_des_listes_data();
+    void entrees_des_listes();
     void affichage_data();
     void affichage();
     void lecture_des_durees_data();
     void lecture_des_durees();
+    void lecture_du_port_data();
+    void lecture_du_port();
     void texte_tape_choisit_l_entree_data();
     void texte_tape_choisit_l_entree();
     void valeur_refusee_data();
@@ -103,6 +108,7 @@ private:
     void Associer_Ports();
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::array<std::unique_ptr<Pty>, Nombre_Ports> m_robots; // one a port, the first port first
 };
 
@@ -143,6 +149,36 @@ void Tst_Configuration::listes_remplies_dans_l_ordre_des_tables()
         QCOMPARE(entrees, *champs[i]->table);
     }
     QVERIFY(!f.Controle<QComboBox>(qPrintable(Nom_Liste(champs.size())))); // one list a field
+}
+
+// The entries themselves, written out: the test above would pass with a wrong table.
+void Tst_Configuration::entrees_des_listes_data()
+{
+    QTest::addColumn<QString>("liste");
+    QTest::addColumn<QStringList>("entrees");
+
+    QTest::newRow("speeds") << "Combo1"
+                            << QStringList{"110",   "300",   "600",   "1200",  "2400",  "4800",   "9600",
+                                           "14400", "19200", "28800", "38400", "56000", "128000", "256000"};
+    QTest::newRow("parities") << "Combo2" << QStringList{"E", "M", "N", "O", "S"};
+    QTest::newRow("data bits") << "Combo3" << QStringList{"4", "5", "6", "7", "8"};
+    QTest::newRow("stop bits") << "Combo4" << QStringList{"1", "1.5", "2"};
+    QTest::newRow("flow controls") << "Combo5"
+                                   << QStringList{"comNone", "comXOnXOff", "comRTS", "comRTSXOnXOff"};
+}
+
+void Tst_Configuration::entrees_des_listes()
+{
+    QFETCH(QString, liste);
+    QFETCH(QStringList, entrees);
+
+    Fenetres f;
+    auto *boite = f.Controle<QComboBox>(qPrintable(liste));
+    QVERIFY(boite);
+    QStringList obtenues;
+    for (int j = 0; j < boite->count(); ++j)
+        obtenues << boite->itemText(j);
+    QCOMPARE(obtenues, entrees);
 }
 
 void Tst_Configuration::affichage_data()
@@ -236,6 +272,36 @@ void Tst_Configuration::lecture_des_durees()
     QVERIFY(!f.Message());
     QCOMPARE(int(Variable::Parametres_Port.Time_Out_Debut), duree);
     QCOMPARE(int(Variable::Parametres_Port.Time_Out_Fin), duree);
+}
+
+void Tst_Configuration::lecture_du_port_data()
+{
+    QTest::addColumn<qint16>("stocke");   // the port shown first
+    QTest::addColumn<QString>("choisie"); // the button the user then sets, if any
+    QTest::addColumn<qint16>("lu");
+
+    QTest::newRow("Option1 reads port 1") << qint16(2) << "Option1" << qint16(1);
+    QTest::newRow("Option2 reads port 2") << qint16(1) << "Option2" << qint16(2);
+    QTest::newRow("Option3 reads port 3") << qint16(1) << "Option3" << qint16(3);
+    QTest::newRow("Option4 reads port 4") << qint16(1) << "Option4" << qint16(4);
+    QTest::newRow("a stored port 7 reads back as port 4") << qint16(7) << "" << qint16(4);
+}
+
+// Read through the save button, as the durations are.
+void Tst_Configuration::lecture_du_port()
+{
+    QFETCH(qint16, stocke);
+    QFETCH(QString, choisie);
+    QFETCH(qint16, lu);
+
+    Fenetres f;
+    Variable::Parametres_Port.Port = stocke;
+    f.configuration.Affiche_Parametres();
+    if (!choisie.isEmpty())
+        f.Controle<QRadioButton>(qPrintable(choisie))->setChecked(true);
+    f.Cliquer("Sauver_Parametres");
+    QVERIFY(!f.Message());
+    QCOMPARE(Variable::Parametres_Port.Port, lu);
 }
 
 void Tst_Configuration::texte_tape_choisit_l_entree_data()

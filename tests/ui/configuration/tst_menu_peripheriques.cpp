@@ -3,6 +3,7 @@
 // here stands for /dev/serial/by-id, which is how they show in the menu.
 #include "Echec_Lisible.h"
 #include "Fenetres_Configuration.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Liste_Peripheriques.h"
 #include "Menu_Peripheriques.h"
@@ -55,6 +56,7 @@ private:
     QString Texte_Du_Robot() const { return m_robot->Chemin_Esclave() + " (" + m_lien + ")"; }
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     QTemporaryDir m_par_id;
     QString m_lien;
     std::unique_ptr<Pty> m_robot;

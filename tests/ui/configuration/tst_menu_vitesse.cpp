@@ -2,6 +2,7 @@
 // private folder and port 1 a pty, whose speed shows what the port was opened at.
 #include "Echec_Lisible.h"
 #include "Fenetres_Configuration.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Menu_Vitesse.h"
 #include "Pty.h"
@@ -60,6 +61,7 @@ private:
     void Quitter_Et_Revenir();
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::unique_ptr<Pty> m_robot;
     std::unique_ptr<Fenetres> m_f;
 };

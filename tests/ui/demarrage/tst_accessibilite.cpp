@@ -5,6 +5,7 @@
 
 #include "Configuration.h"
 #include "Frm_Aide.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Session_Reception.h"
@@ -120,6 +121,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::unique_ptr<Configuration> m_configuration;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_recepteur;
     std::unique_ptr<Frm_Aide> m_aide;

@@ -7,6 +7,7 @@
 #include "Echec.h"
 #include "Echec_Lisible.h"
 #include "Enregistrement_Fichier.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Ports_Series.h"
 #include "Pty.h"
@@ -79,6 +80,7 @@ private:
     static QString Texte(QWidget *w, const char *nom);
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::unique_ptr<Pty> m_robot;
 };
 

@@ -2,6 +2,7 @@
 // line is lost or awaited, the "Port Com n" label's tooltip and description,
 // "Liaison rétablie" going by itself, and each change said once to assistive technology.
 #include "Changement_Dossier.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Session_Reception.h"
@@ -54,6 +55,7 @@ private:
     }
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     QTemporaryDir m_liens;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
 };

@@ -6,6 +6,7 @@
 
 #include "Boucle_Reception.h"
 #include "Enregistrement_Fichier.h"
+#include "Garde_Test.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
@@ -236,6 +237,7 @@ private:
     }
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     QTemporaryDir m_dossier;
     QString m_chemin;
     int m_numero = 0;

@@ -7,6 +7,7 @@
 #include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Session_Reception.h"
@@ -82,6 +83,7 @@ private:
     QMessageBox *Boite() const;
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     QTemporaryDir m_liens;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
 };

@@ -6,6 +6,7 @@
 #include "Boucle_Reception.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
 
     void controles_data();
     void controles();
+    void apparence_du_titre();
     void ordre_de_tabulation();
     void etiquettes_aux_valeurs_par_defaut();
     void centree_a_la_premiere_apparition();
@@ -56,6 +58,7 @@ private:
     static QString Texte(QWidget *w, const char *nom);
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::unique_ptr<Pty> m_robot;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
 };
@@ -167,6 +170,23 @@ void Tst_Recepteur::controles()
 
     QCOMPARE(m_fenetre->windowTitle(), "Kessimo");
     QCOMPARE(m_fenetre->size(), QSize(5130 / 15, 7980 / 15));
+}
+
+// What the geometry above does not show of the heading: its face and its colour.
+void Tst_Recepteur::apparence_du_titre()
+{
+    const auto *titre = m_fenetre->findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(titre);
+    for (QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive})
+        QCOMPARE(titre->palette().color(groupe, QPalette::WindowText), QColor(0x40, 0x00, 0x40));
+    const QFont police = titre->font();
+    QCOMPARE(police.family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(police.weight(), QFont::Bold);
+    QVERIFY(police.underline());
+    QVERIFY(!police.italic());
+    // 18 points, or somewhat less where this system's face would not fit the place.
+    QVERIFY2(police.pointSizeF() <= 18 && police.pointSizeF() >= 18 * 0.6, qPrintable(police.toString()));
+    QVERIFY(titre->alignment() & Qt::AlignHCenter);
 }
 
 void Tst_Recepteur::ordre_de_tabulation()
@@ -316,7 +336,7 @@ void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
 {
     // Bytes that wait in the line while the port is closed are thrown away at the open.
     m_fenetre->Session().Liaison().Fermer_Liaison();
-    QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000201")));
+    QVERIFY(m_robot->Livrer(QByteArray::fromHex("FF000201")));
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000302")));
     QTRY_COMPARE(Barre(*m_fenetre, 3)->value(), 2);

@@ -6,6 +6,7 @@
 #include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Choix_Decodage.h"
+#include "Garde_Test.h"
 #include "Historique_Barres.h"
 #include "Marques_Attendues.h"
 #include "Pty.h"
@@ -73,6 +74,7 @@ private:
     void Envoyer_En_Blocs(const QList<QByteArray> &blocs);
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::unique_ptr<Pty> m_robot;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
 };

@@ -5,6 +5,7 @@
 #include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Frm_Historique_Barres.h"
+#include "Garde_Test.h"
 #include "Historique_Barres.h"
 #include "Marques_Attendues.h"
 #include "Pty.h"
@@ -14,6 +15,7 @@
 #include "Zone_Reception.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
+#include <QSerialPort>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -45,6 +47,7 @@ private:
     Marques_Attendues Marques() const;
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
     std::unique_ptr<Pty> m_robot;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
 };
@@ -166,43 +169,71 @@ void Tst_Recepteur_Trames::bulle_sur_une_marque()
 
 void Tst_Recepteur_Trames::stabilisation_data()
 {
-    // The second frame is sent 30 ms into the first one's cycle, or once that one is read.
-    QTest::addColumn<bool>("apres_lecture");
+    // When the second frame is sent: so many ms after the first one, or (-1) once the
+    // first one's block is read.
+    QTest::addColumn<int>("ecart");
     QTest::addColumn<bool>("un_seul_bloc");
 
-    QTest::newRow("30 ms apart: one block, only the second acts") << false << true;
-    QTest::newRow("sent once the first block is read: two blocks, both act") << true << false;
+    QTest::newRow("30 ms apart: one block, only the second acts") << 30 << true;
+    QTest::newRow("70 ms apart: still one block") << 70 << true;
+    QTest::newRow("sent once the first block is read: two blocks, both act") << -1 << false;
 }
 
 // The cycle lets bytes settle 100 ms before it reads: what comes within that time shares
-// the block. The second frame is sent 30 ms after the cycle for the first one began, or,
-// for a block of its own, as soon as the first block is read: waiting a fixed time longer
-// than the settle would depend on how promptly a loaded machine runs the test.
+// the block. The second frame's timer is started before the first frame is sent, so on a
+// loaded machine it still falls due before the end of the wait, which starts later; and
+// the frame is put in the port's hands at once, since a cycle whose wait ends in the same
+// turn of the event loop would read before the port had looked at the line. For a block
+// of its own the frame waits for the first block's read: waiting a fixed time longer than
+// the settle would depend on how promptly a loaded machine runs the test.
 void Tst_Recepteur_Trames::stabilisation()
 {
-    QFETCH(bool, apres_lecture);
+    QFETCH(int, ecart);
     QFETCH(bool, un_seul_bloc);
 
     Boucle_Reception &boucle = m_fenetre->Session().Boucle();
+    auto *timer1 = boucle.findChild<QTimer *>(QStringLiteral("Timer1"));
+    auto *timer3 = boucle.findChild<QTimer *>(QStringLiteral("Timer3"));
+    auto *port = m_fenetre->Session().Liaison().findChild<QSerialPort *>();
+    QVERIFY(timer1 && timer3 && port);
+    const QByteArray seconde = QByteArray::fromHex("FF000311");
     bool envoyee = false;
-    QObject contexte; // ends the connections below with the test
-    const auto envoyer = [&] { envoyee = m_robot->Ecrire(QByteArray::fromHex("FF000311")); };
-    if (apres_lecture) {
+    const auto envoyer = [&] { envoyee = m_robot->Livrer(seconde) && port->waitForReadyRead(5000); };
+    // The timers as they stand when it matters: Timer1 as the first bytes arrive (a
+    // cycle follows within its interval), Timer3 while the cycle waits (the settle).
+    int intervalle_timer1 = -1;
+    bool timer1_arme = false;
+    int intervalle_timer3 = -1;
+    QObject contexte; // ends the connections below before what they use
+    if (ecart < 0) {
         connect(&boucle, &Boucle_Reception::Bloc_Lu, &contexte, [&](const QByteArray &octets) {
             if (!envoyee && octets == QByteArray::fromHex("FF000222"))
                 envoyer();
         });
     } else {
-        auto *guet = new QTimer(&contexte);
-        guet->setInterval(0);
-        connect(guet, &QTimer::timeout, &contexte, [&, guet] {
-            if (!boucle.Cycle_En_Cours())
-                return;
-            guet->stop();
-            QTimer::singleShot(30, &contexte, envoyer);
-        });
-        guet->start();
+        auto *minuterie = new QTimer(&contexte);
+        minuterie->setSingleShot(true);
+        minuterie->setTimerType(Qt::PreciseTimer);
+        connect(minuterie, &QTimer::timeout, &contexte, envoyer);
+        minuterie->start(ecart);
     }
+
+    connect(port, &QSerialPort::readyRead, &contexte, [&] {
+        if (intervalle_timer1 < 0) {
+            intervalle_timer1 = timer1->interval();
+            timer1_arme = timer1->isActive() || boucle.Cycle_En_Cours();
+        }
+    });
+    auto *guet = new QTimer(&contexte); // runs inside the cycle's wait
+    guet->setInterval(1);
+    connect(guet, &QTimer::timeout, &contexte, [&, guet] {
+        if (boucle.Cycle_En_Cours() && timer3->isActive()) {
+            intervalle_timer3 = timer3->interval();
+            guet->stop();
+        }
+    });
+    guet->start();
+
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000222")));
     QTRY_VERIFY(envoyee);
 
@@ -216,6 +247,10 @@ void Tst_Recepteur_Trames::stabilisation()
     const Sort premiere = un_seul_bloc ? Sort::Suivie_D_Octets : Sort::Appliquee;
     QCOMPARE(Marques(),
              (Marques_Attendues{{"FF 0 2 22", 2, 0x22, premiere}, {"FF 0 3 11", 3, 0x11, Sort::Appliquee}}));
+
+    QVERIFY(timer1_arme);
+    QCOMPARE(intervalle_timer1, 1);
+    QCOMPARE(intervalle_timer3, 100);
 }
 
 void Tst_Recepteur_Trames::valeur_et_heure_des_barres()

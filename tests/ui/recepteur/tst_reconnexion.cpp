@@ -7,6 +7,7 @@
 #include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
 #include "Echec_Port.h"
+#include "Garde_Test.h"
 #include "Liaison_Serie.h"
 #include "Liste_Peripheriques.h"
 #include "Offre_Peripheriques.h"
@@ -26,6 +27,11 @@
 #include <QtWidgets>
 
 #include <memory>
+
+// What waits on the simulator, another program that a loaded machine may start and
+// run late, waits this long at most (a failing wait goes on twice as long again, to
+// say how long would have done).
+constexpr int Plafond_Robot_Ms = 15000;
 
 class Tst_Reconnexion : public QObject
 {
@@ -51,6 +57,7 @@ private:
     void Entrer();
 
     std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde{std::chrono::seconds(50)}; // room for the simulator's waits below
     QTemporaryDir m_par_id;
     std::vector<std::unique_ptr<Pty>> m_adaptateurs;
     std::unique_ptr<frm_Analyse_Bas_Niveau> m_fenetre;
@@ -116,13 +123,13 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     QTemporaryDir dossier_journal;
     const QString journal = dossier_journal.filePath("journal.txt");
     QCOMPARE(m_fenetre->Demarrer_Journal(journal), Echec());
-    QTRY_COMPARE(Barre(*m_fenetre, 3)->value(), 0x40);
+    QTRY_COMPARE_WITH_TIMEOUT(Barre(*m_fenetre, 3)->value(), 0x40, Plafond_Robot_Ms);
 
     // Unplugged.
     premier.processus.terminate();
     QVERIFY(premier.Terminer());
     QVERIFY(!QFileInfo(lien).isSymLink());
-    QTRY_VERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->Session().Liaison().Est_Ouvert(), Plafond_Robot_Ms);
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
     QCOMPARE(m_fenetre->Message_Liaison(),
              Echec_Port::Perte(1, lien, Echec(Cause::Peripherique_Perdu), true).Message());
@@ -135,9 +142,9 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     Robot_Lance second;
     QVERIFY(second.Demarrer(
         {"--lien", lien, "--sequence", "FF 00 05 77", "--en-boucle", "--intervalle", "150"}));
-    QTRY_VERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+    QTRY_VERIFY_WITH_TIMEOUT(m_fenetre->Session().Liaison().Est_Ouvert(), Plafond_Robot_Ms);
     QCOMPARE(m_fenetre->Session().Liaison().Peripherique(), lien);
-    QTRY_COMPARE(Barre(*m_fenetre, 5)->value(), 0x77);
+    QTRY_COMPARE_WITH_TIMEOUT(Barre(*m_fenetre, 5)->value(), 0x77, Plafond_Robot_Ms);
     // Not a new entry into reception: the area and the bars are as they were.
     QCOMPARE(Barre(*m_fenetre, 3)->value(), 0x40);
     QVERIFY2(m_fenetre->Zone().toPlainText().startsWith(zone + "FF 0 5 77 "),
