@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
@@ -135,6 +136,7 @@ QTableWidget *Table(QWidget *parent, const char *nom, const QString &nom_accessi
     table->setAccessibleName(nom_accessible);
     table->setHorizontalHeaderLabels(titres);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     for (int l = 0; l < lignes; ++l) {
@@ -177,7 +179,7 @@ Frm_Sante_Liaison::Frm_Sante_Liaison(Suivi_Sante &suivi, QWidget *parent)
     setWindowTitle(QStringLiteral("Santé de la liaison"));
     setWindowIcon(Placement::Icone_Programme());
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 640);
+    resize(1060, 760);
 
     Creer_Tables();
     auto *zero = new QPushButton(QStringLiteral("Remettre à zéro"), this);
@@ -193,8 +195,8 @@ Frm_Sante_Liaison::Frm_Sante_Liaison(Suivi_Sante &suivi, QWidget *parent)
     commandes->addStretch();
     auto *colonne = new QVBoxLayout(this);
     colonne->addLayout(commandes);
-    colonne->addWidget(m_liaison, 3);
-    colonne->addWidget(m_barres, 2);
+    colonne->addWidget(m_liaison, 1);
+    colonne->addWidget(m_barres);
 
     m_minuteur->setInterval(Intervalle_Ms);
     connect(m_minuteur, &QTimer::timeout, this, &Frm_Sante_Liaison::Actualiser);
@@ -235,13 +237,24 @@ void Frm_Sante_Liaison::Creer_Tables()
     for (int barre = 0; barre < Decodeur::Nombre_Barres; ++barre)
         m_barres->item(barre, Col_Barre)->setText(QString::number(barre));
     m_barres->item(Ligne_Toutes, Col_Barre)->setText(QStringLiteral("Toutes"));
-    m_barres->resizeColumnsToContents();
+    // Every bar in sight: the line's table takes what room is left.
+    m_barres->setFixedHeight(m_barres->horizontalHeader()->sizeHint().height()
+                             + m_barres->rowCount() * m_barres->verticalHeader()->defaultSectionSize()
+                             + m_barres->horizontalScrollBar()->sizeHint().height()
+                             + 2 * m_barres->frameWidth());
 }
 
 void Frm_Sante_Liaison::showEvent(QShowEvent *event)
 {
     m_adaptateur_lu.reset();
     Actualiser();
+    if (!m_colonnes_ajustees) {
+        // Wide enough for what the columns hold, the longest state included.
+        m_colonnes_ajustees = true;
+        m_barres->resizeColumnsToContents();
+        const int etat = m_barres->fontMetrics().horizontalAdvance(QStringLiteral("période inconnue")) + 16;
+        m_barres->setColumnWidth(Col_Etat, std::max(m_barres->columnWidth(Col_Etat), etat));
+    }
     m_minuteur->start();
     QWidget::showEvent(event);
 }
@@ -359,8 +372,10 @@ void Frm_Sante_Liaison::Actualiser_Barres()
         Ecrire(m_barres, barre, Col_Depuis,
                etat.depuis_ms ? Duree(*etat.depuis_ms) : QStringLiteral("jamais"));
         Ecrire(m_barres, barre, Col_Etat,
-               !etat.valeur ? QStringLiteral("jamais réglée")
-                            : (etat.figee ? QStringLiteral("figée") : QStringLiteral("à jour")));
+               !etat.valeur       ? QStringLiteral("jamais réglée")
+               : !etat.periode_ms ? QStringLiteral("période inconnue")
+               : etat.figee       ? QStringLiteral("figée")
+                                  : QStringLiteral("à jour"));
         QTableWidgetItem *item = m_barres->item(barre, Col_Etat);
         const QBrush couleur = etat.figee ? QBrush(Couleur_Figee) : QBrush();
         if (item->foreground() != couleur)

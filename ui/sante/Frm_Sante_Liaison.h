@@ -51,4 +51,5 @@ private:
     QTimer *m_minuteur;
     // The device whose adapter was read last: sysfs is read again only for another one.
     std::optional<quint64> m_adaptateur_lu;
+    bool m_colonnes_ajustees = false;
 };

@@ -164,9 +164,10 @@ Sante_Liaison::Etat_Barre Sante_Liaison::Barre(int index, Instant maintenant) co
         std::count_if(barre.recentes.begin(), barre.recentes.end(),
                       [maintenant](Instant t) { return t > maintenant - Fenetre_Longue_Ms; });
     etat.trames_s = double(recentes) / Duree_S(Fenetre_Longue_Ms, maintenant - m_depuis);
-    // The median of the latest gaps: one long silence does not make a bar look slow.
+    // The median of the latest gaps: one long silence does not make a bar look slow. A
+    // single gap says too little of a bar's rhythm to judge it by.
     const int nombre = std::min(barre.nombre_ecarts, int(barre.ecarts.size()));
-    if (nombre > 0) {
+    if (nombre >= Ecarts_Pour_Periode) {
         std::array<qint64, 8> ecarts = barre.ecarts;
         std::nth_element(ecarts.begin(), ecarts.begin() + nombre / 2, ecarts.begin() + nombre);
         etat.periode_ms = ecarts[size_t(nombre / 2)];

@@ -25,6 +25,8 @@ public:
     static constexpr qint64 Fenetre_Longue_Ms = 10000;
     // A bar is stale once its last frame is this many of its usual periods old.
     static constexpr int Periodes_Avant_Figee = 3;
+    // Its usual period is known from this many gaps between its frames on.
+    static constexpr int Ecarts_Pour_Periode = 2;
 
     explicit Sante_Liaison(Instant maintenant = 0);
 

@@ -153,7 +153,8 @@ void Tst_Sante_Liaison::debits()
     QCOMPARE(sante.Depuis_Dernier_Octet(12'500), std::optional<qint64>(2500));
 }
 
-// A bar fed every 200 ms is stale once 600 ms pass without a frame; one never set says so.
+// A bar fed every 200 ms is stale once 600 ms pass without a frame; one fed twice is not
+// judged; one never set says so.
 void Tst_Sante_Liaison::barre_figee()
 {
     Sante_Liaison sante(0);
@@ -172,6 +173,12 @@ void Tst_Sante_Liaison::barre_figee()
     QCOMPARE(etat.depuis_ms, std::optional<qint64>(601));
     QCOMPARE(etat.trames_s, 6.0 / 2.601);
 
+    // Two frames, one gap: too little to know its rhythm, so it is never called stale.
+    cycle.Lire(QByteArray::fromHex("FF000101"), 0);
+    cycle.Lire(QByteArray::fromHex("FF000102"), 100);
+    const Sante_Liaison::Etat_Barre deux = sante.Barre(1, 60'000);
+    QVERIFY(deux.valeur && !deux.periode_ms && !deux.figee);
+
     const Sante_Liaison::Etat_Barre jamais = sante.Barre(5, 2601);
     QVERIFY(!jamais.valeur && !jamais.depuis_ms && !jamais.figee);
     QCOMPARE(jamais.trames_s, 0.0);
@@ -183,6 +190,7 @@ void Tst_Sante_Liaison::remise_a_zero()
     Sante_Liaison sante(0);
     Cycle cycle(sante);
     cycle.Lire(QByteArray::fromHex("FF000340"), 100);
+    cycle.Lire(QByteArray::fromHex("FF000340"), 200);
     cycle.Lire(QByteArray::fromHex("FF000341"), 300);
     cycle.Lire(QByteArray::fromHex("FF00"), 500); // a frame begun, dropped by the reset
     const quint64 avant = sante.Generation();
