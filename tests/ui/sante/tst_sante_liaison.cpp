@@ -77,13 +77,15 @@ void Tst_Sante_Liaison::sort_des_trames_data()
     const Regle_Decodage blocs = Regle_Decodage::Blocs;
     QTest::newRow("a frame alone acts") << blocs << QList{h("FF000340")} << QList<qint64>{1, 1, 0, 0, 0, 0}
                                         << QList<qint64>{0, 0, 0, 1, 0, 0, 0, 0} << qint64(0);
-    QTest::newRow("a frame followed by another") << blocs << QList{h("FF000280FF000340")}
-                                                 << QList<qint64>{2, 1, 1, 0, 0, 0}
-                                                 << QList<qint64>{0, 0, 1, 1, 0, 0, 0, 0} << qint64(0);
-    QTest::newRow("a frame after a text byte") << blocs << QList{h("41FF000280")} << QList<qint64>{1, 0, 0, 1, 0, 0}
-                                               << QList<qint64>{0, 0, 1, 0, 0, 0, 0, 0} << qint64(1);
-    QTest::newRow("a frame for bar 7 alone") << blocs << QList{h("FF000710")} << QList<qint64>{1, 0, 0, 0, 1, 0}
-                                             << QList<qint64>{0, 0, 0, 0, 0, 0, 0, 1} << qint64(0);
+    QTest::newRow("a frame followed by another")
+        << blocs << QList{h("FF000280FF000340")} << QList<qint64>{2, 1, 1, 0, 0, 0}
+        << QList<qint64>{0, 0, 1, 1, 0, 0, 0, 0} << qint64(0);
+    QTest::newRow("a frame after a text byte")
+        << blocs << QList{h("41FF000280")} << QList<qint64>{1, 0, 0, 1, 0, 0}
+        << QList<qint64>{0, 0, 1, 0, 0, 0, 0, 0} << qint64(1);
+    QTest::newRow("a frame for bar 7 alone")
+        << blocs << QList{h("FF000710")} << QList<qint64>{1, 0, 0, 0, 1, 0}
+        << QList<qint64>{0, 0, 0, 0, 0, 0, 0, 1} << qint64(0);
     QTest::newRow("a frame split across two blocks")
         << blocs << QList{h("FF0005"), h("10")} << QList<qint64>{1, 0, 0, 0, 0, 1}
         << QList<qint64>{0, 0, 0, 0, 0, 1, 0, 0} << qint64(0);
@@ -97,8 +99,8 @@ void Tst_Sante_Liaison::sort_des_trames_data()
         << blocs << QList{h("FF01"), h("0340")} << QList<qint64>{0, 0, 0, 0, 0, 0}
         << QList<qint64>{0, 0, 0, 0, 0, 0, 0, 0} << qint64(4);
     QTest::newRow("the continuous scan completes a split frame itself")
-        << Regle_Decodage::Continu << QList{h("41FF0003"), h("40FF000710")} << QList<qint64>{2, 1, 0, 0, 1, 0}
-        << QList<qint64>{0, 0, 0, 1, 0, 0, 0, 1} << qint64(1);
+        << Regle_Decodage::Continu << QList{h("41FF0003"), h("40FF000710")}
+        << QList<qint64>{2, 1, 0, 0, 1, 0} << QList<qint64>{0, 0, 0, 1, 0, 0, 0, 1} << qint64(1);
 }
 
 void Tst_Sante_Liaison::sort_des_trames()
