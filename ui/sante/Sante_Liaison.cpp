@@ -95,8 +95,12 @@ void Sante_Liaison::Rafraichir(Fraicheur &barre, int valeur, Instant maintenant)
     }
     barre.valeur = valeur;
     barre.derniere = maintenant;
-    barre.recentes.push_back(maintenant);
-    while (!barre.recentes.empty() && barre.recentes.front() <= maintenant - Fenetre_Longue_Ms)
+    // Counted by block: the continuous scan may bring thousands of frames a second.
+    if (!barre.recentes.empty() && barre.recentes.back().instant == maintenant)
+        ++barre.recentes.back().nombre;
+    else
+        barre.recentes.push_back({maintenant, 1});
+    while (!barre.recentes.empty() && barre.recentes.front().instant <= maintenant - Fenetre_Longue_Ms)
         barre.recentes.pop_front();
 }
 
@@ -129,7 +133,7 @@ Sante_Liaison::Debit Sante_Liaison::Debit_Sur(qint64 fenetre_ms, Instant mainten
     Debit debit;
     for (auto it = m_passages.rbegin(); it != m_passages.rend() && it->instant > maintenant - fenetre_ms;
          ++it) {
-        debit.octets_s += double(it->octets);
+        debit.octets_s += double(it->nombre);
         debit.blocs_s += 1;
     }
     const double duree = Duree_S(fenetre_ms, maintenant - m_depuis);
@@ -160,9 +164,11 @@ Sante_Liaison::Etat_Barre Sante_Liaison::Barre(int index, Instant maintenant) co
     etat.valeur = barre.valeur;
     if (barre.derniere)
         etat.depuis_ms = std::max<qint64>(0, maintenant - *barre.derniere);
-    const auto recentes =
-        std::count_if(barre.recentes.begin(), barre.recentes.end(),
-                      [maintenant](Instant t) { return t > maintenant - Fenetre_Longue_Ms; });
+    qint64 recentes = 0;
+    for (const Passage &passage : barre.recentes) {
+        if (passage.instant > maintenant - Fenetre_Longue_Ms)
+            recentes += passage.nombre;
+    }
     etat.trames_s = double(recentes) / Duree_S(Fenetre_Longue_Ms, maintenant - m_depuis);
     // The median of the latest gaps: one long silence does not make a bar look slow. A
     // single gap says too little of a bar's rhythm to judge it by.

@@ -98,10 +98,11 @@ public:
     const std::optional<Compteurs_Noyau::Compteurs> &Compteurs_Depart() const { return m_compteurs_depart; }
 
 private:
+    // What came at one instant: a block's bytes, or a bar's frames in one block.
     struct Passage
     {
         Instant instant;
-        qint64 octets;
+        qint64 nombre;
     };
     struct Fraicheur
     {
@@ -109,7 +110,7 @@ private:
         std::optional<Instant> derniere;
         std::array<qint64, 8> ecarts{}; // the latest gaps between its frames, in turn
         int nombre_ecarts = 0;
-        std::deque<Instant> recentes; // its frames within the long window
+        std::deque<Passage> recentes; // its frames within the long window, by block
     };
 
     void Oublier_Avant(Instant maintenant);
