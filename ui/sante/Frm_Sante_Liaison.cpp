@@ -1,5 +1,6 @@
 #include "Frm_Sante_Liaison.h"
 
+#include "Accessibilite.h"
 #include "Boucle_Reception.h"
 #include "Liaison_Serie.h"
 #include "Placement.h"
@@ -128,12 +129,10 @@ QString Duree(qint64 ms)
     return QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0'));
 }
 
-QTableWidget *Table(QWidget *parent, const char *nom, const QString &nom_accessible, int lignes,
-                    const QStringList &titres)
+QTableWidget *Table(QWidget *parent, const char *nom, int lignes, const QStringList &titres)
 {
     auto *table = new QTableWidget(lignes, int(titres.size()), parent);
     table->setObjectName(QLatin1String(nom));
-    table->setAccessibleName(nom_accessible);
     table->setHorizontalHeaderLabels(titres);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
@@ -198,6 +197,17 @@ Frm_Sante_Liaison::Frm_Sante_Liaison(Suivi_Sante &suivi, QWidget *parent)
     colonne->addWidget(m_liaison, 1);
     colonne->addWidget(m_barres);
 
+    Accessibilite::Appliquer(
+        this, {
+                  {"Table_Liaison", "Ligne, erreurs du pilote et adaptateur",
+                   "Une mesure par ligne : son nom, sa valeur et un détail"},
+                  {"Table_Barres", "Barres et trames",
+                   "Une barre par ligne, puis toutes : valeur, trames par seconde, temps depuis la dernière "
+                   "trame, état, puis les trames vues et ce qu'elles sont devenues"},
+              });
+    Accessibilite::Nommer_Defilement(this, "Table_Liaison", QStringLiteral("la ligne"));
+    Accessibilite::Nommer_Defilement(this, "Table_Barres", QStringLiteral("les barres"));
+
     m_minuteur->setInterval(Intervalle_Ms);
     connect(m_minuteur, &QTimer::timeout, this, &Frm_Sante_Liaison::Actualiser);
     connect(zero, &QPushButton::clicked, this, [this] {
@@ -214,8 +224,7 @@ Frm_Sante_Liaison::Frm_Sante_Liaison(Suivi_Sante &suivi, QWidget *parent)
 
 void Frm_Sante_Liaison::Creer_Tables()
 {
-    m_liaison = Table(this, "Table_Liaison", QStringLiteral("Ligne, erreurs du pilote et adaptateur"),
-                      Nombre_Lignes,
+    m_liaison = Table(this, "Table_Liaison", Nombre_Lignes,
                       {QStringLiteral("Mesure"), QStringLiteral("Valeur"), QStringLiteral("Détail")});
     for (int l = 0; l < Nombre_Lignes; ++l)
         m_liaison->item(l, 0)->setText(QString::fromUtf8(Textes_Lignes[l]));
@@ -232,8 +241,7 @@ void Frm_Sante_Liaison::Creer_Tables()
     QStringList titres;
     for (const char *titre : Titres_Barres)
         titres << QString::fromUtf8(titre);
-    m_barres =
-        Table(this, "Table_Barres", QStringLiteral("Barres et trames"), Decodeur::Nombre_Barres + 1, titres);
+    m_barres = Table(this, "Table_Barres", Decodeur::Nombre_Barres + 1, titres);
     for (int barre = 0; barre < Decodeur::Nombre_Barres; ++barre)
         m_barres->item(barre, Col_Barre)->setText(QString::number(barre));
     m_barres->item(Ligne_Toutes, Col_Barre)->setText(QStringLiteral("Toutes"));

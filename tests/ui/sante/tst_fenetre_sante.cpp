@@ -113,6 +113,9 @@ void Tst_Fenetre_Sante::trames_sur_le_port()
     Frm_Sante_Liaison *sante = Ouvrir_Fenetre();
     QVERIFY(sante);
     QCOMPARE(sante->windowTitle(), QStringLiteral("Santé de la liaison"));
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(sante);
+    QVERIFY(interface);
+    QCOMPARE(interface->role(), QAccessible::Window);
 
     const QList<QByteArray> blocs{
         QByteArray::fromHex("FF000340"),         // acts
