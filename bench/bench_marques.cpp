@@ -14,6 +14,7 @@
 // 2,560-byte block of frames, with and without its observer. Usage: bench_marques [--duree s] [--repetitions
 // n] [--balayage non] Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
+#include "Banc_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Decodeur.h"
 #include "Frm_Historique_Barres.h"
@@ -156,32 +157,14 @@ struct Ligne_Resultat
 // The scan alone, on the block a stream at Debit_Flux gives in one cycle.
 void Mesurer_Balayage()
 {
-    QByteArray bloc;
-    std::mt19937 hasard(7);
-    std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
-    while (bloc.size() < Debit_Flux / 10) {
-        const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
-        bloc.append(trame, 4);
-    }
+    const QByteArray bloc = Bloc_De_Trames();
     const int tours = 20'000;
     const auto chronometrer = [&](bool observe) {
         qint64 total = 0;
-        QElapsedTimer chrono;
-        chrono.start();
-        for (int i = 0; i < tours; ++i) {
-            QByteArray Tampon = bloc;
-            QList<Decodeur::Trame_Vue> vues;
-            if (observe)
-                Decodeur::Decoder_Trames(
-                    Tampon, [&total](int, int v) { total += v; },
-                    [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
-            else
-                Decodeur::Decoder_Trames(Tampon, [&total](int, int v) { total += v; });
-            total += vues.size();
-        }
+        const double us = Balayer_Us(bloc, observe, tours, total);
         std::printf("  scan of a %lld-byte block of frames, %s: %.2f us (checksum %lld)\n",
-                    qlonglong(bloc.size()), observe ? "with observer collecting the frames" : "plain",
-                    double(chrono.nsecsElapsed()) / 1e3 / tours, total);
+                    qlonglong(bloc.size()), observe ? "with observer collecting the frames" : "plain", us,
+                    total);
     };
     chronometrer(false);
     chronometrer(true);
@@ -196,35 +179,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application_Mesuree application(argc, argv);
-    int duree_s = 8;
-    int repetitions = 3;
+    Options_Banc options;
     bool balayage = true;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--duree"))
-            duree_s = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QLatin1String("--repetitions"))
-            repetitions = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QLatin1String("--balayage"))
-            balayage = arguments[i + 1] != QLatin1String("non");
-    }
+    options.Lire([&balayage](const QString &nom, const QString &valeur) {
+        if (nom == QLatin1String("--balayage"))
+            balayage = valeur != QLatin1String("non");
+    });
+    const int duree_s = options.duree_s, repetitions = options.repetitions;
 
     Stockage_Temporaire stockage;
     Pty robot;
-    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
-        std::fprintf(stderr, "no temporary store or no pty\n");
-        return 1;
-    }
-    if (!Regler_Recepteur_Sur(robot))
-        return 1;
     frm_Analyse_Bas_Niveau fenetre;
-    fenetre.Initialisation_Affichage_Page();
-    fenetre.show();
-    if (!fenetre.Session().Liaison().Est_Ouvert()) {
-        std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
+    if (!Entrer_Sur_Le_Robot(stockage, robot, fenetre))
         return 1;
-    }
-    Tourner(300ms);
 
     const auto duree = std::chrono::seconds(duree_s);
     const auto marques = [&](bool actives) {

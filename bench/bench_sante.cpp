@@ -11,6 +11,7 @@
 // Usage: bench_sante [--duree s] [--repetitions n]
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
+#include "Banc_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Decodeur.h"
 #include "Frm_Sante_Liaison.h"
@@ -65,13 +66,7 @@ double Mesurer(Pty &robot, bool flux, Horloge::duration duree)
 // The counting alone against the scan alone, on the block one cycle reads at Debit_Flux.
 void Mesurer_Comptage()
 {
-    QByteArray bloc;
-    std::mt19937 hasard(7);
-    std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
-    while (bloc.size() < Debit_Flux / 10) {
-        const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
-        bloc.append(trame, 4);
-    }
+    const QByteArray bloc = Bloc_De_Trames();
     QList<Decodeur::Trame_Vue> vues;
     {
         QByteArray Tampon = bloc;
@@ -80,19 +75,7 @@ void Mesurer_Comptage()
     }
     const int tours = 20'000;
     qint64 total = 0;
-    const auto balayage = [&] {
-        QElapsedTimer chrono;
-        chrono.start();
-        for (int i = 0; i < tours; ++i) {
-            QByteArray Tampon = bloc;
-            QList<Decodeur::Trame_Vue> trouvees;
-            Decodeur::Decoder_Trames(
-                Tampon, [&total](int, int v) { total += v; },
-                [&trouvees](const Decodeur::Trame_Vue &v) { trouvees.append(v); });
-            total += trouvees.size();
-        }
-        return double(chrono.nsecsElapsed()) / 1e3 / tours;
-    };
+    const auto balayage = [&] { return Balayer_Us(bloc, true, tours, total); };
     const auto comptage = [&] {
         Sante_Liaison sante;
         QElapsedTimer chrono;
@@ -123,32 +106,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    int duree_s = 8;
-    int repetitions = 3;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--duree"))
-            duree_s = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QLatin1String("--repetitions"))
-            repetitions = std::max(1, arguments[i + 1].toInt());
-    }
+    Options_Banc options;
+    options.Lire();
+    const int duree_s = options.duree_s, repetitions = options.repetitions;
 
     Stockage_Temporaire stockage;
     Pty robot;
-    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
-        std::fprintf(stderr, "no temporary store or no pty\n");
-        return 1;
-    }
-    if (!Regler_Recepteur_Sur(robot))
-        return 1;
     frm_Analyse_Bas_Niveau fenetre;
-    fenetre.Initialisation_Affichage_Page();
-    fenetre.show();
-    if (!fenetre.Session().Liaison().Est_Ouvert()) {
-        std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
+    if (!Entrer_Sur_Le_Robot(stockage, robot, fenetre))
         return 1;
-    }
-    Tourner(300ms);
 
     const auto fenetre_sante = [&](bool ouverte) {
         if (ouverte)

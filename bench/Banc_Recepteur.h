@@ -1,0 +1,103 @@
+#pragma once
+// What the benchmarks that measure the receiver window against a robot on a pty share
+// beyond Mesures.h: their two options, and the receiver entered into reception on the
+// pty at the fastest line speed.
+
+#include "Liaison_Serie.h"
+#include "Mesures.h"
+#include "Pty.h"
+#include "Session_Reception.h"
+#include "Stockage_Temporaire.h"
+#include "frm_Analyse_Bas_Niveau.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+// "--duree s" (each run's length) and "--repetitions n", and whatever else the caller
+// reads (`autre` gets each option name and its value; false: not one of its own).
+struct Options_Banc
+{
+    int duree_s = 8;
+    int repetitions = 3;
+
+    template <typename Autre>
+    void Lire(Autre &&autre)
+    {
+        const QStringList arguments = QCoreApplication::arguments();
+        for (int i = 1; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == QLatin1String("--duree"))
+                duree_s = std::max(1, arguments[i + 1].toInt());
+            else if (arguments[i] == QLatin1String("--repetitions"))
+                repetitions = std::max(1, arguments[i + 1].toInt());
+            else
+                autre(arguments[i], arguments[i + 1]);
+        }
+    }
+    void Lire()
+    {
+        Lire([](const QString &, const QString &) {});
+    }
+};
+
+// The store and the robot's pty ready, the receiver entered into reception on it at
+// Bauds_Flux and shown; false, said on standard error, otherwise.
+inline bool Entrer_Sur_Le_Robot(const Stockage_Temporaire &stockage, const Pty &robot,
+                                frm_Analyse_Bas_Niveau &fenetre)
+{
+    using namespace std::chrono_literals;
+    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
+        std::fprintf(stderr, "no temporary store or no pty\n");
+        return false;
+    }
+    if (!Regler_Recepteur_Sur(robot))
+        return false;
+    fenetre.Initialisation_Affichage_Page();
+    fenetre.show();
+    if (!fenetre.Session().Liaison().Est_Ouvert()) {
+        std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
+        return false;
+    }
+    Tourner(300ms);
+    return true;
+}
+
+// The block one cycle reads from a stream of random frames at Debit_Flux.
+inline QByteArray Bloc_De_Trames()
+{
+    QByteArray bloc;
+    std::mt19937 hasard(7);
+    std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
+    while (bloc.size() < Debit_Flux / 10) {
+        const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
+        bloc.append(trame, 4);
+    }
+    return bloc;
+}
+
+// The frame scan on `bloc`, `tours` times, with or without an observer collecting its
+// frames: microseconds a scan. Adds to `total` what keeps the work from being optimised away.
+inline double Balayer_Us(const QByteArray &bloc, bool observe, int tours, qint64 &total)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    for (int i = 0; i < tours; ++i) {
+        QByteArray Tampon = bloc;
+        QList<Decodeur::Trame_Vue> vues;
+        if (observe)
+            Decodeur::Decoder_Trames(
+                Tampon, [&total](int, int v) { total += v; },
+                [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+        else
+            Decodeur::Decoder_Trames(Tampon, [&total](int, int v) { total += v; });
+        total += vues.size();
+    }
+    return double(chrono.nsecsElapsed()) / 1e3 / tours;
+}
