@@ -10,9 +10,11 @@
 #include "Stockage_Temporaire.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QList>
 #include <QStringList>
 
@@ -101,3 +103,26 @@ inline double Balayer_Us(const QByteArray &bloc, bool observe, int tours, qint64
     }
     return double(chrono.nsecsElapsed()) / 1e3 / tours;
 }
+
+// Times the repaints of the windows of class `Fenetre`: widgets paint a window in one
+// UpdateRequest delivered to it.
+template <typename Fenetre>
+class Application_Repeintes : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    int repeintes = 0;
+    double repeintes_ms = 0;
+
+    bool notify(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::UpdateRequest || !qobject_cast<Fenetre *>(objet))
+            return QApplication::notify(objet, evenement);
+        QElapsedTimer chrono;
+        chrono.start();
+        const bool traite = QApplication::notify(objet, evenement);
+        ++repeintes;
+        repeintes_ms += double(chrono.nsecsElapsed()) / 1e6;
+        return traite;
+    }
+};

@@ -57,26 +57,8 @@ double Mediane(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Times how the history window's repaints go: widgets paint a window in one UpdateRequest.
-class Application_Mesuree : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    int repeintes = 0;
-    double repeintes_ms = 0;
-
-    bool notify(QObject *objet, QEvent *evenement) override
-    {
-        if (evenement->type() != QEvent::UpdateRequest || !qobject_cast<Frm_Historique_Barres *>(objet))
-            return QApplication::notify(objet, evenement);
-        QElapsedTimer chrono;
-        chrono.start();
-        const bool traite = QApplication::notify(objet, evenement);
-        ++repeintes;
-        repeintes_ms += double(chrono.nsecsElapsed()) / 1e6;
-        return traite;
-    }
-};
+// Times how the history window's repaints go.
+using Application_Mesuree = Application_Repeintes<Frm_Historique_Barres>;
 
 enum class Charge { Flux, Trames_Isolees, Rien };
 

@@ -5,9 +5,11 @@
 // open. Runs alternate closed/open so that drift in the machine's load falls on both; the
 // table gives the median over the repetitions of the receiver's CPU (the process's, the
 // robot thread's own taken out) in % of one core, and the median of the differences
-// within each closed/open pair. The counting goes on with the window closed; what it
-// costs is timed alone on the block one cycle reads at that rate, against the frame scan
-// of that block, the baseline every cycle pays anyway.
+// within each closed/open pair. A quiet line is measured once the rates have forgotten the
+// stream before it (11 s). The window's repaints are also timed one by one, a figure the
+// machine's noise moves less. The counting goes on with the window closed; what it costs
+// is timed alone on the block one cycle reads at that rate, against the frame scan of
+// that block, the baseline every cycle pays anyway.
 // Usage: bench_sante [--duree s] [--repetitions n]
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
@@ -43,7 +45,6 @@ using namespace std::chrono_literals;
 // The receiver's CPU in % of one core while the robot streams (or keeps still) for `duree`.
 double Mesurer(Pty &robot, bool flux, Horloge::duration duree)
 {
-    Tourner(200ms); // whatever the previous run left finishes here
     double cpu_robot = 0;
     const auto debut = Horloge::now();
     const double cpu = Cpu_Secondes(RUSAGE_SELF);
@@ -105,7 +106,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    Application_Repeintes<Frm_Sante_Liaison> application(argc, argv);
     Options_Banc options;
     options.Lire();
     const int duree_s = options.duree_s, repetitions = options.repetitions;
@@ -129,6 +130,9 @@ int main(int argc, char **argv)
         bool flux;
         double but; // at most this many % of a core more with the window open
         std::vector<double> fermee, ouverte;
+        int repeintes = 0; // of the health window, while open
+        double repeintes_ms = 0;
+        double mesure_s = 0;
     };
     std::vector<Ligne> lignes{{"stream 25,600 B/s", true, 0.2, {}, {}}, {"idle", false, 0.05, {}, {}}};
     const auto duree = std::chrono::seconds(duree_s);
@@ -137,11 +141,20 @@ int main(int argc, char **argv)
             for (const bool ouverte : {false, true}) {
                 fenetre_sante(ouverte);
                 const qint64 agies = fenetre.Sante().Sante().Toutes_Trames().appliquees;
+                // Whatever the previous run left finishes here.
+                Tourner(l.flux ? 200ms : std::chrono::milliseconds(Sante_Liaison::Fenetre_Longue_Ms + 1000));
+                application.repeintes = 0;
+                application.repeintes_ms = 0;
                 const double cpu = Mesurer(robot, l.flux, duree);
                 (ouverte ? l.ouverte : l.fermee).push_back(cpu);
                 std::fprintf(stderr, "  %s, window %s: %.3f %% of a core, %.1f frames acting a second\n",
                              l.nom, ouverte ? "open" : "closed", cpu,
                              double(fenetre.Sante().Sante().Toutes_Trames().appliquees - agies) / duree_s);
+                if (ouverte) {
+                    l.repeintes += application.repeintes;
+                    l.repeintes_ms += application.repeintes_ms;
+                    l.mesure_s += double(duree_s) + 0.25; // Mesurer's wait for the last block
+                }
             }
         }
     }
@@ -158,6 +171,13 @@ int main(int argc, char **argv)
         const double ecart = Centile(ecarts, 0.5);
         std::printf("%-20s %14.3f %14.3f %+12.3f %7.2f%s\n", l.nom, Centile(l.fermee, 0.5),
                     Centile(l.ouverte, 0.5), ecart, l.but, ecart <= l.but ? "" : "  (over)");
+    }
+    // The window's own work, free of the machine's noise: its repaints, timed one by one.
+    for (const Ligne &l : lignes) {
+        if (l.repeintes > 0)
+            std::printf("%s, window open: %.2f repaints a second, %.3f ms each: %.3f %% of a core\n", l.nom,
+                        l.repeintes / l.mesure_s, l.repeintes_ms / l.repeintes,
+                        l.repeintes_ms / l.mesure_s / 10);
     }
     Mesurer_Comptage();
     return 0;

@@ -116,16 +116,18 @@ QString Decimal(double x)
     return Francais().toString(x, 'f', 1);
 }
 
-// "0,4 s", "12 s", "3 min 05 s", "2 h 07 min": finer while it matters.
+// "moins d'1 s", "12 s", "3 min", "2 h 07 min": to the second under a minute, to the
+// minute beyond, so that a quiet line changes the window once a second at most, and once
+// a minute once it has been quiet for a while.
 QString Duree(qint64 ms)
 {
-    if (ms < 10'000)
-        return QStringLiteral("%1 s").arg(Decimal(double(ms) / 1000.0));
     const qint64 s = ms / 1000;
+    if (s < 1)
+        return QStringLiteral("moins d'1 s");
     if (s < 60)
         return QStringLiteral("%1 s").arg(s);
     if (s < 3600)
-        return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1 min").arg(s / 60);
     return QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -135,6 +137,7 @@ QTableWidget *Table(QWidget *parent, const char *nom, int lignes, const QStringL
     table->setObjectName(QLatin1String(nom));
     table->setHorizontalHeaderLabels(titres);
     table->verticalHeader()->hide();
+    table->setWordWrap(false); // a cell's text is laid out on one line, quicker to repaint
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -4,7 +4,8 @@
 // of the frames the scan read, in all and per bar, each bar's freshness ("figée" when
 // its frames stop coming), the error counters the driver keeps, and what sysfs says
 // of a USB adapter. It reads the receiver's Suivi_Sante, which counts whether the
-// window is open or not; it refreshes at most twice a second, and only while shown.
+// window is open or not; it refreshes once a second, only while shown, and repaints
+// only the cells whose text changed.
 // "Remettre à zéro" starts every count again; "Copier" puts both tables on the
 // clipboard as text.
 
@@ -23,7 +24,9 @@ class Frm_Sante_Liaison : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int Intervalle_Ms = 500;
+    // How often it shows the counts anew: a repaint of the cells that changed costs about
+    // a millisecond, twice that a second would be a fifth of a percent of a core.
+    static constexpr int Intervalle_Ms = 1000;
 
     explicit Frm_Sante_Liaison(Suivi_Sante &suivi, QWidget *parent = nullptr);
 

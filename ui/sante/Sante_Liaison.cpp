@@ -21,20 +21,17 @@ void Sante_Liaison::Remettre_A_Zero(Instant maintenant,
     for (Fraicheur &barre : m_barres)
         barre.recentes.clear();
     m_compteurs_depart = compteurs;
-    ++m_generation;
 }
 
 void Sante_Liaison::Reprendre_Compteurs(const std::optional<Compteurs_Noyau::Compteurs> &compteurs)
 {
     m_compteurs_depart = compteurs;
-    ++m_generation;
 }
 
 void Sante_Liaison::Bloc(QByteArrayView octets, Instant maintenant, Decodeur::Regle_Decodage regle)
 {
     if (octets.isEmpty())
         return;
-    ++m_generation;
     m_octets += octets.size();
     ++m_blocs;
     m_plus_grand_bloc = std::max(m_plus_grand_bloc, qint64(octets.size()));
@@ -58,7 +55,6 @@ void Sante_Liaison::Trames(const QList<Decodeur::Trame_Vue> &vues, Instant maint
 {
     if (vues.isEmpty())
         return;
-    ++m_generation;
     for (const Decodeur::Trame_Vue &vue : vues) {
         if (vue.index < 0 || vue.index > Decodeur::Derniere_Barre)
             continue;

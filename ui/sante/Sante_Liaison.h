@@ -45,9 +45,6 @@ public:
     // The frames the scan read in the block given last.
     void Trames(const QList<Decodeur::Trame_Vue> &vues, Instant maintenant);
 
-    // Changes with every count: nothing to show anew while it stays.
-    quint64 Generation() const { return m_generation; }
-
     qint64 Octets() const { return m_octets; }
     qint64 Blocs() const { return m_blocs; }
     qint64 Plus_Grand_Bloc() const { return m_plus_grand_bloc; }
@@ -129,5 +126,4 @@ private:
     // The stream read across blocks, to find the frames a block cut in two.
     Decodeur::Etat_Flux m_flux;
     std::optional<Compteurs_Noyau::Compteurs> m_compteurs_depart;
-    quint64 m_generation = 0;
 };

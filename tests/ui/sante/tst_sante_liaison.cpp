@@ -195,11 +195,9 @@ void Tst_Sante_Liaison::remise_a_zero()
     cycle.Lire(QByteArray::fromHex("FF000340"), 200);
     cycle.Lire(QByteArray::fromHex("FF000341"), 300);
     cycle.Lire(QByteArray::fromHex("FF00"), 500); // a frame begun, dropped by the reset
-    const quint64 avant = sante.Generation();
 
     const Compteurs_Noyau::Compteurs depart{1, 2, 3, 4, 5};
     sante.Remettre_A_Zero(1000, depart);
-    QVERIFY(sante.Generation() != avant);
     QCOMPARE(sante.Octets(), qint64(0));
     QCOMPARE(sante.Blocs(), qint64(0));
     QCOMPARE(sante.Plus_Grand_Bloc(), qint64(0));
