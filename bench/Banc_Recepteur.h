@@ -49,27 +49,34 @@ struct Options_Banc
     }
 };
 
-// The store and the robot's pty ready, the receiver entered into reception on it at
-// Bauds_Flux and shown; false, said on standard error, otherwise.
-inline bool Entrer_Sur_Le_Robot(const Stockage_Temporaire &stockage, const Pty &robot,
-                                frm_Analyse_Bas_Niveau &fenetre)
+// The temporary store, the robot's pty and the receiver, in the order they must be made:
+// Entrer enters reception on the pty at Bauds_Flux and shows the receiver; false, said on
+// standard error, when any of it fails.
+struct Banc_Recepteur
 {
-    using namespace std::chrono_literals;
-    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
-        std::fprintf(stderr, "no temporary store or no pty\n");
-        return false;
+    Stockage_Temporaire stockage;
+    Pty robot;
+    frm_Analyse_Bas_Niveau fenetre;
+
+    bool Entrer()
+    {
+        using namespace std::chrono_literals;
+        if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
+            std::fprintf(stderr, "no temporary store or no pty\n");
+            return false;
+        }
+        if (!Regler_Recepteur_Sur(robot))
+            return false;
+        fenetre.Initialisation_Affichage_Page();
+        fenetre.show();
+        if (!fenetre.Session().Liaison().Est_Ouvert()) {
+            std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
+            return false;
+        }
+        Tourner(300ms);
+        return true;
     }
-    if (!Regler_Recepteur_Sur(robot))
-        return false;
-    fenetre.Initialisation_Affichage_Page();
-    fenetre.show();
-    if (!fenetre.Session().Liaison().Est_Ouvert()) {
-        std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
-        return false;
-    }
-    Tourner(300ms);
-    return true;
-}
+};
 
 // The block one cycle reads from a stream of random frames at Debit_Flux.
 inline QByteArray Bloc_De_Trames()

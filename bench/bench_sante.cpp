@@ -111,11 +111,11 @@ int main(int argc, char **argv)
     options.Lire();
     const int duree_s = options.duree_s, repetitions = options.repetitions;
 
-    Stockage_Temporaire stockage;
-    Pty robot;
-    frm_Analyse_Bas_Niveau fenetre;
-    if (!Entrer_Sur_Le_Robot(stockage, robot, fenetre))
+    Banc_Recepteur banc;
+    if (!banc.Entrer())
         return 1;
+    Pty &robot = banc.robot;
+    frm_Analyse_Bas_Niveau &fenetre = banc.fenetre;
 
     const auto fenetre_sante = [&](bool ouverte) {
         if (ouverte)
