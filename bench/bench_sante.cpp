@@ -6,10 +6,10 @@
 // table gives the median over the repetitions of the receiver's CPU (the process's, the
 // robot thread's own taken out) in % of one core, and the median of the differences
 // within each closed/open pair. A quiet line is measured once the rates have forgotten the
-// stream before it (11 s). The window's repaints are also timed one by one, a figure the
-// machine's noise moves less. The counting goes on with the window closed; what it costs
-// is timed alone on the block one cycle reads at that rate, against the frame scan of
-// that block, the baseline every cycle pays anyway.
+// stream before it (11 s). The window's refreshes and repaints are also timed one by
+// one, figures the machine's noise moves less. The counting goes on with the window
+// closed; what it costs is timed alone on the block one cycle reads at that rate, against
+// the frame scan of that block, the baseline every cycle pays anyway.
 // Usage: bench_sante [--duree s] [--repetitions n]
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
@@ -41,6 +41,29 @@ namespace {
 
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+
+// Also times the health window's refreshes: its timer's ticks, which set the cells whose
+// text changed (the repaints come after, in UpdateRequest).
+class Application_Sante : public Application_Repeintes<Frm_Sante_Liaison>
+{
+public:
+    using Application_Repeintes::Application_Repeintes;
+    int rafraichissements = 0;
+    double rafraichissements_ms = 0;
+
+    bool notify(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::Timer || !qobject_cast<QTimer *>(objet)
+            || !qobject_cast<Frm_Sante_Liaison *>(objet->parent()))
+            return Application_Repeintes::notify(objet, evenement);
+        QElapsedTimer chrono;
+        chrono.start();
+        const bool traite = Application_Repeintes::notify(objet, evenement);
+        ++rafraichissements;
+        rafraichissements_ms += double(chrono.nsecsElapsed()) / 1e6;
+        return traite;
+    }
+};
 
 // The receiver's CPU in % of one core while the robot streams (or keeps still) for `duree`.
 double Mesurer(Pty &robot, bool flux, Horloge::duration duree)
@@ -106,7 +129,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application_Repeintes<Frm_Sante_Liaison> application(argc, argv);
+    Application_Sante application(argc, argv);
     Options_Banc options;
     options.Lire();
     const int duree_s = options.duree_s, repetitions = options.repetitions;
@@ -132,6 +155,7 @@ int main(int argc, char **argv)
         std::vector<double> fermee, ouverte;
         int repeintes = 0; // of the health window, while open
         double repeintes_ms = 0;
+        double rafraichissements_ms = 0; // the timer's ticks that set the cells
         double mesure_s = 0;
     };
     std::vector<Ligne> lignes{{"stream 25,600 B/s", true, 0.2, {}, {}}, {"idle", false, 0.05, {}, {}}};
@@ -143,8 +167,8 @@ int main(int argc, char **argv)
                 const qint64 agies = fenetre.Sante().Sante().Toutes_Trames().appliquees;
                 // Whatever the previous run left finishes here.
                 Tourner(l.flux ? 200ms : std::chrono::milliseconds(Sante_Liaison::Fenetre_Longue_Ms + 1000));
-                application.repeintes = 0;
-                application.repeintes_ms = 0;
+                application.repeintes = application.rafraichissements = 0;
+                application.repeintes_ms = application.rafraichissements_ms = 0;
                 const double cpu = Mesurer(robot, l.flux, duree);
                 (ouverte ? l.ouverte : l.fermee).push_back(cpu);
                 std::fprintf(stderr, "  %s, window %s: %.3f %% of a core, %.1f frames acting a second\n",
@@ -153,6 +177,7 @@ int main(int argc, char **argv)
                 if (ouverte) {
                     l.repeintes += application.repeintes;
                     l.repeintes_ms += application.repeintes_ms;
+                    l.rafraichissements_ms += application.rafraichissements_ms;
                     l.mesure_s += double(duree_s) + 0.25; // Mesurer's wait for the last block
                 }
             }
@@ -172,8 +197,11 @@ int main(int argc, char **argv)
         std::printf("%-20s %14.3f %14.3f %+12.3f %7.2f%s\n", l.nom, Centile(l.fermee, 0.5),
                     Centile(l.ouverte, 0.5), ecart, l.but, ecart <= l.but ? "" : "  (over)");
     }
-    // The window's own work, free of the machine's noise: its repaints, timed one by one.
+    // The window's own work, free of the machine's noise: its refreshes and repaints, timed
+    // one by one.
     for (const Ligne &l : lignes) {
+        std::printf("%s, window open: refreshes %.3f %% of a core\n", l.nom,
+                    l.rafraichissements_ms / l.mesure_s / 10);
         if (l.repeintes > 0)
             std::printf("%s, window open: %.2f repaints a second, %.3f ms each: %.3f %% of a core\n", l.nom,
                         l.repeintes / l.mesure_s, l.repeintes_ms / l.repeintes,
