@@ -18,6 +18,7 @@
 // n] [--balayage non] [--seule n: only the n-th workload, from 0] Headless by default
 // (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
+#include "Banc_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Decodeur.h"
 #include "Frm_Historique_Barres.h"
@@ -60,26 +61,8 @@ double Mediane(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Times how the history window's repaints go: widgets paint a window in one UpdateRequest.
-class Application_Mesuree : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    int repeintes = 0;
-    double repeintes_ms = 0;
-
-    bool notify(QObject *objet, QEvent *evenement) override
-    {
-        if (evenement->type() != QEvent::UpdateRequest || !qobject_cast<Frm_Historique_Barres *>(objet))
-            return QApplication::notify(objet, evenement);
-        QElapsedTimer chrono;
-        chrono.start();
-        const bool traite = QApplication::notify(objet, evenement);
-        ++repeintes;
-        repeintes_ms += double(chrono.nsecsElapsed()) / 1e6;
-        return traite;
-    }
-};
+// Times how the history window's repaints go.
+using Application_Mesuree = Application_Repeintes<Frm_Historique_Barres>;
 
 enum class Charge { Flux, Trames_Isolees, Rien, Texte_Et_Trames };
 
@@ -173,32 +156,14 @@ struct Ligne_Resultat
 // The scan alone, on the block a stream at Debit_Flux gives in one cycle.
 void Mesurer_Balayage()
 {
-    QByteArray bloc;
-    std::mt19937 hasard(7);
-    std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
-    while (bloc.size() < Debit_Flux / 10) {
-        const char trame[] = {'\xFF', '\x00', char(barre(hasard)), char(valeur(hasard))};
-        bloc.append(trame, 4);
-    }
+    const QByteArray bloc = Bloc_De_Trames();
     const int tours = 20'000;
     const auto chronometrer = [&](bool observe) {
         qint64 total = 0;
-        QElapsedTimer chrono;
-        chrono.start();
-        for (int i = 0; i < tours; ++i) {
-            QByteArray Tampon = bloc;
-            QList<Decodeur::Trame_Vue> vues;
-            if (observe)
-                Decodeur::Decoder_Trames(
-                    Tampon, [&total](int, int v) { total += v; },
-                    [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
-            else
-                Decodeur::Decoder_Trames(Tampon, [&total](int, int v) { total += v; });
-            total += vues.size();
-        }
+        const double us = Balayer_Us(bloc, observe, tours, total);
         std::printf("  scan of a %lld-byte block of frames, %s: %.2f us (checksum %lld)\n",
-                    qlonglong(bloc.size()), observe ? "with observer collecting the frames" : "plain",
-                    double(chrono.nsecsElapsed()) / 1e3 / tours, total);
+                    qlonglong(bloc.size()), observe ? "with observer collecting the frames" : "plain", us,
+                    total);
     };
     chronometrer(false);
     chronometrer(true);
@@ -213,38 +178,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application_Mesuree application(argc, argv);
-    int duree_s = 8;
-    int repetitions = 3;
+    Options_Banc options;
     bool balayage = true;
     int seule = -1; // the one workload to run, from 0; all when -1
-    const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--duree"))
-            duree_s = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QLatin1String("--repetitions"))
-            repetitions = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QLatin1String("--balayage"))
-            balayage = arguments[i + 1] != QLatin1String("non");
-        else if (arguments[i] == QLatin1String("--seule"))
-            seule = arguments[i + 1].toInt();
-    }
+    options.Lire([&balayage, &seule](const QString &nom, const QString &valeur) {
+        if (nom == QLatin1String("--balayage"))
+            balayage = valeur != QLatin1String("non");
+        else if (nom == QLatin1String("--seule"))
+            seule = valeur.toInt();
+    });
+    const int duree_s = options.duree_s, repetitions = options.repetitions;
 
-    Stockage_Temporaire stockage;
-    Pty robot;
-    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
-        std::fprintf(stderr, "no temporary store or no pty\n");
+    Banc_Recepteur banc;
+    if (!banc.Entrer())
         return 1;
-    }
-    if (!Regler_Recepteur_Sur(robot))
-        return 1;
-    frm_Analyse_Bas_Niveau fenetre;
-    fenetre.Initialisation_Affichage_Page();
-    fenetre.show();
-    if (!fenetre.Session().Liaison().Est_Ouvert()) {
-        std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
-        return 1;
-    }
-    Tourner(300ms);
+    Pty &robot = banc.robot;
+    frm_Analyse_Bas_Niveau &fenetre = banc.fenetre;
 
     const auto duree = std::chrono::seconds(duree_s);
     const auto marques = [&](bool actives) {

@@ -194,13 +194,11 @@ double Mesurer_Flux(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, const QString &
 
 int Mesurer_Flux_Recepteur(int duree_s, int repetitions)
 {
-    Stockage_Temporaire stockage;
-    Pty robot;
-    if (!Preparer_Robot(stockage, robot))
+    Banc_Recepteur banc;
+    if (!banc.Entrer())
         return 1;
-    frm_Analyse_Bas_Niveau fenetre;
-    if (!Entrer_En_Reception(fenetre))
-        return 1;
+    Pty &robot = banc.robot;
+    frm_Analyse_Bas_Niveau &fenetre = banc.fenetre;
     const QString plein = Vidage(Zone_Reception::Capacite_Maximale - 1000);
     Zone_Reception &zone = fenetre.Zone();
 
@@ -254,5 +252,7 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QLatin1String("--sans-flux")))
         return 0;
-    return Mesurer_Flux_Recepteur(Option_Entiere("--duree", 8), Option_Entiere("--repetitions", 3));
+    Options_Banc options;
+    options.Lire();
+    return Mesurer_Flux_Recepteur(options.duree_s, options.repetitions);
 }

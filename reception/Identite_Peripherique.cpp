@@ -35,30 +35,13 @@ QString Appareil(const QString &fabricant, const QString &produit, const QString
 // What the USB device above the tty numbered `numero` says it is, read from sysfs as
 // the system lists it: the same answer QSerialPortInfo gives, without enumerating
 // every port (tens of milliseconds, at every opening).
-Adaptateur Lire_Adaptateur(quint64 numero, const QString &)
+Adaptateur Adaptateur_Du_Numero(quint64 numero, const QString &)
 {
-    const QString noeud =
-        QStringLiteral("/sys/dev/char/%1:%2").arg(major(dev_t(numero))).arg(minor(dev_t(numero)));
-    QString dossier = QFileInfo(noeud + QStringLiteral("/device")).canonicalFilePath();
-    const auto lire = [&dossier](const char *nom) {
-        QFile f(dossier + u'/' + QLatin1String(nom));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-    };
-    for (int niveau = 0; !dossier.isEmpty() && niveau < 6; ++niveau) {
-        if (QFileInfo::exists(dossier + QStringLiteral("/idVendor"))) {
-            const QString serie = lire("serial");
-            return {QStringLiteral("%1:%2:%3").arg(lire("idVendor"), lire("idProduct"), serie),
-                    Appareil(lire("manufacturer"), lire("product"), serie)};
-        }
-        const QString parent = QFileInfo(dossier).absolutePath();
-        if (parent == dossier)
-            break;
-        dossier = parent;
-    }
-    return {};
+    const Adaptateur_Usb usb = Identite::Lire_Adaptateur(Identite::Dossier_Sysfs(numero));
+    return {usb.usb, usb.appareil};
 }
 #else
-Adaptateur Lire_Adaptateur(quint64, const QString &cible)
+Adaptateur Adaptateur_Du_Numero(quint64, const QString &cible)
 {
     const QSerialPortInfo info(cible);
     if (info.isNull() || !info.hasVendorIdentifier() || !info.hasProductIdentifier())
@@ -74,6 +57,56 @@ Adaptateur Lire_Adaptateur(quint64, const QString &cible)
 } // namespace
 
 namespace Identite {
+
+QString Dossier_Sysfs(quint64 numero, const QString &racine)
+{
+#ifdef Q_OS_LINUX
+    return QStringLiteral("%1/dev/char/%2:%3/device")
+        .arg(racine)
+        .arg(major(dev_t(numero)))
+        .arg(minor(dev_t(numero)));
+#else
+    Q_UNUSED(numero);
+    return racine;
+#endif
+}
+
+Adaptateur_Usb Lire_Adaptateur(const QString &dossier_tty)
+{
+    Adaptateur_Usb adaptateur;
+#ifdef Q_OS_LINUX
+    const QString port = QFileInfo(dossier_tty).canonicalFilePath();
+    QString dossier = port;
+    const auto lire = [&dossier](const char *nom) {
+        QFile f(dossier + u'/' + QLatin1String(nom));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(256)).trimmed() : QString();
+    };
+    for (int niveau = 0; !dossier.isEmpty() && niveau < 6; ++niveau) {
+        if (QFileInfo::exists(dossier + QStringLiteral("/idVendor"))) {
+            const QString serie = lire("serial");
+            adaptateur.usb = QStringLiteral("%1:%2:%3").arg(lire("idVendor"), lire("idProduct"), serie);
+            adaptateur.appareil = Appareil(lire("manufacturer"), lire("product"), serie);
+            break;
+        }
+        const QString parent = QFileInfo(dossier).absolutePath();
+        if (parent == dossier)
+            break;
+        dossier = parent;
+    }
+    if (adaptateur.usb.isEmpty())
+        return {};
+    dossier = port;
+    adaptateur.pilote =
+        QFileInfo(QFileInfo(port + QStringLiteral("/driver")).canonicalFilePath()).fileName();
+    bool ok = false;
+    const int latence = lire("latency_timer").toInt(&ok);
+    if (ok && latence >= 0)
+        adaptateur.latence_ms = latence;
+#else
+    Q_UNUSED(dossier_tty);
+#endif
+    return adaptateur;
+}
 
 bool Est_Pseudo_Terminal_Nu(const QString &chemin)
 {
@@ -116,7 +149,7 @@ std::optional<Identite_Peripherique> Lire(const QString &chemin)
 #else
     identite.lien = info.isSymLink();
 #endif
-    const Adaptateur adaptateur = Lire_Adaptateur(identite.numero, identite.cible);
+    const Adaptateur adaptateur = Adaptateur_Du_Numero(identite.numero, identite.cible);
     identite.usb = adaptateur.usb;
     identite.appareil = adaptateur.appareil;
     return identite;

@@ -42,6 +42,17 @@ struct Identite_Peripherique
     friend bool operator==(const Identite_Peripherique &, const Identite_Peripherique &) = default;
 };
 
+// What sysfs says of a USB adapter's port.
+struct Adaptateur_Usb
+{
+    QString usb;      // "vendor:product:serial", as in Identite_Peripherique
+    QString appareil; // maker, product, serial number
+    QString pilote;   // the driver of the port ("ftdi_sio", "cp210x", "cdc_acm")
+    // How long an FTDI chip holds bytes before passing them on (its latency_timer);
+    // nothing for other drivers.
+    std::optional<int> latence_ms;
+};
+
 namespace Identite {
 
 // The identity of what `chemin` leads to now; nothing when it leads nowhere.
@@ -49,6 +60,15 @@ std::optional<Identite_Peripherique> Lire(const QString &chemin);
 
 // `maintenant` is the device `avant` was, so it may be reopened without asking.
 bool Meme_Peripherique(const Identite_Peripherique &avant, const Identite_Peripherique &maintenant);
+
+// The sysfs folder of the device numbered `numero` (Identite_Peripherique::numero),
+// under `racine` ("/sys" on a running system): the tty's "device" folder, which for a
+// USB serial port is the port's own (/sys/bus/usb-serial/devices/ttyUSB0).
+QString Dossier_Sysfs(quint64 numero, const QString &racine = QStringLiteral("/sys"));
+
+// What the sysfs folder `dossier` of a tty says of its USB adapter; an empty `usb`
+// when no USB device lies above it. Linux only; empty elsewhere.
+Adaptateur_Usb Lire_Adaptateur(const QString &dossier);
 
 // A name that is a pseudo-terminal's number, whether or not it exists now.
 bool Est_Pseudo_Terminal_Nu(const QString &chemin);

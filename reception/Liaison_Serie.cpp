@@ -41,6 +41,15 @@ QString Liaison_Serie::Peripherique() const
     return m_peripherique;
 }
 
+std::optional<Compteurs_Noyau::Compteurs> Liaison_Serie::Compteurs_Erreurs() const
+{
+#ifdef Q_OS_UNIX
+    if (m_port->isOpen())
+        return Compteurs_Noyau::Lire(int(m_port->handle()));
+#endif
+    return std::nullopt;
+}
+
 qint64 Liaison_Serie::Octets_En_Attente() const
 {
     return m_port->isOpen() ? m_port->bytesAvailable() : 0;

@@ -5,6 +5,7 @@
 // and never writes to the line. Which device a port number reaches is decided
 // above it (Ports_Series).
 
+#include "Compteurs_Noyau.h"
 #include "Echec.h"
 #include "Identite_Peripherique.h"
 #include "Source_Octets.h"
@@ -41,6 +42,10 @@ public:
     // closed or lost, so that a device reappearing under its name can be told apart
     // from a newcomer. Nothing before the first opening.
     const std::optional<Identite_Peripherique> &Identite() const { return m_identite; }
+
+    // The line errors the driver has counted on the open device; nothing when it is
+    // closed or its driver keeps none (a pseudo-terminal).
+    std::optional<Compteurs_Noyau::Compteurs> Compteurs_Erreurs() const;
 
     qint64 Octets_En_Attente() const override;
     QByteArray Lire_Tout() override;

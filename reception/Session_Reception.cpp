@@ -278,6 +278,7 @@ void Session_Reception::Noter_Entree(const QString &peripherique, const Variable
     if (!m_liaison->Est_Ouvert())
         m_ligne_en_service += QStringLiteral(", port non ouvert");
     Noter(m_journal->Noter_Entree(m_ligne_en_service));
+    Q_EMIT Entree();
 }
 
 void Session_Reception::Noter(const Echec &echec)

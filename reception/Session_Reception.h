@@ -122,6 +122,8 @@ Q_SIGNALS:
     void Journal_Arrete(const Echec &echec);
     // Another scan reads the frames from the next block on.
     void Decodage_Change(Decodeur::Regle_Decodage regle);
+    // Reception was entered, whatever came of it: what is counted since entry starts again.
+    void Entree();
 
 private:
     void Suivre_Reseau(Source_Reseau *source);

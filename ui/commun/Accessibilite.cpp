@@ -18,7 +18,8 @@ QAccessibleInterface *Fabrique_Fenetres(const QString &classe, QObject *objet)
 {
     static const QStringList fenetres{QStringLiteral("Configuration"),
                                       QStringLiteral("frm_Analyse_Bas_Niveau"), QStringLiteral("Frm_Aide"),
-                                      QStringLiteral("Frm_Historique_Barres")};
+                                      QStringLiteral("Frm_Historique_Barres"),
+                                      QStringLiteral("Frm_Sante_Liaison")};
     if (objet && objet->isWidgetType() && fenetres.contains(classe))
         return new QAccessibleWidget(static_cast<QWidget *>(objet), QAccessible::Window);
     return nullptr;

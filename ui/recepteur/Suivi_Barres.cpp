@@ -61,6 +61,10 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
                     historique->setObjectName(QStringLiteral("Historique_Barres"));
                     historique->setShortcut(touche);
                     connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
+                    QAction *sante = menu->addAction(QStringLiteral("Santé de la liaison…"));
+                    sante->setObjectName(QStringLiteral("Sante_Liaison"));
+                    sante->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+                    connect(sante, &QAction::triggered, this, &Suivi_Barres::Sante_Demandee);
                     menu->popup(barre->mapToGlobal(point));
                 });
     }

@@ -31,6 +31,10 @@ public:
     void Afficher_Historique();
     Frm_Historique_Barres *Fenetre_Historique() const;
 
+Q_SIGNALS:
+    // The bars' menu asks for the window that tells how healthy the line is.
+    void Sante_Demandee();
+
 protected:
     bool eventFilter(QObject *objet, QEvent *event) override;
 

@@ -11,6 +11,7 @@
 #include "Ports_Series.h"
 #include "Session_Reception.h"
 #include "Suivi_Barres.h"
+#include "Suivi_Sante.h"
 #include "Suivi_Texte.h"
 #include "Tenue_Decodage.h"
 #include "Tenue_Journal.h"
@@ -86,6 +87,9 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
     m_suivi_texte = new Suivi_Texte(this, m_session->Boucle());
     connect(m_text2, &Zone_Reception::Texte_Recu_Demande, m_suivi_texte, &Suivi_Texte::Afficher_Texte);
+    m_suivi_sante = new Suivi_Sante(this, *m_session);
+    connect(m_text2, &Zone_Reception::Sante_Demandee, m_suivi_sante, &Suivi_Sante::Afficher_Sante);
+    connect(m_suivi_barres, &Suivi_Barres::Sante_Demandee, m_suivi_sante, &Suivi_Sante::Afficher_Sante);
 }
 
 QPushButton *frm_Analyse_Bas_Niveau::Bouton_Nomme(const char *nom) const

@@ -29,6 +29,7 @@ class Tenue_Journal;
 class Vue_Liaison;
 class Suivi_Barres;
 class Suivi_Texte;
+class Suivi_Sante;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -86,6 +87,9 @@ public:
     // What was received read as text, and its window (Ctrl+T, or the area's menu).
     Suivi_Texte &Texte_Recu() { return *m_suivi_texte; }
 
+    // How healthy the line is, and its window (Ctrl+L, or the receiver's context menus).
+    Suivi_Sante &Sante() { return *m_suivi_sante; }
+
 Q_SIGNALS:
     // "Retour à l'écran de paramètrage": the configuration window is wanted over this one.
     void Configuration_Demandee();
@@ -127,4 +131,5 @@ private:
     Vue_Liaison *m_vue_liaison = nullptr;
     Suivi_Barres *m_suivi_barres = nullptr;
     Suivi_Texte *m_suivi_texte = nullptr;
+    Suivi_Sante *m_suivi_sante = nullptr;
 };

@@ -88,6 +88,10 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
     texte->setObjectName(QStringLiteral("Texte_Recu"));
     texte->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QObject::connect(texte, &QAction::triggered, zone, &Zone_Reception::Texte_Recu_Demande);
+    QAction *sante = menu->addAction(QStringLiteral("Santé de la liaison…"));
+    sante->setObjectName(QStringLiteral("Sante_Liaison"));
+    sante->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QObject::connect(sante, &QAction::triggered, zone, &Zone_Reception::Sante_Demandee);
 
     menu->addSeparator();
     QAction *figer = menu->addAction(zone->Est_Fige() ? Zone_Reception::tr("Reprendre")

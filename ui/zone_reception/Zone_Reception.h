@@ -137,6 +137,8 @@ Q_SIGNALS:
     void Arret_Journal_Demande();
     // The window that shows what was received as text is wanted.
     void Texte_Recu_Demande();
+    // The window that tells how healthy the line is is wanted.
+    void Sante_Demandee();
     // The user picked a frame scan in the menu.
     void Decodage_Demande(Decodeur::Regle_Decodage regle);
     void Figement_Change(bool fige);
