@@ -3,11 +3,15 @@
 
 #include "Suivi_Barres.h"
 
+#include "Alertes_Barres.h"
 #include "Boucle_Reception.h"
+#include "Couleurs_Barres.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
+#include "Menu_Alertes.h"
 #include "Zone_Reception.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QMenu>
@@ -19,12 +23,19 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
                            const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres)
     : QObject(fenetre)
     , m_fenetre(fenetre)
+    , m_zone(zone)
     , m_barres(barres)
+    , m_alertes(new Alertes_Barres(this))
     , m_historique(new Historique_Barres(this))
 {
+    // The area marks the frames first, then they are looked for among its marks.
     connect(&boucle, &Boucle_Reception::Trames_Vues, &zone, &Zone_Reception::Marquer_Trames);
+    connect(&boucle, &Boucle_Reception::Trames_Vues, this, &Suivi_Barres::Lier_Trames);
+    connect(&boucle, &Boucle_Reception::Texte_Recu, this, [this] { m_reglees.clear(); });
     connect(&boucle, &Boucle_Reception::Barre, m_historique, [this](int index, int valeur) {
-        m_historique->Enregistrer(index, valeur, QDateTime::currentMSecsSinceEpoch());
+        const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
+        m_reglees.push_back({index, valeur, m_historique->Enregistrer(index, valeur, maintenant)});
+        m_alertes->Trame(index, valeur, maintenant);
         if (index >= 0 && index < int(m_barres.size())) {
             m_a_la_main[size_t(index)] = false;
             m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
@@ -45,7 +56,7 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
         });
         barre->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(barre, &QWidget::customContextMenuRequested, this,
-                [this, barre, touche](const QPoint &point) {
+                [this, barre, touche, i](const QPoint &point) {
                     // Not exec(): the window may close while the menu is open.
                     auto *menu = new QMenu(m_fenetre);
                     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -53,9 +64,20 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
                     historique->setObjectName(QStringLiteral("Historique_Barres"));
                     historique->setShortcut(touche);
                     connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
+                    if (i < Alertes::Nombre_Barres) {
+                        menu->addSeparator();
+                        Menu_Alertes::Ajouter(*menu, *m_alertes, i, m_fenetre);
+                    }
                     menu->popup(barre->mapToGlobal(point));
                 });
+        m_palettes[size_t(i)] = barre->palette();
     }
+    connect(m_alertes, &Alertes_Barres::Etat_Change, this, &Suivi_Barres::Montrer_Alerte);
+    connect(m_alertes, &Alertes_Barres::Declenchee, this, [this] {
+        if (m_alertes->Cloche())
+            QApplication::beep();
+    });
+    m_alertes->Charger();
     // The history window goes when the receiver is closed (closeEvent is left to the window
     // flow, which this watches from outside).
     fenetre->installEventFilter(this);
@@ -90,11 +112,75 @@ QString Suivi_Barres::Decrire(int barre) const
         .arg(trame.section(QStringLiteral(" : "), 1));
 }
 
+// Pairs the bars moved with the frames that moved them, in order; a frame the area could
+// not mark (its text already dropped) leaves its change without a place.
+void Suivi_Barres::Lier_Trames()
+{
+    const QList<Zone_Reception::Trame_Reperee> trames = m_zone.Trames_Appliquees();
+    qsizetype suivante = 0;
+    for (const Barre_Reglee &reglee : m_reglees) {
+        qsizetype k = suivante;
+        while (k < trames.size() && (trames[k].index != reglee.index || trames[k].valeur != reglee.valeur))
+            ++k;
+        if (k == trames.size())
+            continue;
+        suivante = k + 1;
+        if (reglee.change)
+            m_historique->Lier_Trame(reglee.index, trames[k].repere);
+    }
+    m_reglees.clear();
+}
+
+void Suivi_Barres::Montrer_Alerte(int barre)
+{
+    if (barre < 0 || barre >= int(m_barres.size()))
+        return;
+    QPalette teinte = m_palettes[size_t(barre)];
+    if (m_alertes->En_Alerte(barre)) {
+        const QColor alerte = QColor::fromRgb(Couleurs_Barres::Teinte_Alerte);
+        for (const auto role : {QPalette::Button, QPalette::Window, QPalette::Base, QPalette::Highlight})
+            teinte.setColor(role, alerte);
+    }
+    m_barres[size_t(barre)]->setPalette(teinte);
+}
+
+void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur)
+{
+    if (!m_fenetre_historique)
+        return;
+    const QString quoi = QStringLiteral("barre %1 = %2").arg(barre).arg(valeur);
+    const QString heure = Historique_Barres::Heure(instant);
+    const auto place = trame == Historique_Barres::Sans_Trame ? Contenu_Zone::Place_Trame{}
+                                                              : m_zone.Choisir_Trame(trame);
+    switch (place.etat) {
+    case Contenu_Zone::Place_Trame::Montree:
+        m_fenetre_historique->Indiquer(
+            QStringLiteral("Trame %1 reçue à %2, choisie dans la zone de réception").arg(quoi, heure));
+        return;
+    case Contenu_Zone::Place_Trame::En_Attente:
+        m_fenetre_historique->Indiquer(
+            QStringLiteral(
+                "La trame %1 reçue à %2 n'est pas encore affichée : la zone de réception est figée")
+                .arg(quoi, heure));
+        return;
+    case Contenu_Zone::Place_Trame::Partie: break;
+    }
+    m_fenetre_historique->Indiquer(
+        QStringLiteral("La trame %1 n'est plus dans la zone de réception ; elle est arrivée à %2 "
+                       "(le journal la garde, s'il était en marche)")
+            .arg(quoi, heure));
+}
+
 void Suivi_Barres::Afficher_Historique()
 {
     // A child window of the receiver: it goes with it, and never keeps the program running alone.
-    if (!m_fenetre_historique)
-        m_fenetre_historique = new Frm_Historique_Barres(*m_historique, m_fenetre);
+    if (!m_fenetre_historique) {
+        m_fenetre_historique = new Frm_Historique_Barres(*m_historique, m_fenetre, m_alertes);
+        connect(m_fenetre_historique, &Frm_Historique_Barres::Trame_Demandee, this,
+                [this](int barre, const Historique_Barres::Point &point) {
+                    Choisir_Trame(barre, point.trame, point.instant, point.valeur);
+                });
+    }
     m_fenetre_historique->show();
     m_fenetre_historique->raise();
     m_fenetre_historique->activateWindow();

@@ -78,6 +78,12 @@ public:
     using Marque_Visible = Marques_Trames::Visible; // positions in toPlainText()
     QList<Marque_Visible> Marques() const;          // over the text shown, in order
     QString Bulle_Marque(qsizetype position) const; // the tooltip over that character
+    // The frames that moved a bar in the text appended last, each with its place among
+    // every character the area received (Contenu_Zone::Trame_Reperee), to find it again.
+    using Trame_Reperee = Contenu_Zone::Trame_Reperee;
+    QList<Trame_Reperee> Trames_Appliquees() const;
+    // Selects the frame at `repere` and brings it into view, when its bytes are still shown.
+    Contenu_Zone::Place_Trame Choisir_Trame(qint64 repere);
 
     // Frozen, the view neither scrolls nor shows new text; what arrives meanwhile is
     // kept (within the area's bound) and shown when it is unfrozen. toPlainText() holds it.

@@ -24,6 +24,19 @@ QString Zone_Reception::Bulle_Marque(qsizetype position) const
     return m_contenu.Bulle(position);
 }
 
+QList<Zone_Reception::Trame_Reperee> Zone_Reception::Trames_Appliquees() const
+{
+    return m_contenu.Trames_Appliquees();
+}
+
+Contenu_Zone::Place_Trame Zone_Reception::Choisir_Trame(qint64 repere)
+{
+    const Contenu_Zone::Place_Trame place = m_contenu.Trouver_Trame(repere);
+    if (place.etat == Contenu_Zone::Place_Trame::Montree)
+        Choisir(place.fin, place.debut);
+    return place;
+}
+
 bool Zone_Reception::viewportEvent(QEvent *e)
 {
     if (e->type() != QEvent::ToolTip)
