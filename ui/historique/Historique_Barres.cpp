@@ -27,10 +27,13 @@ bool Historique_Barres::Enregistrer(int barre, int valeur, qint64 instant)
     return true;
 }
 
-void Historique_Barres::Lier_Trame(int barre, qint64 trame)
+void Historique_Barres::Lier_Trame(int barre, qint64 trame, int avant_la_derniere)
 {
-    if (barre >= 0 && barre < Nombre_Barres && !m_series[size_t(barre)].empty())
-        m_series[size_t(barre)].back().trame = trame;
+    if (barre < 0 || barre >= Nombre_Barres)
+        return;
+    auto &serie = m_series[size_t(barre)];
+    if (avant_la_derniere >= 0 && size_t(avant_la_derniere) < serie.size())
+        serie[serie.size() - 1 - size_t(avant_la_derniere)].trame = trame;
 }
 
 // Keeps, for each bar, the last change before `instant` as the value it held then.

@@ -46,8 +46,9 @@ public:
     // A frame set `barre` to `valeur` at `instant`; a change of value is kept, and signalled,
     // and true is returned.
     bool Enregistrer(int barre, int valeur, qint64 instant);
-    // Where the frame that made the bar's last change lies in the dump.
-    void Lier_Trame(int barre, qint64 trame);
+    // Where the frame that made one of the bar's last changes lies in the dump: the last
+    // one, or `avant_la_derniere` changes before it.
+    void Lier_Trame(int barre, qint64 trame, int avant_la_derniere = 0);
 
     // The last frame that set the bar, if one ever did.
     std::optional<Point> Derniere(int barre) const;

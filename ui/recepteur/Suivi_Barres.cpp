@@ -117,16 +117,27 @@ QString Suivi_Barres::Decrire(int barre) const
 void Suivi_Barres::Lier_Trames()
 {
     const QList<Zone_Reception::Trame_Reperee> trames = m_zone.Trames_Appliquees();
+    std::vector<qint64> reperes(m_reglees.size(), Historique_Barres::Sans_Trame);
     qsizetype suivante = 0;
-    for (const Barre_Reglee &reglee : m_reglees) {
+    for (size_t r = 0; r < m_reglees.size(); ++r) {
+        const Barre_Reglee &reglee = m_reglees[r];
         qsizetype k = suivante;
         while (k < trames.size() && (trames[k].index != reglee.index || trames[k].valeur != reglee.valeur))
             ++k;
-        if (k == trames.size())
+        if (k < trames.size()) {
+            reperes[r] = trames[k].repere;
+            suivante = k + 1;
+        }
+    }
+    // Walked back from the last, so that each change is counted from its bar's last one.
+    std::array<int, Decodeur::Nombre_Barres> apres{};
+    for (size_t r = m_reglees.size(); r-- > 0;) {
+        const Barre_Reglee &reglee = m_reglees[r];
+        if (!reglee.change || reglee.index < 0 || reglee.index >= Decodeur::Nombre_Barres)
             continue;
-        suivante = k + 1;
-        if (reglee.change)
-            m_historique->Lier_Trame(reglee.index, trames[k].repere);
+        if (reperes[r] != Historique_Barres::Sans_Trame)
+            m_historique->Lier_Trame(reglee.index, reperes[r], apres[size_t(reglee.index)]);
+        ++apres[size_t(reglee.index)];
     }
     m_reglees.clear();
 }
