@@ -115,7 +115,10 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
         m_valeur_souris->setText(description.isEmpty() ? Invite_Souris : description);
     });
     connect(m_graphique, &Graphique_Barres::Curseurs_Changes, m_curseurs,
-            [this](const QString &description) { m_curseurs->setText(description); });
+            [this](const QString &description) {
+                m_curseurs->setText(description);
+                m_curseurs->setToolTip(description); // the whole of it, when the line cuts it
+            });
     connect(m_graphique, &Graphique_Barres::Vue_Changee, m_pause, [this] {
         m_pause->setText(m_graphique->Est_Fige() ? QStringLiteral("Reprendre") : QStringLiteral("Pause"));
     });
