@@ -16,13 +16,8 @@
 
 #include "Alertes_Barres.h"
 #include "Boucle_Reception.h"
-#include "Liaison_Serie.h"
-#include "Mesures.h"
-#include "Pty.h"
-#include "Session_Reception.h"
-#include "Stockage_Temporaire.h"
+#include "Recepteur_Banc.h"
 #include "Zone_Reception.h"
-#include "frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 
@@ -39,49 +34,34 @@ using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using Alertes::Genre;
 
-double Mediane(std::vector<double> v)
+double Mediane(const std::vector<double> &v)
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return Centile(v, 0.5);
 }
 
-struct Mesure
+// What the receiver did during a run; connected once, emptied before each run.
+struct Compteurs
 {
-    double cpu_pc = 0;
     qint64 trames = 0; // frames that acted
     qint64 alertes = 0;
 };
 
-Mesure Mesurer(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, bool flux, Horloge::duration duree)
+// The receiver's CPU over one run, in % of one core.
+double Mesurer(Recepteur_Banc &banc, Compteurs &compteurs, bool flux, Horloge::duration duree)
 {
-    fenetre.Zone().clear();
+    banc.fenetre->Zone().clear();
     Tourner(200ms); // whatever the previous run left finishes here
-    Mesure m;
-    QObject contexte;
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &contexte,
-                     [&m](int, int) { ++m.trames; });
-    QObject::connect(&fenetre.Alertes(), &Alertes_Barres::Declenchee, &contexte, [&m] { ++m.alertes; });
-    std::atomic<double> cpu_robot{0};
-    const auto debut = Horloge::now();
-    const double cpu = Cpu_Secondes(RUSAGE_SELF);
-    std::thread fil([&] {
+    compteurs = {};
+    return Cpu_Recepteur_Pendant(duree, [&] {
         const double propre = Cpu_Secondes(RUSAGE_THREAD);
-        if (flux) {
-            std::mt19937 hasard(2024);
-            qint64 envoyes = 0;
-            Envoyer_Flux(robot, Debit_Flux, duree, hasard, envoyes);
-        } else {
+        std::mt19937 hasard(2024);
+        qint64 envoyes = 0;
+        if (flux)
+            Envoyer_Flux(banc.robot, Debit_Flux, duree, hasard, envoyes);
+        else
             std::this_thread::sleep_for(duree);
-        }
-        cpu_robot = Cpu_Secondes(RUSAGE_THREAD) - propre;
+        return Cpu_Secondes(RUSAGE_THREAD) - propre;
     });
-    Tourner(duree + 250ms); // the last block's settle and read
-    fil.join();
-    const double mur = std::chrono::duration<double>(Horloge::now() - debut).count();
-    m.cpu_pc = 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu - cpu_robot) / mur;
-    return m;
 }
 
 void Poser_Alertes(Alertes_Barres &alertes, bool posees)
@@ -113,32 +93,17 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    int duree_s = 8;
-    int repetitions = 3;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--duree"))
-            duree_s = std::max(1, arguments[i + 1].toInt());
-        else if (arguments[i] == QLatin1String("--repetitions"))
-            repetitions = std::max(1, arguments[i + 1].toInt());
-    }
-
-    Stockage_Temporaire stockage;
-    Pty robot;
-    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
-        std::fprintf(stderr, "no temporary store or no pty\n");
+    Recepteur_Banc banc;
+    if (!banc.Pret())
         return 1;
-    }
-    if (!Regler_Recepteur_Sur(robot))
-        return 1;
-    frm_Analyse_Bas_Niveau fenetre;
-    fenetre.Initialisation_Affichage_Page();
-    fenetre.show();
-    if (!fenetre.Session().Liaison().Est_Ouvert()) {
-        std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
-        return 1;
-    }
-    Tourner(300ms);
+    const Options_Banc options = Lire_Options_Banc();
+    const int duree_s = options.duree_s, repetitions = options.repetitions;
+    frm_Analyse_Bas_Niveau &fenetre = *banc.fenetre;
+    Compteurs compteurs;
+    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &fenetre,
+                     [&compteurs](int, int) { ++compteurs.trames; });
+    QObject::connect(&fenetre.Alertes(), &Alertes_Barres::Declenchee, &fenetre,
+                     [&compteurs] { ++compteurs.alertes; });
 
     const auto duree = std::chrono::seconds(duree_s);
     std::vector<Ligne> lignes{
@@ -151,17 +116,17 @@ int main(int argc, char **argv)
         for (int r = 0; r < repetitions; ++r) {
             for (const bool avec : {false, true}) {
                 Poser_Alertes(fenetre.Alertes(), avec);
-                const Mesure m = Mesurer(fenetre, robot, l.flux, duree);
-                (avec ? l.avec : l.sans).push_back(m.cpu_pc);
+                const double cpu = Mesurer(banc, compteurs, l.flux, duree);
+                (avec ? l.avec : l.sans).push_back(cpu);
                 if (avec) {
-                    l.trames = double(m.trames) / duree_s;
-                    l.alertes = double(m.alertes) / duree_s;
+                    l.trames = double(compteurs.trames) / duree_s;
+                    l.alertes = double(compteurs.alertes) / duree_s;
                 }
                 std::fprintf(
                     stderr,
                     "  %s, %s: %.3f %% of a core, %.0f frames acting a second, %.1f alerts a second\n",
-                    l.nom, avec ? "5 alerts" : "no alert", m.cpu_pc, double(m.trames) / duree_s,
-                    double(m.alertes) / duree_s);
+                    l.nom, avec ? "5 alerts" : "no alert", cpu, double(compteurs.trames) / duree_s,
+                    double(compteurs.alertes) / duree_s);
             }
         }
     }
