@@ -77,6 +77,40 @@ void Poser_Alertes(Alertes_Barres &alertes, bool posees)
     alertes.Definir(4, Genre::Silence, 500);
 }
 
+// The alerts alone, fed the stream's random frames as fast as they go: the time one frame
+// takes through them, with the five alerts and with none, in the same run.
+void Mesurer_Alertes_Seules()
+{
+    std::mt19937 hasard(7);
+    std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
+    std::vector<std::pair<int, int>> trames(64 * 1024);
+    for (auto &t : trames)
+        t = {barre(hasard), valeur(hasard)};
+    const auto chronometrer = [&](bool posees) {
+        Alertes_Barres alertes;
+        Poser_Alertes(alertes, posees);
+        qint64 declenchees = 0;
+        QObject contexte;
+        QObject::connect(&alertes, &Alertes_Barres::Declenchee, &contexte,
+                         [&declenchees] { ++declenchees; });
+        constexpr int Tours = 20;
+        const auto debut = Horloge::now();
+        qint64 instant = 0;
+        for (int tour = 0; tour < Tours; ++tour)
+            for (const auto &[b, v] : trames)
+                alertes.Trame(b, v, instant += 1);
+        const double ns = std::chrono::duration<double, std::nano>(Horloge::now() - debut).count()
+                          / double(Tours * trames.size());
+        std::printf(
+            "  alerts alone, %s: %.1f ns a frame (%.4f %% of a core at 6,400 frames a second; %lld fired)\n",
+            posees ? "5 alerts" : "no alert", ns, ns * 6400 / 1e7, qlonglong(declenchees));
+    };
+    for (int fois = 0; fois < 2; ++fois) {
+        chronometrer(false);
+        chronometrer(true);
+    }
+}
+
 struct Ligne
 {
     const char *nom;
@@ -144,5 +178,6 @@ int main(int argc, char **argv)
         std::printf("%-20s %10.3f %10.3f %+12.3f %6.2f%s %14.0f %14.1f\n", l.nom, Mediane(l.sans),
                     Mediane(l.avec), ecart, 0.2, ecart <= 0.2 ? "" : " (over)", l.trames, l.alertes);
     }
+    Mesurer_Alertes_Seules();
     return 0;
 }

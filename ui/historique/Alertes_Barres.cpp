@@ -118,20 +118,22 @@ void Alertes_Barres::Trame(int barre, int valeur)
 
 void Alertes_Barres::Trame(int barre, int valeur, qint64 instant)
 {
-    if (m_regles.Vide())
+    if (!m_regles.Surveillee(barre))
         return;
     const bool etait = m_regles.En_Alerte(barre);
     QList<Alertes::Declenchement> declenchees;
-    m_regles.Trame(barre, valeur, instant, declenchees);
-    Annoncer(declenchees);
-    if (etait != m_regles.En_Alerte(barre))
-        Q_EMIT Etat_Change(barre);
     // A frame puts the bar's silence off: the clock armed for it then rings early, finds
     // nothing due and is armed again, which costs less than moving it at every frame. It is
     // armed here only when a silence reached begins again to be waited for.
-    const auto echeance = m_regles.Prochaine_Echeance();
-    if (echeance && (!m_echeance || *echeance < *m_echeance))
-        Armer_Horloge();
+    const bool reprise = m_regles.Trame(barre, valeur, instant, declenchees);
+    Annoncer(declenchees);
+    if (etait != m_regles.En_Alerte(barre))
+        Q_EMIT Etat_Change(barre);
+    if (reprise) {
+        const auto echeance = m_regles.Prochaine_Echeance();
+        if (echeance && (!m_echeance || *echeance < *m_echeance))
+            Armer_Horloge();
+    }
 }
 
 void Alertes_Barres::Horloge()

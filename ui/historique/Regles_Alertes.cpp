@@ -81,13 +81,23 @@ bool Regles_Alertes::Vide() const
     });
 }
 
-void Regles_Alertes::Trame(int barre, int valeur, qint64 instant, QList<Alertes::Declenchement> &declenchees)
+bool Regles_Alertes::Surveillee(int barre) const
 {
     if (barre < 0 || barre >= Alertes::Nombre_Barres)
-        return;
+        return false;
+    const auto &etats = m_barres[size_t(barre)].etats;
+    return std::any_of(etats.begin(), etats.end(), [](const Etat &e) { return e.seuil.has_value(); });
+}
+
+bool Regles_Alertes::Trame(int barre, int valeur, qint64 instant, QList<Alertes::Declenchement> &declenchees)
+{
+    if (barre < 0 || barre >= Alertes::Nombre_Barres)
+        return false;
     Barre &b = m_barres[size_t(barre)];
     b.derniere_trame = std::max(b.derniere_trame, instant);
-    b.etats[Rang(Genre::Silence)].atteint = false;
+    Etat &silence = b.etats[Rang(Genre::Silence)];
+    const bool reprise = silence.seuil && silence.atteint;
+    silence.atteint = false;
     for (const Genre genre : {Genre::Depasse, Genre::Passe_Sous}) {
         Etat &etat = b.etats[Rang(genre)];
         if (!etat.seuil)
@@ -97,6 +107,7 @@ void Regles_Alertes::Trame(int barre, int valeur, qint64 instant, QList<Alertes:
             declenchees.append({instant, barre, genre, *etat.seuil, valeur});
         etat.atteint = hors;
     }
+    return reprise;
 }
 
 void Regles_Alertes::Horloge(qint64 instant, QList<Alertes::Declenchement> &declenchees)

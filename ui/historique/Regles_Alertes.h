@@ -68,7 +68,10 @@ public:
     bool Vide() const;
 
     // A frame set `barre` to `valeur` at `instant`: the alerts it fires are appended.
-    void Trame(int barre, int valeur, qint64 instant, QList<Alertes::Declenchement> &declenchees);
+    // True when it ended a silence reached, which is then waited for again.
+    bool Trame(int barre, int valeur, qint64 instant, QList<Alertes::Declenchement> &declenchees);
+    // The bar has some alert set.
+    bool Surveillee(int barre) const;
     // The silences that have reached their length by `instant` are appended.
     void Horloge(qint64 instant, QList<Alertes::Declenchement> &declenchees);
     // When the next silence falls due, if one is waited for.

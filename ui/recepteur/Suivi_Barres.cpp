@@ -72,8 +72,19 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
                 });
         m_palettes[size_t(i)] = barre->palette();
     }
-    connect(m_alertes, &Alertes_Barres::Etat_Change, this, &Suivi_Barres::Montrer_Alerte);
-    connect(m_alertes, &Alertes_Barres::Declenchee, this, [this] {
+    m_couleurs = new QTimer(this);
+    m_couleurs->setSingleShot(true);
+    m_couleurs->setInterval(Intervalle_Couleur);
+    connect(m_couleurs, &QTimer::timeout, this, &Suivi_Barres::Montrer_Alertes);
+    connect(m_alertes, &Alertes_Barres::Etat_Change, this, [this] {
+        if (!m_couleurs->isActive())
+            m_couleurs->start();
+    });
+    connect(m_alertes, &Alertes_Barres::Declenchee, this, [this](const Alertes::Declenchement &d) {
+        if (d.barre >= 0 && d.barre < int(m_declenchee.size()))
+            m_declenchee[size_t(d.barre)] = true;
+        if (!m_couleurs->isActive())
+            m_couleurs->start();
         if (m_alertes->Cloche())
             QApplication::beep();
     });
@@ -142,17 +153,27 @@ void Suivi_Barres::Lier_Trames()
     m_reglees.clear();
 }
 
-void Suivi_Barres::Montrer_Alerte(int barre)
+void Suivi_Barres::Montrer_Alertes()
 {
-    if (barre < 0 || barre >= int(m_barres.size()))
-        return;
-    QPalette teinte = m_palettes[size_t(barre)];
-    if (m_alertes->En_Alerte(barre)) {
-        const QColor alerte = QColor::fromRgb(Couleurs_Barres::Teinte_Alerte);
-        for (const auto role : {QPalette::Button, QPalette::Window, QPalette::Base, QPalette::Highlight})
-            teinte.setColor(role, alerte);
+    bool encore = false;
+    for (int barre = 0; barre < int(m_barres.size()); ++barre) {
+        const bool en_alerte = m_alertes->En_Alerte(barre);
+        const bool montree = en_alerte || m_declenchee[size_t(barre)];
+        encore = encore || montree != en_alerte; // shown one step for an alert already over
+        m_declenchee[size_t(barre)] = false;
+        if (montree == m_en_couleur[size_t(barre)])
+            continue;
+        m_en_couleur[size_t(barre)] = montree;
+        QPalette teinte = m_palettes[size_t(barre)];
+        if (montree) {
+            const QColor alerte = QColor::fromRgb(Couleurs_Barres::Teinte_Alerte);
+            for (const auto role : {QPalette::Button, QPalette::Window, QPalette::Base, QPalette::Highlight})
+                teinte.setColor(role, alerte);
+        }
+        m_barres[size_t(barre)]->setPalette(teinte);
     }
-    m_barres[size_t(barre)]->setPalette(teinte);
+    if (encore)
+        m_couleurs->start();
 }
 
 void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur)

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <QPalette>
+#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -47,12 +48,19 @@ private:
     // the user moved it by hand since.
     QString Decrire(int barre) const;
     void Lier_Trames();
-    void Montrer_Alerte(int barre);
+    void Montrer_Alertes();
     void Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur);
 
     Zone_Reception &m_zone;
     std::array<QScrollBar *, Decodeur::Nombre_Barres> m_barres;
     std::array<QPalette, Decodeur::Nombre_Barres> m_palettes;
+    // The alert colour follows the alerts at most every Intervalle_Couleur ms, so that a
+    // value that crosses its limit hundreds of times a second recolours its bar ten times;
+    // an alert that fired and ended in between is still shown for one step.
+    static constexpr int Intervalle_Couleur = 100;
+    QTimer *m_couleurs;
+    std::array<bool, Decodeur::Nombre_Barres> m_en_couleur{}; // as shown
+    std::array<bool, Decodeur::Nombre_Barres> m_declenchee{}; // fired since the last step
     // The bars the frames of the block being read moved, in order, and whether each made
     // a change the history keeps, until the frames' places in the dump are known.
     struct Barre_Reglee

@@ -112,9 +112,9 @@ void Tst_Alertes_Recepteur::alerte_une_fois_par_franchissement()
     QTRY_VERIFY(En_Couleur_Alerte(3));
     QVERIFY(Envoyer("FF0003FB", 3, 251)); // still above: no second alert
     QVERIFY(Envoyer("FF000310", 3, 0x10));
-    QCOMPARE(Barre(3)->palette().color(QPalette::Button), avant);
+    QTRY_COMPARE(Barre(3)->palette().color(QPalette::Button), avant);
     QVERIFY(Envoyer("FF0003C9", 3, 201));
-    QVERIFY(En_Couleur_Alerte(3));
+    QTRY_VERIFY(En_Couleur_Alerte(3));
     QVERIFY(!En_Couleur_Alerte(2));
     QCOMPARE(m_fenetre->Alertes().Declenchements().size(), size_t(2));
     m_fenetre->Arreter_Journal();
@@ -131,6 +131,14 @@ void Tst_Alertes_Recepteur::alerte_une_fois_par_franchissement()
     QCOMPARE(forme.match(alertes[0]).captured(1), QStringLiteral("barre 3 = 250 > 200"));
     QCOMPARE(forme.match(alertes[1]).captured(1), QStringLiteral("barre 3 = 201 > 200"));
 
+    // An alert that fires and ends before the colour's next step is still shown, once.
+    QVERIFY(Envoyer("FF000310", 3, 0x10));
+    QTRY_VERIFY(!En_Couleur_Alerte(3));
+    m_fenetre->Alertes().Trame(3, 240);
+    m_fenetre->Alertes().Trame(3, 20);
+    QTRY_VERIFY(En_Couleur_Alerte(3));
+    QTRY_VERIFY(!En_Couleur_Alerte(3));
+
     // The replay takes the journal, alert lines and all: it offers its device.
     Robot_Lance robot;
     QVERIFY2(robot.Demarrer({QStringLiteral("--rejouer"), chemin}),
@@ -141,16 +149,16 @@ void Tst_Alertes_Recepteur::silence_sans_trame()
 {
     const QString chemin = m_dossier.filePath(QStringLiteral("silence.txt"));
     QCOMPARE(m_fenetre->Demarrer_Journal(chemin), Echec());
-    QVERIFY(!m_fenetre->Alertes().Definir(4, Genre::Silence, 80));
+    QVERIFY(!m_fenetre->Alertes().Definir(4, Genre::Silence, 300));
     QTRY_VERIFY(En_Couleur_Alerte(4)); // nothing was sent
     QVERIFY(Envoyer("FF000401", 4, 1));
-    QVERIFY(!En_Couleur_Alerte(4));
+    QTRY_VERIFY(!En_Couleur_Alerte(4));
     QTRY_VERIFY(En_Couleur_Alerte(4));
     m_fenetre->Arreter_Journal();
     QFile fichier(chemin);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(fichier.readAll())
-                 .count(QStringLiteral("alerte : barre 4 : aucune trame pendant 80 ms")),
+                 .count(QStringLiteral("alerte : barre 4 : aucune trame pendant 300 ms")),
              2);
 }
 
