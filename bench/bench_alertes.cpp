@@ -1,11 +1,12 @@
 // What five alerts set on the bars cost the receiver, against none, in the same run. A
 // robot on a pty, in a thread of its own, plays a stream of random frames FF 00 i v at
-// 25,600 bytes a second to the real receiver window, read two ways:
-//   1. by blocks (the program's rule, the default): no frame of the stream acts, so only
-//      the silences' clock works;
+// 25,600 bytes a second to the real receiver window, read three ways:
+//   1. by blocks (the program's rule, the default): only the last frame of a read may act,
+//      some 9 a second, so the alerts see few frames and the silences' clock does most;
 //   2. continuous (every frame acts, some 6,400 a second): every frame goes through the
 //      alerts, and with random values they fire and end many times a second, each time
 //      recolouring a bar (the worst case);
+//   3. continuous again, with limits no frame reaches (what watching costs without firing);
 // then nothing at all (the clock alone). The five alerts: bar 0 above 200, bar 1 below 50,
 // bar 3 above 128, bar 2 silent 2,000 ms, bar 4 silent 500 ms; no journal, no bell, the
 // history window closed. Runs alternate without/with so that drift in the machine's load
@@ -64,17 +65,18 @@ double Mesurer(Recepteur_Banc &banc, Compteurs &compteurs, bool flux, Horloge::d
     });
 }
 
-void Poser_Alertes(Alertes_Barres &alertes, bool posees)
+// The five alerts; `muettes`, the same kinds on the same bars with limits no frame reaches.
+void Poser_Alertes(Alertes_Barres &alertes, bool posees, bool muettes = false)
 {
     for (int barre = 0; barre < Alertes::Nombre_Barres; ++barre)
         alertes.Retirer_Barre(barre);
     if (!posees)
         return;
-    alertes.Definir(0, Genre::Depasse, 200);
-    alertes.Definir(1, Genre::Passe_Sous, 50);
-    alertes.Definir(3, Genre::Depasse, 128);
-    alertes.Definir(2, Genre::Silence, 2000);
-    alertes.Definir(4, Genre::Silence, 500);
+    alertes.Definir(0, Genre::Depasse, muettes ? 255 : 200);
+    alertes.Definir(1, Genre::Passe_Sous, muettes ? 0 : 50);
+    alertes.Definir(3, Genre::Depasse, muettes ? 255 : 128);
+    alertes.Definir(2, Genre::Silence, muettes ? Alertes::Silence_Maximal : 2000);
+    alertes.Definir(4, Genre::Silence, muettes ? Alertes::Silence_Maximal : 500);
 }
 
 // The alerts alone, fed the stream's random frames as fast as they go: the time one frame
@@ -116,6 +118,7 @@ struct Ligne
     const char *nom;
     Decodeur::Regle_Decodage regle;
     bool flux;
+    bool muettes; // the alerts never fire: what watching costs, without what firing does
     std::vector<double> sans, avec;
     double trames = 0, alertes = 0; // a second, with the alerts
 };
@@ -141,15 +144,16 @@ int main(int argc, char **argv)
 
     const auto duree = std::chrono::seconds(duree_s);
     std::vector<Ligne> lignes{
-        {"stream, by blocks", Decodeur::Regle_Decodage::Blocs, true, {}, {}},
-        {"stream, continuous", Decodeur::Regle_Decodage::Continu, true, {}, {}},
-        {"idle", Decodeur::Regle_Decodage::Blocs, false, {}, {}},
+        {"stream, by blocks", Decodeur::Regle_Decodage::Blocs, true, false, {}, {}},
+        {"stream, continuous", Decodeur::Regle_Decodage::Continu, true, false, {}, {}},
+        {"continuous, silent", Decodeur::Regle_Decodage::Continu, true, true, {}, {}},
+        {"idle", Decodeur::Regle_Decodage::Blocs, false, false, {}, {}},
     };
     for (Ligne &l : lignes) {
         fenetre.Session().Choisir_Decodage(l.regle);
         for (int r = 0; r < repetitions; ++r) {
             for (const bool avec : {false, true}) {
-                Poser_Alertes(fenetre.Alertes(), avec);
+                Poser_Alertes(fenetre.Alertes(), avec, l.muettes);
                 const double cpu = Mesurer(banc, compteurs, l.flux, duree);
                 (avec ? l.avec : l.sans).push_back(cpu);
                 if (avec) {

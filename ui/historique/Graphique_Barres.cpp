@@ -159,8 +159,10 @@ void Graphique_Barres::Dessiner_Fond()
         return QDateTime::fromMSecsSinceEpoch(instant).toString(QStringLiteral("HH:mm:ss"));
     };
     peintre.drawText(bas, Qt::AlignLeft | Qt::AlignTop,
-                     m_fin_figee ? heure(*m_fin_figee - m_duree)
-                                 : QStringLiteral("−%1 min").arg(m_duree / 60'000));
+                     m_fin_figee             ? heure(*m_fin_figee - m_duree)
+                     : m_duree % 60'000 == 0 ? QStringLiteral("−%1 min").arg(m_duree / 60'000)
+                                             // a zoomed span that runs again
+                                             : QStringLiteral("−%1 s").arg((m_duree + 500) / 1000));
     peintre.drawText(bas, Qt::AlignRight | Qt::AlignTop,
                      m_fin_figee ? heure(*m_fin_figee) : QStringLiteral("maintenant"));
 }
