@@ -173,6 +173,10 @@ void Frm_Historique_Barres::Creer_Liste_Alertes()
     m_liste_alertes->setObjectName(QStringLiteral("Liste_Alertes"));
     m_liste_alertes->setAccessibleName(QStringLiteral("Alertes déclenchées"));
     m_liste_alertes->setMaximumHeight(5 * fontMetrics().height() + 8);
+    m_liste_alertes->setToolTip(QStringLiteral("Double-clic ou Entrée : montrer l'alerte sur le graphique"));
+    connect(m_liste_alertes, &QListWidget::itemActivated, m_graphique, [this](QListWidgetItem *item) {
+        m_graphique->Centrer_Sur(item->data(Qt::UserRole).toLongLong());
+    });
     for (const Alertes::Declenchement &d : m_alertes->Declenchements())
         Ajouter_Alerte(d);
     m_liste_alertes->scrollToBottom();
@@ -188,8 +192,10 @@ void Frm_Historique_Barres::Creer_Liste_Alertes()
 
 void Frm_Historique_Barres::Ajouter_Alerte(const Alertes::Declenchement &d)
 {
-    m_liste_alertes->addItem(Historique_Barres::Heure(d.instant) + QStringLiteral(" — alerte : ")
-                             + Alertes::Texte(d));
+    auto *item = new QListWidgetItem(Historique_Barres::Heure(d.instant) + QStringLiteral(" — alerte : ")
+                                     + Alertes::Texte(d));
+    item->setData(Qt::UserRole, d.instant);
+    m_liste_alertes->addItem(item);
 }
 
 void Frm_Historique_Barres::Indiquer(const QString &etat)

@@ -5,7 +5,8 @@
 // chart zooms and pans ("Tout voir" comes back), reads its cursors below it, and a
 // double-click on a curve asks the receiver for the frame behind that value, which the
 // line at the bottom then tells of. The legend's context menus set the bars' alerts,
-// and the alerts that fired are listed with their times. It reads the receiver's
+// and the alerts that fired are listed with their times (one activated, the chart is
+// centred on it). It reads the receiver's
 // history and alerts, which go on whether the window is open or not; the receiver
 // creates it on demand and it is destroyed when closed.
 

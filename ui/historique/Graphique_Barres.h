@@ -61,6 +61,8 @@ public:
     void Deplacer(qreal de, qreal a);
     // Back to the last `duree` up to now, running.
     void Tout_Voir(qint64 duree);
+    // The span as long as it is, centred on `instant`, paused there.
+    void Centrer_Sur(qint64 instant);
 
     // Cursor 0 (a click) and cursor 1 (Maj+clic), at instants.
     static constexpr int Nombre_Curseurs = 2;

@@ -44,6 +44,11 @@ void Graphique_Barres::Deplacer(qreal de, qreal a)
     Montrer_Fenetre(Fenetre().Deplacee(Fraction(de), Fraction(a)));
 }
 
+void Graphique_Barres::Centrer_Sur(qint64 instant)
+{
+    Montrer_Fenetre({instant + m_duree / 2, m_duree});
+}
+
 void Graphique_Barres::Tout_Voir(qint64 duree)
 {
     m_duree = std::clamp(duree, Fenetre_Temps::Duree_Minimale, Fenetre_Temps::Duree_Maximale);

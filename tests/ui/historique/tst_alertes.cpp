@@ -323,6 +323,14 @@ void Tst_Alertes::fenetre_liste_et_marque()
     const qreal entre = graphique.Abscisse(maintenant - 20'000);
     QVERIFY(image.pixelColor(int(entre * echelle), int(graphique.Zone_Trace().center().y() * echelle))
             != alerte);
+
+    // An alert activated in the list: the chart, zoomed elsewhere, is centred on it.
+    graphique.Zoomer(graphique.Abscisse(maintenant - 55'000), 0.1);
+    QVERIFY(graphique.Fenetre().Fraction_De(maintenant - 30'000) > 1);
+    liste->setCurrentRow(0);
+    QTest::keyClick(liste, Qt::Key_Return);
+    QVERIFY(graphique.Est_Fige());
+    QVERIFY(qAbs(graphique.Fenetre().Fraction_De(maintenant - 30'000) - 0.5) < 0.01);
 }
 
 QTEST_MAIN(Tst_Alertes)
