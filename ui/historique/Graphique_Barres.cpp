@@ -26,6 +26,7 @@ Graphique_Barres::Graphique_Barres(const Historique_Barres &historique, QWidget 
 {
     m_montrees.fill(true);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus); // for the keys that zoom and move the span
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
     connect(&historique, &Historique_Barres::Valeur_Changee, this, [this](int barre, int, qint64 instant) {

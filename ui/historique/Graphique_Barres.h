@@ -7,7 +7,8 @@
 // "maintenant"), or the times of day at its edges once paused; the pointer's readout
 // gives the time of day. The grid is drawn once.
 // The wheel zooms time about the pointer and a drag moves it (both pause the span where
-// they leave it, until Tout_Voir); a click places a cursor that reads every bar shown,
+// they leave it, until Tout_Voir); from the keyboard, + and − zoom about the middle and
+// the arrows move the span by a tenth; a click places a cursor that reads every bar shown,
 // Maj+clic a second one, and the two give the time and the values between them. A
 // double-click on a bar's curve asks for the frame that set the value there. The
 // alerts that fired are drawn as upright lines in the alert colour.
@@ -103,6 +104,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void leaveEvent(QEvent *e) override;
     void changeEvent(QEvent *e) override;
 

@@ -6,6 +6,7 @@
 #include "Alertes_Barres.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -194,5 +195,20 @@ void Graphique_Barres::wheelEvent(QWheelEvent *e)
         return;
     }
     Zoomer(e->position().x(), std::pow(Facteur_Cran, crans / 120.0));
+    e->accept();
+}
+
+void Graphique_Barres::keyPressEvent(QKeyEvent *e)
+{
+    const QRectF zone = Zone_Trace();
+    const qreal milieu = zone.center().x();
+    switch (e->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: Zoomer(milieu, Facteur_Cran); break;
+    case Qt::Key_Minus: Zoomer(milieu, 1 / Facteur_Cran); break;
+    case Qt::Key_Left: Deplacer(milieu, milieu + zone.width() / 10); break;
+    case Qt::Key_Right: Deplacer(milieu, milieu - zone.width() / 10); break;
+    default: QWidget::keyPressEvent(e); return;
+    }
     e->accept();
 }

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void fenetre_deplacee();
     void molette_garde_l_instant_sous_la_souris();
     void glisser_garde_l_instant_sous_la_souris();
+    void clavier();
     void tout_voir();
     void curseurs_lisent_les_points();
     void double_clic_choisit_le_changement();
@@ -156,6 +157,29 @@ void Tst_Analyse_Graphique::glisser_garde_l_instant_sous_la_souris()
     QVERIFY(qAbs(f.graphique.Instant_Sous(zone.left() + 30) - saisi) <= 2);
     QVERIFY(f.graphique.Fin() > fin); // dragged to the left: later times come in
     QVERIFY(!f.graphique.Curseur(0)); // a drag places no cursor
+}
+
+// + and − zoom about the middle, the arrows move the span by a tenth of it (Left shows
+// earlier times).
+void Tst_Analyse_Graphique::clavier()
+{
+    Fenetre_Figee f;
+    QVERIFY(f.Montrer());
+    const Fenetre_Temps avant = f.graphique.Fenetre();
+    QTest::keyClick(&f.graphique, Qt::Key_Plus);
+    QCOMPARE(f.graphique.Duree(), 48'000);
+    QVERIFY(qAbs(f.graphique.Fenetre().Instant_A(0.5) - avant.Instant_A(0.5)) <= 2);
+    QTest::keyClick(&f.graphique, Qt::Key_Minus);
+    QCOMPARE(f.graphique.Duree(), Minute);
+    const qint64 fin = f.graphique.Fin();
+    QTest::keyClick(&f.graphique, Qt::Key_Left);
+    QVERIFY(qAbs(f.graphique.Fin() - (fin - Minute / 10)) <= 2);
+    QTest::keyClick(&f.graphique, Qt::Key_Right);
+    QTest::keyClick(&f.graphique, Qt::Key_Right);
+    QVERIFY(qAbs(f.graphique.Fin() - (fin + Minute / 10)) <= 2);
+    f.fenetre.setAttribute(Qt::WA_DeleteOnClose, false); // it lives on the stack here
+    QTest::keyClick(&f.graphique, Qt::Key_Escape);       // not the chart's: the window closes
+    QTRY_VERIFY(!f.fenetre.isVisible());
 }
 
 void Tst_Analyse_Graphique::tout_voir()
