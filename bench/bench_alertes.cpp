@@ -16,8 +16,10 @@
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
 #include "Alertes_Barres.h"
+#include "Banc_Recepteur.h"
 #include "Boucle_Reception.h"
-#include "Recepteur_Banc.h"
+#include "Pty.h"
+#include "Stockage_Temporaire.h"
 #include "Zone_Reception.h"
 
 #include <QApplication>
@@ -47,22 +49,31 @@ struct Compteurs
     qint64 alertes = 0;
 };
 
-// The receiver's CPU over one run, in % of one core.
-double Mesurer(Recepteur_Banc &banc, Compteurs &compteurs, bool flux, Horloge::duration duree)
+// The receiver's CPU over one run, in % of one core: the process's, the robot thread's
+// own taken out.
+double Mesurer(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Compteurs &compteurs, bool flux,
+               Horloge::duration duree)
 {
-    banc.fenetre->Zone().clear();
+    fenetre.Zone().clear();
     Tourner(200ms); // whatever the previous run left finishes here
     compteurs = {};
-    return Cpu_Recepteur_Pendant(duree, [&] {
+    std::atomic<double> cpu_robot{0};
+    const auto debut = Horloge::now();
+    const double cpu = Cpu_Secondes(RUSAGE_SELF);
+    std::thread robot_joue([&] {
         const double propre = Cpu_Secondes(RUSAGE_THREAD);
         std::mt19937 hasard(2024);
         qint64 envoyes = 0;
         if (flux)
-            Envoyer_Flux(banc.robot, Debit_Flux, duree, hasard, envoyes);
+            Envoyer_Flux(robot, Debit_Flux, duree, hasard, envoyes);
         else
             std::this_thread::sleep_for(duree);
-        return Cpu_Secondes(RUSAGE_THREAD) - propre;
+        cpu_robot = Cpu_Secondes(RUSAGE_THREAD) - propre;
     });
+    Tourner(duree + 250ms); // the last block's settle and read
+    robot_joue.join();
+    const double mur = std::chrono::duration<double>(Horloge::now() - debut).count();
+    return 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu - cpu_robot) / mur;
 }
 
 // The five alerts; `muettes`, the same kinds on the same bars with limits no frame reaches.
@@ -130,12 +141,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    Recepteur_Banc banc;
-    if (!banc.Pret())
+    Stockage_Temporaire stockage;
+    Pty robot;
+    if (!Preparer_Robot(stockage, robot))
         return 1;
-    const Options_Banc options = Lire_Options_Banc();
-    const int duree_s = options.duree_s, repetitions = options.repetitions;
-    frm_Analyse_Bas_Niveau &fenetre = *banc.fenetre;
+    frm_Analyse_Bas_Niveau fenetre;
+    if (!Entrer_En_Reception(fenetre))
+        return 1;
+    const int duree_s = Option_Entiere("--duree", 8);
+    const int repetitions = Option_Entiere("--repetitions", 3);
     Compteurs compteurs;
     QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &fenetre,
                      [&compteurs](int, int) { ++compteurs.trames; });
@@ -154,7 +168,7 @@ int main(int argc, char **argv)
         for (int r = 0; r < repetitions; ++r) {
             for (const bool avec : {false, true}) {
                 Poser_Alertes(fenetre.Alertes(), avec, l.muettes);
-                const double cpu = Mesurer(banc, compteurs, l.flux, duree);
+                const double cpu = Mesurer(fenetre, robot, compteurs, l.flux, duree);
                 (avec ? l.avec : l.sans).push_back(cpu);
                 if (avec) {
                     l.trames = double(compteurs.trames) / duree_s;

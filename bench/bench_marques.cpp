@@ -21,7 +21,6 @@
 #include "Liaison_Serie.h"
 #include "Mesures.h"
 #include "Pty.h"
-#include "Recepteur_Banc.h"
 #include "Session_Reception.h"
 #include "Stockage_Temporaire.h"
 #include "Zone_Reception.h"
@@ -128,10 +127,17 @@ Mesure Mesurer(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Charge charge, Horlo
                      [&m](int, int) { ++m.barres_bougees; });
     QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Trames_Vues, &contexte,
                      [&m](const QList<Decodeur::Trame_Vue> &vues) { m.marques += vues.size(); });
+    std::atomic<double> cpu_robot{0};
     auto &application = static_cast<Application_Mesuree &>(*qApp);
     application.repeintes = 0;
     application.repeintes_ms = 0;
-    m.cpu_pc = Cpu_Recepteur_Pendant(duree, [&] { return Jouer(robot, charge, duree); });
+    const auto debut = Horloge::now();
+    const double cpu = Cpu_Secondes(RUSAGE_SELF);
+    std::thread fil([&] { cpu_robot = Jouer(robot, charge, duree); });
+    Tourner(duree + 250ms); // the last block's settle and read
+    fil.join();
+    const double mur = std::chrono::duration<double>(Horloge::now() - debut).count();
+    m.cpu_pc = 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu - cpu_robot) / mur;
     m.repeintes = application.repeintes;
     m.repeintes_ms = application.repeintes_ms;
     return m;
@@ -190,16 +196,35 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application_Mesuree application(argc, argv);
-    const Options_Banc options = Lire_Options_Banc();
-    const int duree_s = options.duree_s, repetitions = options.repetitions;
-    const qsizetype option_balayage = options.autres.indexOf(QStringLiteral("--balayage"));
-    const bool balayage = option_balayage < 0 || option_balayage + 1 >= options.autres.size()
-                          || options.autres[option_balayage + 1] != QLatin1String("non");
-    Recepteur_Banc banc;
-    if (!banc.Pret())
+    int duree_s = 8;
+    int repetitions = 3;
+    bool balayage = true;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--duree"))
+            duree_s = std::max(1, arguments[i + 1].toInt());
+        else if (arguments[i] == QLatin1String("--repetitions"))
+            repetitions = std::max(1, arguments[i + 1].toInt());
+        else if (arguments[i] == QLatin1String("--balayage"))
+            balayage = arguments[i + 1] != QLatin1String("non");
+    }
+
+    Stockage_Temporaire stockage;
+    Pty robot;
+    if (!stockage.Est_Pret() || !robot.Est_Ouvert()) {
+        std::fprintf(stderr, "no temporary store or no pty\n");
         return 1;
-    frm_Analyse_Bas_Niveau &fenetre = *banc.fenetre;
-    Pty &robot = banc.robot;
+    }
+    if (!Regler_Recepteur_Sur(robot))
+        return 1;
+    frm_Analyse_Bas_Niveau fenetre;
+    fenetre.Initialisation_Affichage_Page();
+    fenetre.show();
+    if (!fenetre.Session().Liaison().Est_Ouvert()) {
+        std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
+        return 1;
+    }
+    Tourner(300ms);
 
     const auto duree = std::chrono::seconds(duree_s);
     const auto marques = [&](bool actives) {
