@@ -27,13 +27,13 @@ inline constexpr std::array<QRgb, Decodeur::Nombre_Barres> Teintes = {
 static_assert(std::none_of(Teintes.begin(), Teintes.end(), [](QRgb teinte) { return teinte == 0; }),
               "every bar needs its colour");
 
-// A bar whose alert holds, and an alert's mark on the history chart.
-inline constexpr QRgb Teinte_Alerte = 0xffe8102a;
-
 inline QColor Couleur(int barre)
 {
     Q_ASSERT(barre >= 0 && barre < Decodeur::Nombre_Barres);
     return QColor::fromRgb(Teintes[size_t(std::clamp(barre, 0, Decodeur::Derniere_Barre))]);
 }
+
+// A bar whose alert holds, and an alert's mark on the history chart.
+inline constexpr QRgb Teinte_Alerte = 0xffe8102a;
 
 } // namespace Couleurs_Barres

@@ -19,6 +19,8 @@
 #include <QShortcut>
 #include <QToolTip>
 
+#include <algorithm>
+
 Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
                            const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres)
     : QObject(fenetre)
@@ -28,14 +30,9 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
     , m_alertes(new Alertes_Barres(this))
     , m_historique(new Historique_Barres(this))
 {
-    // The area marks the frames first, then they are looked for among its marks.
     connect(&boucle, &Boucle_Reception::Trames_Vues, &zone, &Zone_Reception::Marquer_Trames);
-    connect(&boucle, &Boucle_Reception::Trames_Vues, this, &Suivi_Barres::Lier_Trames);
-    connect(&boucle, &Boucle_Reception::Texte_Recu, this, [this] { m_reglees.clear(); });
     connect(&boucle, &Boucle_Reception::Barre, m_historique, [this](int index, int valeur) {
-        const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
-        m_reglees.push_back({index, valeur, m_historique->Enregistrer(index, valeur, maintenant)});
-        m_alertes->Trame(index, valeur, maintenant);
+        m_historique->Enregistrer(index, valeur, QDateTime::currentMSecsSinceEpoch());
         if (index >= 0 && index < int(m_barres.size())) {
             m_a_la_main[size_t(index)] = false;
             m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
@@ -55,23 +52,25 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
                 m_barres[size_t(i)]->setAccessibleDescription(Decrire(i));
         });
         barre->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(barre, &QWidget::customContextMenuRequested, this,
-                [this, barre, touche, i](const QPoint &point) {
-                    // Not exec(): the window may close while the menu is open.
-                    auto *menu = new QMenu(m_fenetre);
-                    menu->setAttribute(Qt::WA_DeleteOnClose);
-                    QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
-                    historique->setObjectName(QStringLiteral("Historique_Barres"));
-                    historique->setShortcut(touche);
-                    connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
-                    if (i < Alertes::Nombre_Barres) {
-                        menu->addSeparator();
-                        Menu_Alertes::Ajouter(*menu, *m_alertes, i, m_fenetre);
-                    }
-                    menu->popup(barre->mapToGlobal(point));
-                });
+        connect(
+            barre, &QWidget::customContextMenuRequested, this, [this, barre, touche](const QPoint &point) {
+                // Not exec(): the window may close while the menu is open.
+                auto *menu = new QMenu(m_fenetre);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
+                historique->setObjectName(QStringLiteral("Historique_Barres"));
+                historique->setShortcut(touche);
+                connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
+                const int rang = int(std::find(m_barres.begin(), m_barres.end(), barre) - m_barres.begin());
+                if (rang < Alertes::Nombre_Barres) {
+                    menu->addSeparator();
+                    Menu_Alertes::Ajouter(*menu, *m_alertes, rang, m_fenetre);
+                }
+                menu->popup(barre->mapToGlobal(point));
+            });
         m_palettes[size_t(i)] = barre->palette();
     }
+    Suivre_Trames_Et_Alertes(boucle);
     m_couleurs = new QTimer(this);
     m_couleurs->setSingleShot(true);
     m_couleurs->setInterval(Intervalle_Couleur);
@@ -121,6 +120,22 @@ QString Suivi_Barres::Decrire(int barre) const
         .arg(barre)
         .arg(m_barres[size_t(barre)]->value())
         .arg(trame.section(QStringLiteral(" : "), 1));
+}
+
+// After the history has noted a frame (connected after it), the frame goes to the alerts
+// and is kept until the area has marked its block, to pair the change with its bytes.
+void Suivi_Barres::Suivre_Trames_Et_Alertes(Boucle_Reception &boucle)
+{
+    // The area marks the frames first (connected before), then they are looked for among its marks.
+    connect(&boucle, &Boucle_Reception::Trames_Vues, this, &Suivi_Barres::Lier_Trames);
+    connect(&boucle, &Boucle_Reception::Texte_Recu, this, [this] { m_reglees.clear(); });
+    connect(m_historique, &Historique_Barres::Valeur_Changee, this, [this] { m_change_note = true; });
+    connect(&boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
+        m_reglees.push_back({index, valeur, m_change_note});
+        m_change_note = false;
+        if (const auto derniere = m_historique->Derniere(index))
+            m_alertes->Trame(index, valeur, derniere->instant);
+    });
 }
 
 // Pairs the bars moved with the frames that moved them, in order; a frame the area could

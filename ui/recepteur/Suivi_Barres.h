@@ -47,6 +47,7 @@ private:
     // What the tooltip and the description of bar `barre` say: its last frame, or that
     // the user moved it by hand since.
     QString Decrire(int barre) const;
+    void Suivre_Trames_Et_Alertes(Boucle_Reception &boucle);
     void Lier_Trames();
     void Montrer_Alertes();
     void Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur);
@@ -69,6 +70,7 @@ private:
         bool change;
     };
     std::vector<Barre_Reglee> m_reglees;
+    bool m_change_note = false; // the history kept a change for the frame being noted
     Alertes_Barres *m_alertes;
     std::array<bool, Decodeur::Nombre_Barres> m_a_la_main{};
     Historique_Barres *m_historique;
