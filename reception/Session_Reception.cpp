@@ -258,6 +258,11 @@ void Session_Reception::Arreter_Journal()
     m_journal->Fermer();
 }
 
+void Session_Reception::Noter_Alerte(const QString &alerte)
+{
+    Noter(m_journal->Noter_Alerte(alerte));
+}
+
 void Session_Reception::Noter_Entree(const QString &peripherique, const Variable::Parametres &parametres,
                                      qint32 vitesse_autre)
 {

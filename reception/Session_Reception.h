@@ -94,6 +94,8 @@ public:
     Echec Demarrer_Journal(const QString &chemin);
     void Arreter_Journal();
     const Journal_Reception &Journal() const { return *m_journal; }
+    // A comment line in the journal, when one runs, for an alert that fired on a bar.
+    void Noter_Alerte(const QString &alerte);
 
     // Which scan reads the frames: by blocks (the program's own rule, the default), or
     // every frame of the stream. Nothing is stored here (Choix_Decodage does that).

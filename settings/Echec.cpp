@@ -132,6 +132,13 @@ constexpr Texte_Echec Textes[] = {
     // Bar history
     {Cause::Historique_Export_Echoue, "L'historique des barres n'a pas été exporté dans %1 : %2."},
 
+    // Alerts on the bars
+    {Cause::Alertes_Non_Inscriptibles,
+     "Les alertes valent pour cette séance seulement : le fichier %1 ne peut pas être écrit."},
+    {Cause::Alertes_Ecriture_Echouee,
+     "Les alertes valent pour cette séance seulement : l'écriture du fichier %1 a échoué "
+     "(disque plein ou dossier protégé ?)."},
+
     // Devices
     {Cause::Chemin_Saisi_Invalide,
      "« %1 » n'est pas le chemin complet d'un périphérique (par exemple %2) : rien n'a été changé."},

@@ -83,6 +83,10 @@ enum class Cause {
     // Bar history
     Historique_Export_Echoue, // %1 the CSV file, %2 the system's reason
 
+    // Alerts on the bars
+    Alertes_Non_Inscriptibles, // %1 the settings file
+    Alertes_Ecriture_Echouee,  // %1 the settings file
+
     // Devices
     Chemin_Saisi_Invalide,        // %1 the path as typed, %2 an example device
     Association_Non_Inscriptible, // %1 the port number, %2 the settings file

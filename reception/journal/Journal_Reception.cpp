@@ -99,6 +99,11 @@ Echec Journal_Reception::Noter_Reprise(const QString &ligne)
     return Commentaire(QStringLiteral("liaison rétablie ; ") + ligne);
 }
 
+Echec Journal_Reception::Noter_Alerte(const QString &alerte)
+{
+    return Commentaire(QStringLiteral("alerte : ") + alerte);
+}
+
 Echec Journal_Reception::Noter_Fin()
 {
     return Commentaire(QStringLiteral("journal arrêté"));

@@ -8,8 +8,10 @@
 //   bloc 15:04:05.223 103 FF 00 03 40    local time, ms since the journal began, bytes
 //   barre 3 = 64                          the block above moved bar 3 to 64
 //   # 15:04:09.877 4757 entrée en réception ; périphérique ...
+//   # 15:04:10.102 4982 alerte : barre 3 = 250 > 200
 // The first comment names the program's version and the line in use; every later
-// entry into reception, every loss of the line and every reconnection add one.
+// entry into reception, every loss of the line, every reconnection and every alert
+// that fires on a bar add one.
 //
 // Each line reaches the system as soon as it is noted (nothing waits in the program),
 // so a crash loses at most the line being written; a line the disk has no room for is
@@ -48,6 +50,8 @@ public:
     Echec Noter_Fin();
     Echec Noter_Bloc(QByteArrayView octets);
     Echec Noter_Barre(int index, int valeur);
+    // An alert fired: "barre 3 = 250 > 200".
+    Echec Noter_Alerte(const QString &alerte);
 
     // The program's version, as the first comment gives it.
     static QString Version();

@@ -36,4 +36,7 @@ inline QColor Couleur(int barre)
     return QColor::fromRgb(Teintes[size_t(std::clamp(barre, 0, Decodeur::Derniere_Barre))]);
 }
 
+// A bar whose alert holds, and an alert's mark on the history chart.
+inline constexpr QRgb Teinte_Alerte = 0xffe8102a;
+
 } // namespace Couleurs_Barres

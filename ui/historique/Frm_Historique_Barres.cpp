@@ -1,9 +1,11 @@
 #include "Frm_Historique_Barres.h"
 
+#include "Alertes_Barres.h"
 #include "Couleurs_Barres.h"
 #include "Enregistrement_Fichier.h"
 #include "Graphique_Barres.h"
 #include "Historique_Barres.h"
+#include "Menu_Alertes.h"
 #include "Placement.h"
 
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -26,16 +30,23 @@ struct Duree_Proposee
 };
 
 constexpr Duree_Proposee Durees[] = {
-    {"Dernière minute", 60'000},
-    {"5 dernières minutes", 5 * 60'000},
-    {"15 dernières minutes", 15 * 60'000},
+    {"Dernière minute", 60'000},           {"5 dernières minutes", 5 * 60'000},
+    {"15 dernières minutes", 15 * 60'000}, {"30 dernières minutes", 30 * 60'000},
+    {"Dernière heure", 60 * 60'000},
 };
+
+const QString Invite_Souris = QStringLiteral("Passer la souris sur le graphique pour lire les valeurs");
+const QString Invite_Curseurs =
+    QStringLiteral("Molette : zoomer · glisser : déplacer · clic : curseur · Maj+clic : second curseur · "
+                   "double-clic sur une courbe : sa trame dans la zone de réception");
 
 } // namespace
 
-Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique, QWidget *parent)
+Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique, QWidget *parent,
+                                             Alertes_Barres *alertes)
     : QWidget(parent, Qt::Window)
     , m_historique(historique)
+    , m_alertes(alertes)
 {
     setObjectName(QStringLiteral("Frm_Historique_Barres"));
     setWindowTitle(QStringLiteral("Historique des barres"));
@@ -54,19 +65,29 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
     m_pause->setObjectName(QStringLiteral("Pause"));
     auto *exporter = new QPushButton(QStringLiteral("Exporter en CSV…"), this);
     exporter->setObjectName(QStringLiteral("Exporter_Csv"));
+    auto *tout_voir = new QPushButton(QStringLiteral("Tout voir"), this);
+    tout_voir->setObjectName(QStringLiteral("Tout_Voir"));
+    tout_voir->setToolTip(QStringLiteral("Revenir à la durée choisie, jusqu'à maintenant"));
 
     auto *commandes = new QHBoxLayout;
     commandes->addWidget(m_duree);
+    commandes->addWidget(tout_voir);
     commandes->addStretch();
     commandes->addWidget(m_pause);
     commandes->addWidget(exporter);
 
     m_valeur_souris = new QLabel(this);
     m_valeur_souris->setObjectName(QStringLiteral("Valeur_Souris"));
-    m_valeur_souris->setText(QStringLiteral("Passer la souris sur le graphique pour lire les valeurs"));
+    m_valeur_souris->setText(Invite_Souris);
+    m_curseurs = new QLabel(Invite_Curseurs, this);
+    m_curseurs->setObjectName(QStringLiteral("Lecture_Curseurs"));
+    m_etat = new QLabel(this);
+    m_etat->setObjectName(QStringLiteral("Etat_Trame"));
     // A long reading is cut rather than widen the window under the mouse.
-    m_valeur_souris->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_valeur_souris->setMinimumWidth(1);
+    for (QLabel *ligne : {m_valeur_souris, m_curseurs, m_etat}) {
+        ligne->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        ligne->setMinimumWidth(1);
+    }
 
     // Closed from the keyboard as a secondary window is: Escape, Ctrl+W, and Ctrl+H,
     // which opened it from the receiver.
@@ -81,14 +102,29 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
     colonne->addWidget(m_graphique, 1);
     colonne->addLayout(Creer_Legende());
     colonne->addWidget(m_valeur_souris);
+    colonne->addWidget(m_curseurs);
+    colonne->addWidget(m_etat);
+    if (m_alertes) {
+        Creer_Liste_Alertes();
+        colonne->addWidget(m_liste_alertes);
+    }
 
     connect(m_duree, &QComboBox::currentIndexChanged, m_graphique,
             [this](int) { m_graphique->Definir_Duree(m_duree->currentData().toLongLong()); });
     connect(m_graphique, &Graphique_Barres::Survol, m_valeur_souris, [this](const QString &description) {
-        m_valeur_souris->setText(
-            description.isEmpty() ? QStringLiteral("Passer la souris sur le graphique pour lire les valeurs")
-                                  : description);
+        m_valeur_souris->setText(description.isEmpty() ? Invite_Souris : description);
     });
+    connect(m_graphique, &Graphique_Barres::Curseurs_Changes, m_curseurs,
+            [this](const QString &description) {
+                m_curseurs->setText(description);
+                m_curseurs->setToolTip(description); // the whole of it, when the line cuts it
+            });
+    connect(m_graphique, &Graphique_Barres::Vue_Changee, m_pause, [this] {
+        m_pause->setText(m_graphique->Est_Fige() ? QStringLiteral("Reprendre") : QStringLiteral("Pause"));
+    });
+    connect(m_graphique, &Graphique_Barres::Point_Choisi, this, &Frm_Historique_Barres::Trame_Demandee);
+    connect(tout_voir, &QPushButton::clicked, m_graphique,
+            [this] { m_graphique->Tout_Voir(m_duree->currentData().toLongLong()); });
     connect(m_pause, &QPushButton::clicked, this, &Frm_Historique_Barres::Pause_Click);
     connect(exporter, &QPushButton::clicked, this, &Frm_Historique_Barres::Exporter_Click);
     m_graphique->Definir_Duree(m_duree->currentData().toLongLong());
@@ -106,6 +142,11 @@ QHBoxLayout *Frm_Historique_Barres::Creer_Legende()
         teinte.setColor(QPalette::WindowText, Couleurs_Barres::Couleur(barre));
         entree->setPalette(teinte);
         entree->setToolTip(QStringLiteral("Montrer ou cacher la barre %1").arg(barre));
+        if (m_alertes) {
+            entree->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(entree, &QWidget::customContextMenuRequested, this,
+                    [this, barre](const QPoint &point) { Menu_Legende(barre, point); });
+        }
         connect(entree, &QCheckBox::toggled, m_graphique,
                 [this, barre](bool montree) { m_graphique->Montrer_Barre(barre, montree); });
         legende->addWidget(entree);
@@ -116,10 +157,55 @@ QHBoxLayout *Frm_Historique_Barres::Creer_Legende()
     return legende;
 }
 
+void Frm_Historique_Barres::Menu_Legende(int barre, const QPoint &point)
+{
+    // Not exec(): the window may close while the menu is open.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    Menu_Alertes::Ajouter(*menu, *m_alertes, barre, this);
+    menu->popup(m_legende[size_t(barre)]->mapToGlobal(point));
+}
+
+// The alerts that fired, oldest first, as many as the alerts keep.
+void Frm_Historique_Barres::Creer_Liste_Alertes()
+{
+    m_liste_alertes = new QListWidget(this);
+    m_liste_alertes->setObjectName(QStringLiteral("Liste_Alertes"));
+    m_liste_alertes->setAccessibleName(QStringLiteral("Alertes déclenchées"));
+    m_liste_alertes->setMaximumHeight(5 * fontMetrics().height() + 8);
+    m_liste_alertes->setToolTip(QStringLiteral("Double-clic ou Entrée : montrer l'alerte sur le graphique"));
+    connect(m_liste_alertes, &QListWidget::itemActivated, m_graphique, [this](QListWidgetItem *item) {
+        m_graphique->Centrer_Sur(item->data(Qt::UserRole).toLongLong());
+    });
+    for (const Alertes::Declenchement &d : m_alertes->Declenchements())
+        Ajouter_Alerte(d);
+    m_liste_alertes->scrollToBottom();
+    connect(m_alertes, &Alertes_Barres::Declenchee, m_liste_alertes,
+            [this](const Alertes::Declenchement &d) {
+                Ajouter_Alerte(d);
+                if (m_liste_alertes->count() > Alertes_Barres::Declenchements_Gardes)
+                    delete m_liste_alertes->takeItem(0);
+                m_liste_alertes->scrollToBottom();
+            });
+    m_graphique->Definir_Alertes(m_alertes);
+}
+
+void Frm_Historique_Barres::Ajouter_Alerte(const Alertes::Declenchement &d)
+{
+    auto *item = new QListWidgetItem(Historique_Barres::Heure(d.instant) + QStringLiteral(" — alerte : ")
+                                     + Alertes::Texte(d));
+    item->setData(Qt::UserRole, d.instant);
+    m_liste_alertes->addItem(item);
+}
+
+void Frm_Historique_Barres::Indiquer(const QString &etat)
+{
+    m_etat->setText(etat);
+}
+
 void Frm_Historique_Barres::Pause_Click()
 {
     m_graphique->Figer(!m_graphique->Est_Fige());
-    m_pause->setText(m_graphique->Est_Fige() ? QStringLiteral("Reprendre") : QStringLiteral("Pause"));
 }
 
 Echec Frm_Historique_Barres::Exporter_Csv(const QString &chemin) const

@@ -1,7 +1,7 @@
 #include "Graphique_Barres.h"
 
+#include "Alertes_Barres.h"
 #include "Couleurs_Barres.h"
-#include "Historique_Barres.h"
 
 #include <QDateTime>
 #include <QMouseEvent>
@@ -26,6 +26,7 @@ Graphique_Barres::Graphique_Barres(const Historique_Barres &historique, QWidget 
 {
     m_montrees.fill(true);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus); // for the keys that zoom and move the span
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
     connect(&historique, &Historique_Barres::Valeur_Changee, this, [this](int barre, int, qint64 instant) {
@@ -69,6 +70,7 @@ void Graphique_Barres::Figer(bool fige)
     m_fond = QPixmap();
     Regler_Defilement();
     update();
+    Q_EMIT Vue_Changee();
 }
 
 qint64 Graphique_Barres::Fin() const
@@ -89,12 +91,33 @@ QPointF Graphique_Barres::Point_Pour(qint64 instant, int valeur) const
             zone.bottom() - zone.height() * qreal(valeur) / Valeur_Maximale};
 }
 
+qreal Graphique_Barres::Fraction(qreal x) const
+{
+    const QRectF zone = Zone_Trace();
+    return zone.width() > 0 ? (x - zone.left()) / zone.width() : 0;
+}
+
+qreal Graphique_Barres::Abscisse(qint64 instant) const
+{
+    const QRectF zone = Zone_Trace();
+    return zone.left() + zone.width() * Fenetre().Fraction_De(instant);
+}
+
+qint64 Graphique_Barres::Instant_Sous(qreal x) const
+{
+    return Fenetre().Instant_A(Fraction(x));
+}
+
 QString Graphique_Barres::Decrire_Abscisse(qreal x) const
 {
     const QRectF zone = Zone_Trace();
     if (zone.width() <= 0 || x < zone.left() || x > zone.right())
         return {};
-    const qint64 instant = Fin() - m_duree + qint64(qreal(m_duree) * (x - zone.left()) / zone.width());
+    return Decrire_Instant(Instant_Sous(x));
+}
+
+QString Graphique_Barres::Decrire_Instant(qint64 instant) const
+{
     QStringList valeurs;
     for (int barre = 0; barre < Barres_Tracees; ++barre) {
         if (!Barre_Montree(barre))
@@ -133,11 +156,16 @@ void Graphique_Barres::Dessiner_Fond()
 
     const QRectF bas(zone.left(), zone.bottom() + 2, zone.width(), Marge_Bas - 2);
     peintre.setPen(couleurs.color(QPalette::Text));
-    peintre.drawText(bas, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("−%1 min").arg(m_duree / 60'000));
+    const auto heure = [](qint64 instant) {
+        return QDateTime::fromMSecsSinceEpoch(instant).toString(QStringLiteral("HH:mm:ss"));
+    };
+    peintre.drawText(bas, Qt::AlignLeft | Qt::AlignTop,
+                     m_fin_figee             ? heure(*m_fin_figee - m_duree)
+                     : m_duree % 60'000 == 0 ? QStringLiteral("−%1 min").arg(m_duree / 60'000)
+                                             // a zoomed span that runs again
+                                             : QStringLiteral("−%1 s").arg((m_duree + 500) / 1000));
     peintre.drawText(bas, Qt::AlignRight | Qt::AlignTop,
-                     m_fin_figee
-                         ? QDateTime::fromMSecsSinceEpoch(*m_fin_figee).toString(QStringLiteral("HH:mm:ss"))
-                         : QStringLiteral("maintenant"));
+                     m_fin_figee ? heure(*m_fin_figee) : QStringLiteral("maintenant"));
 }
 
 void Graphique_Barres::paintEvent(QPaintEvent *)
@@ -187,9 +215,37 @@ void Graphique_Barres::paintEvent(QPaintEvent *)
             palier(zone.right());
     }
 
+    Dessiner_Reperes(peintre, zone);
     if (m_souris_x) {
         peintre.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
         peintre.drawLine(QPointF(*m_souris_x, zone.top()), QPointF(*m_souris_x, zone.bottom()));
+    }
+}
+
+// The alerts' marks under the cursors, each an upright line across the chart.
+void Graphique_Barres::Dessiner_Reperes(QPainter &peintre, const QRectF &zone)
+{
+    const qint64 fin = Fin();
+    const qint64 debut = fin - m_duree;
+    const auto trait = [&](qint64 instant) {
+        const qreal x = Abscisse(instant);
+        peintre.drawLine(QPointF(x, zone.top()), QPointF(x, zone.bottom()));
+    };
+    if (m_alertes) {
+        peintre.setPen(QPen(QColor::fromRgb(Couleurs_Barres::Teinte_Alerte), 1));
+        const auto &declenchements = m_alertes->Declenchements();
+        auto d = std::lower_bound(declenchements.begin(), declenchements.end(), debut,
+                                  [](const Alertes::Declenchement &a, qint64 t) { return a.instant < t; });
+        for (; d != declenchements.end() && d->instant <= fin; ++d)
+            trait(d->instant);
+    }
+    const Qt::PenStyle styles[Nombre_Curseurs] = {Qt::SolidLine, Qt::DashDotLine};
+    for (int rang = 0; rang < Nombre_Curseurs; ++rang) {
+        const auto curseur = m_curseurs[size_t(rang)];
+        if (!curseur || *curseur < debut || *curseur > fin)
+            continue;
+        peintre.setPen(QPen(palette().color(QPalette::Text), 1.5, styles[rang]));
+        trait(*curseur);
     }
 }
 
@@ -207,6 +263,12 @@ void Graphique_Barres::Valeur_Changee(qint64 instant)
 bool Graphique_Barres::Courbe_A_Defiler() const
 {
     const qint64 debut = Fin() - m_duree;
+    for (const auto &curseur : m_curseurs)
+        if (curseur && *curseur > debut)
+            return true;
+    if (m_alertes && !m_alertes->Declenchements().empty()
+        && m_alertes->Declenchements().back().instant > debut)
+        return true;
     for (int barre = 0; barre < Barres_Tracees; ++barre) {
         const auto &serie = m_historique.Serie(barre);
         if (Barre_Montree(barre) && !serie.empty() && serie.back().instant > debut)
@@ -264,16 +326,6 @@ void Graphique_Barres::timerEvent(QTimerEvent *e)
     Regler_Defilement();
     if (m_souris_x)
         Q_EMIT Survol(Decrire_Abscisse(*m_souris_x));
-}
-
-void Graphique_Barres::mouseMoveEvent(QMouseEvent *e)
-{
-    const qreal x = e->position().x();
-    const QString description = Decrire_Abscisse(x);
-    m_souris_x = description.isEmpty() ? std::nullopt : std::optional<qreal>(x);
-    Regler_Defilement();
-    update();
-    Q_EMIT Survol(description);
 }
 
 void Graphique_Barres::changeEvent(QEvent *e)

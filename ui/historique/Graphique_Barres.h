@@ -4,9 +4,18 @@
 // While shown and running it repaints at most every Intervalle_Minimal ms, and only when
 // a value changed in its span or a curve has a change to scroll; with nothing to move its
 // clock stops, so an idle chart costs nothing. Its time axis is relative ("−1 min" to
-// "maintenant"); the pointer's readout gives the time of day. The grid is drawn once.
+// "maintenant"), or the times of day at its edges once paused; the pointer's readout
+// gives the time of day. The grid is drawn once.
+// The wheel zooms time about the pointer and a drag moves it (both pause the span where
+// they leave it, until Tout_Voir); from the keyboard, + and − zoom about the middle and
+// the arrows move the span by a tenth; a click places a cursor that reads every bar shown,
+// Maj+clic a second one, and the two give the time and the values between them. A
+// double-click on a bar's curve asks for the frame that set the value there. The
+// alerts that fired are drawn as upright lines in the alert colour.
 
 #include "Decodeur.h"
+#include "Fenetre_Temps.h"
+#include "Historique_Barres.h"
 
 #include <QBasicTimer>
 #include <QPixmap>
@@ -15,7 +24,7 @@
 #include <array>
 #include <optional>
 
-class Historique_Barres;
+class Alertes_Barres;
 
 class Graphique_Barres : public QWidget
 {
@@ -42,11 +51,47 @@ public:
     QPointF Point_Pour(qint64 instant, int valeur) const;
     // "14:33:05,123 — Barre 0 : 12 · Barre 3 : 64", the values shown at that abscissa.
     QString Decrire_Abscisse(qreal x) const;
+    QString Decrire_Instant(qint64 instant) const; // the same at that instant
+    qreal Abscisse(qint64 instant) const;
+    qint64 Instant_Sous(qreal x) const;
+
+    Fenetre_Temps Fenetre() const { return {Fin(), m_duree}; }
+    // `facteur` times the span about the instant at abscissa `x`, paused there.
+    void Zoomer(qreal x, qreal facteur);
+    // The span moved so that the instant at abscissa `de` comes to `a`, paused there.
+    void Deplacer(qreal de, qreal a);
+    // Back to the last `duree` up to now, running.
+    void Tout_Voir(qint64 duree);
+    // The span as long as it is, centred on `instant`, paused there.
+    void Centrer_Sur(qint64 instant);
+
+    // Cursor 0 (a click) and cursor 1 (Maj+clic), at instants.
+    static constexpr int Nombre_Curseurs = 2;
+    std::optional<qint64> Curseur(int rang) const;
+    void Placer_Curseur(int rang, qint64 instant);
+    // "Curseur : 14:33:05,123 — Barre 0 : 12", then the second cursor's, then
+    // "Δt = +1,250 s · Δ barre 0 = +5"; empty with no cursor.
+    QString Decrire_Curseurs() const;
+
+    // The change in effect at `point` on the bar whose curve is nearest it, a few pixels
+    // at most.
+    struct Point_Barre
+    {
+        int barre;
+        Historique_Barres::Point point;
+    };
+    std::optional<Point_Barre> Point_Sous(QPointF point) const;
+
+    // The alerts whose marks are drawn; none by default.
+    void Definir_Alertes(const Alertes_Barres *alertes);
 
     QSize sizeHint() const override;
 
 Q_SIGNALS:
     void Survol(const QString &description); // empty when the pointer leaves the chart
+    void Vue_Changee();                      // zoomed, moved, paused, resumed
+    void Curseurs_Changes(const QString &description);
+    void Point_Choisi(int barre, const Historique_Barres::Point &point);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -54,7 +99,12 @@ protected:
     void hideEvent(QHideEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void timerEvent(QTimerEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void leaveEvent(QEvent *e) override;
     void changeEvent(QEvent *e) override;
 
@@ -63,12 +113,24 @@ private:
     void Regler_Defilement();
     void Dessiner_Fond();
     bool Courbe_A_Defiler() const;
+    void Montrer_Fenetre(const Fenetre_Temps &fenetre);
+    void Dessiner_Reperes(QPainter &peintre, const QRectF &zone);
+    qreal Fraction(qreal x) const;
 
     const Historique_Barres &m_historique;
     qint64 m_duree = 60'000;
     std::array<bool, Barres_Tracees> m_montrees;
     std::optional<qint64> m_fin_figee;
     std::optional<qreal> m_souris_x;
+    std::array<std::optional<qint64>, Nombre_Curseurs> m_curseurs;
+    struct Appui
+    {
+        qreal x;
+        Fenetre_Temps fenetre;
+        bool deplace;
+    };
+    std::optional<Appui> m_appui; // the left button is down
+    const Alertes_Barres *m_alertes = nullptr;
     QBasicTimer m_defilement;
     bool m_change_a_montrer = false;
     bool m_defilait = false; // a curve was still scrolling at the last step

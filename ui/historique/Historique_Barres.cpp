@@ -6,10 +6,10 @@
 
 Historique_Barres::Historique_Barres(QObject *parent) : QObject(parent) {}
 
-void Historique_Barres::Enregistrer(int barre, int valeur, qint64 instant)
+bool Historique_Barres::Enregistrer(int barre, int valeur, qint64 instant)
 {
     if (barre < 0 || barre >= Nombre_Barres)
-        return;
+        return false;
     // The wall clock may be set back; the series must stay in order to be searched.
     instant = std::max(instant, m_dernier_instant);
     m_dernier_instant = instant;
@@ -17,10 +17,23 @@ void Historique_Barres::Enregistrer(int barre, int valeur, qint64 instant)
     const bool change = !derniere || derniere->valeur != valeur;
     derniere = Point{instant, valeur};
     if (!change)
-        return;
-    m_series[size_t(barre)].push_back({instant, valeur});
+        return false;
+    auto &serie = m_series[size_t(barre)];
+    serie.push_back({instant, valeur});
+    if (serie.size() > size_t(Points_Par_Barre))
+        serie.pop_front();
     Oublier_Avant(instant - Duree_Conservee);
     Q_EMIT Valeur_Changee(barre, valeur, instant);
+    return true;
+}
+
+void Historique_Barres::Lier_Trame(int barre, qint64 trame, int avant_la_derniere)
+{
+    if (barre < 0 || barre >= Nombre_Barres)
+        return;
+    auto &serie = m_series[size_t(barre)];
+    if (avant_la_derniere >= 0 && size_t(avant_la_derniere) < serie.size())
+        serie[serie.size() - 1 - size_t(avant_la_derniere)].trame = trame;
 }
 
 // Keeps, for each bar, the last change before `instant` as the value it held then.

@@ -1,6 +1,8 @@
 #pragma once
 // What the frames did to each bar over the last minutes: the value and time of the last
-// frame that set each bar, and every change of value, kept for Duree_Conservee. The
+// frame that set each bar, and every change of value, kept for Duree_Conservee and at
+// most Points_Par_Barre changes a bar (the oldest go first), with where the frame that
+// made each change lies in the dump when the receiver says so. The
 // receiver feeds it from its bar signal whether or not the history window is open; the
 // window and the bars' tooltips read it. Times are milliseconds since the epoch.
 // No widget here.
@@ -21,12 +23,16 @@ class Historique_Barres : public QObject
 
 public:
     static constexpr int Nombre_Barres = Decodeur::Nombre_Barres;
-    static constexpr qint64 Duree_Conservee = 15 * 60 * 1000; // the longest window shown
+    static constexpr qint64 Duree_Conservee = 60 * 60 * 1000; // the longest window shown
+    // An hour of changes at 10 frames a second, each changing the bar: about 1 MB a bar.
+    static constexpr int Points_Par_Barre = 36'000;
+    static constexpr qint64 Sans_Trame = -1;
 
     struct Point
     {
         qint64 instant;
         int valeur;
+        qint64 trame = Sans_Trame; // the frame's place in the dump (Zone_Reception::Repere_Trame)
     };
     struct Changement
     {
@@ -37,8 +43,12 @@ public:
 
     explicit Historique_Barres(QObject *parent = nullptr);
 
-    // A frame set `barre` to `valeur` at `instant`; a change of value is kept, and signalled.
-    void Enregistrer(int barre, int valeur, qint64 instant);
+    // A frame set `barre` to `valeur` at `instant`; a change of value is kept, and signalled,
+    // and true is returned.
+    bool Enregistrer(int barre, int valeur, qint64 instant);
+    // Where the frame that made one of the bar's last changes lies in the dump: the last
+    // one, or `avant_la_derniere` changes before it.
+    void Lier_Trame(int barre, qint64 trame, int avant_la_derniere = 0);
 
     // The last frame that set the bar, if one ever did.
     std::optional<Point> Derniere(int barre) const;

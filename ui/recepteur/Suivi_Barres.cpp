@@ -3,11 +3,15 @@
 
 #include "Suivi_Barres.h"
 
+#include "Alertes_Barres.h"
 #include "Boucle_Reception.h"
+#include "Couleurs_Barres.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
+#include "Menu_Alertes.h"
 #include "Zone_Reception.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QMenu>
@@ -15,11 +19,15 @@
 #include <QShortcut>
 #include <QToolTip>
 
+#include <algorithm>
+
 Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
                            const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres)
     : QObject(fenetre)
     , m_fenetre(fenetre)
+    , m_zone(zone)
     , m_barres(barres)
+    , m_alertes(new Alertes_Barres(this))
     , m_historique(new Historique_Barres(this))
 {
     connect(&boucle, &Boucle_Reception::Trames_Vues, &zone, &Zone_Reception::Marquer_Trames);
@@ -52,22 +60,46 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
                 m_barres[size_t(i)]->setAccessibleDescription(Decrire(i));
         });
         barre->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(barre, &QWidget::customContextMenuRequested, this,
-                [this, barre, touche](const QPoint &point) {
-                    // Not exec(): the window may close while the menu is open.
-                    auto *menu = new QMenu(m_fenetre);
-                    menu->setAttribute(Qt::WA_DeleteOnClose);
-                    QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
-                    historique->setObjectName(QStringLiteral("Historique_Barres"));
-                    historique->setShortcut(touche);
-                    connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
-                    QAction *sante = menu->addAction(QStringLiteral("Santé de la liaison…"));
-                    sante->setObjectName(QStringLiteral("Sante_Liaison"));
-                    sante->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-                    connect(sante, &QAction::triggered, this, &Suivi_Barres::Sante_Demandee);
-                    menu->popup(barre->mapToGlobal(point));
-                });
+        connect(
+            barre, &QWidget::customContextMenuRequested, this, [this, barre, touche](const QPoint &point) {
+                // Not exec(): the window may close while the menu is open.
+                auto *menu = new QMenu(m_fenetre);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
+                historique->setObjectName(QStringLiteral("Historique_Barres"));
+                historique->setShortcut(touche);
+                connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
+                QAction *sante = menu->addAction(QStringLiteral("Santé de la liaison…"));
+                sante->setObjectName(QStringLiteral("Sante_Liaison"));
+                sante->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+                connect(sante, &QAction::triggered, this, &Suivi_Barres::Sante_Demandee);
+                const int rang = int(std::find(m_barres.begin(), m_barres.end(), barre) - m_barres.begin());
+                if (rang < Alertes::Nombre_Barres) {
+                    menu->addSeparator();
+                    Menu_Alertes::Ajouter(*menu, *m_alertes, rang, m_fenetre);
+                }
+                menu->popup(barre->mapToGlobal(point));
+            });
+        m_palettes[size_t(i)] = barre->palette();
     }
+    Suivre_Trames_Et_Alertes(boucle);
+    m_couleurs = new QTimer(this);
+    m_couleurs->setSingleShot(true);
+    m_couleurs->setInterval(Intervalle_Couleur);
+    connect(m_couleurs, &QTimer::timeout, this, &Suivi_Barres::Montrer_Alertes);
+    connect(m_alertes, &Alertes_Barres::Etat_Change, this, [this] {
+        if (!m_couleurs->isActive())
+            m_couleurs->start();
+    });
+    connect(m_alertes, &Alertes_Barres::Declenchee, this, [this](const Alertes::Declenchement &d) {
+        if (d.barre >= 0 && d.barre < int(m_declenchee.size()))
+            m_declenchee[size_t(d.barre)] = true;
+        if (!m_couleurs->isActive())
+            m_couleurs->start();
+        if (m_alertes->Cloche())
+            QApplication::beep();
+    });
+    m_alertes->Charger();
     // The history window goes when the receiver is closed (closeEvent is left to the window
     // flow, which this watches from outside).
     fenetre->installEventFilter(this);
@@ -102,11 +134,112 @@ QString Suivi_Barres::Decrire(int barre) const
         .arg(trame.section(QStringLiteral(" : "), 1));
 }
 
+// After the history has noted a frame (connected after it), the frame goes to the alerts
+// and is kept until the area has marked its block, to pair the change with its bytes.
+void Suivi_Barres::Suivre_Trames_Et_Alertes(Boucle_Reception &boucle)
+{
+    // The area marks the frames first (connected before), then they are looked for among its marks.
+    connect(&boucle, &Boucle_Reception::Trames_Vues, this, &Suivi_Barres::Lier_Trames);
+    connect(&boucle, &Boucle_Reception::Texte_Recu, this, [this] { m_reglees.clear(); });
+    connect(m_historique, &Historique_Barres::Valeur_Changee, this, [this] { m_change_note = true; });
+    connect(&boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
+        m_reglees.push_back({index, valeur, m_change_note});
+        m_change_note = false;
+        if (const auto derniere = m_historique->Derniere(index))
+            m_alertes->Trame(index, valeur, derniere->instant);
+    });
+}
+
+// Pairs the bars moved with the frames that moved them, in order; a frame the area could
+// not mark (its text already dropped) leaves its change without a place.
+void Suivi_Barres::Lier_Trames()
+{
+    const QList<Zone_Reception::Trame_Reperee> trames = m_zone.Trames_Appliquees();
+    std::vector<qint64> reperes(m_reglees.size(), Historique_Barres::Sans_Trame);
+    qsizetype suivante = 0;
+    for (size_t r = 0; r < m_reglees.size(); ++r) {
+        const Barre_Reglee &reglee = m_reglees[r];
+        qsizetype k = suivante;
+        while (k < trames.size() && (trames[k].index != reglee.index || trames[k].valeur != reglee.valeur))
+            ++k;
+        if (k < trames.size()) {
+            reperes[r] = trames[k].repere;
+            suivante = k + 1;
+        }
+    }
+    // Walked back from the last, so that each change is counted from its bar's last one.
+    std::array<int, Decodeur::Nombre_Barres> apres{};
+    for (size_t r = m_reglees.size(); r-- > 0;) {
+        const Barre_Reglee &reglee = m_reglees[r];
+        if (!reglee.change || reglee.index < 0 || reglee.index >= Decodeur::Nombre_Barres)
+            continue;
+        if (reperes[r] != Historique_Barres::Sans_Trame)
+            m_historique->Lier_Trame(reglee.index, reperes[r], apres[size_t(reglee.index)]);
+        ++apres[size_t(reglee.index)];
+    }
+    m_reglees.clear();
+}
+
+void Suivi_Barres::Montrer_Alertes()
+{
+    bool encore = false;
+    for (int barre = 0; barre < int(m_barres.size()); ++barre) {
+        const bool en_alerte = m_alertes->En_Alerte(barre);
+        const bool montree = en_alerte || m_declenchee[size_t(barre)];
+        encore = encore || montree != en_alerte; // shown one step for an alert already over
+        m_declenchee[size_t(barre)] = false;
+        if (montree == m_en_couleur[size_t(barre)])
+            continue;
+        m_en_couleur[size_t(barre)] = montree;
+        QPalette teinte = m_palettes[size_t(barre)];
+        if (montree) {
+            const QColor alerte = QColor::fromRgb(Couleurs_Barres::Teinte_Alerte);
+            for (const auto role : {QPalette::Button, QPalette::Window, QPalette::Base, QPalette::Highlight})
+                teinte.setColor(role, alerte);
+        }
+        m_barres[size_t(barre)]->setPalette(teinte);
+    }
+    if (encore)
+        m_couleurs->start();
+}
+
+void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur)
+{
+    if (!m_fenetre_historique)
+        return;
+    const QString quoi = QStringLiteral("barre %1 = %2").arg(barre).arg(valeur);
+    const QString heure = Historique_Barres::Heure(instant);
+    const auto place = trame == Historique_Barres::Sans_Trame ? Contenu_Zone::Place_Trame{}
+                                                              : m_zone.Choisir_Trame(trame);
+    switch (place.etat) {
+    case Contenu_Zone::Place_Trame::Montree:
+        m_fenetre_historique->Indiquer(
+            QStringLiteral("Trame %1 reçue à %2, choisie dans la zone de réception").arg(quoi, heure));
+        return;
+    case Contenu_Zone::Place_Trame::En_Attente:
+        m_fenetre_historique->Indiquer(
+            QStringLiteral(
+                "La trame %1 reçue à %2 n'est pas encore affichée : la zone de réception est figée")
+                .arg(quoi, heure));
+        return;
+    case Contenu_Zone::Place_Trame::Partie: break;
+    }
+    m_fenetre_historique->Indiquer(
+        QStringLiteral("La trame %1 n'est plus dans la zone de réception ; elle est arrivée à %2 "
+                       "(le journal la garde, s'il était en marche)")
+            .arg(quoi, heure));
+}
+
 void Suivi_Barres::Afficher_Historique()
 {
     // A child window of the receiver: it goes with it, and never keeps the program running alone.
-    if (!m_fenetre_historique)
-        m_fenetre_historique = new Frm_Historique_Barres(*m_historique, m_fenetre);
+    if (!m_fenetre_historique) {
+        m_fenetre_historique = new Frm_Historique_Barres(*m_historique, m_fenetre, m_alertes);
+        connect(m_fenetre_historique, &Frm_Historique_Barres::Trame_Demandee, this,
+                [this](int barre, const Historique_Barres::Point &point) {
+                    Choisir_Trame(barre, point.trame, point.instant, point.valeur);
+                });
+    }
     m_fenetre_historique->show();
     m_fenetre_historique->raise();
     m_fenetre_historique->activateWindow();

@@ -3,17 +3,25 @@
 // bars set to the frames' values, each bar's last value and time in its tooltip and
 // accessible description (or that the user moved it since), and the history
 // window (Ctrl+H, or the bars' context menu), which goes when the receiver closes.
+// The bars' alerts are set from the same menu; a bar whose alert holds is drawn in the
+// alert colour, and the bell rings at each alert when asked. Each change the history
+// keeps knows where its frame lies in the dump, so that the chart finds it again.
 
 #include "Decodeur.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <QPalette>
+#include <QTimer>
+
 #include <array>
+#include <vector>
 
 class QScrollBar;
 class QWidget;
 class Boucle_Reception;
+class Alertes_Barres;
 class Historique_Barres;
 class Frm_Historique_Barres;
 class Zone_Reception;
@@ -27,6 +35,7 @@ public:
                  const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres);
 
     Historique_Barres &Historique();
+    Alertes_Barres &Alertes() { return *m_alertes; }
     // The history window is created on demand, null while closed.
     void Afficher_Historique();
     Frm_Historique_Barres *Fenetre_Historique() const;
@@ -43,8 +52,31 @@ private:
     // What the tooltip and the description of bar `barre` say: its last frame, or that
     // the user moved it by hand since.
     QString Decrire(int barre) const;
+    void Suivre_Trames_Et_Alertes(Boucle_Reception &boucle);
+    void Lier_Trames();
+    void Montrer_Alertes();
+    void Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur);
 
+    Zone_Reception &m_zone;
     std::array<QScrollBar *, Decodeur::Nombre_Barres> m_barres;
+    std::array<QPalette, Decodeur::Nombre_Barres> m_palettes;
+    // The alert colour follows the alerts at most every Intervalle_Couleur ms, so that a
+    // value that crosses its limit hundreds of times a second recolours its bar ten times;
+    // an alert that fired and ended in between is still shown for one step.
+    static constexpr int Intervalle_Couleur = 100;
+    QTimer *m_couleurs;
+    std::array<bool, Decodeur::Nombre_Barres> m_en_couleur{}; // as shown
+    std::array<bool, Decodeur::Nombre_Barres> m_declenchee{}; // fired since the last step
+    // The bars the frames of the block being read moved, in order, and whether each made
+    // a change the history keeps, until the frames' places in the dump are known.
+    struct Barre_Reglee
+    {
+        int index, valeur;
+        bool change;
+    };
+    std::vector<Barre_Reglee> m_reglees;
+    bool m_change_note = false; // the history kept a change for the frame being noted
+    Alertes_Barres *m_alertes;
     std::array<bool, Decodeur::Nombre_Barres> m_a_la_main{};
     std::array<int, Decodeur::Nombre_Barres> m_valeurs_trames{}; // -1: no frame yet
     Historique_Barres *m_historique;

@@ -1,10 +1,12 @@
 #include "frm_Analyse_Bas_Niveau.h"
 
+#include "Alertes_Barres.h"
 #include "Boucle_Reception.h"
 #include "Champs.h"
 #include "Controles.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
+#include "Journal_Reception.h"
 #include "Offre_Peripheriques.h"
 #include "Placement.h"
 #include "Police.h"
@@ -85,6 +87,11 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     m_tenue_journal = new Tenue_Journal(this, *m_session, *m_text2);
     new Tenue_Decodage(this, *m_session, *m_text2); // the stored choice of frame scan, and the menu's
     m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
+    connect(&m_suivi_barres->Alertes(), &Alertes_Barres::Declenchee, m_session,
+            [this](const Alertes::Declenchement &d) {
+                if (m_session->Journal().Est_Ouvert())
+                    m_session->Noter_Alerte(Alertes::Texte(d));
+            });
     m_suivi_texte = new Suivi_Texte(this, m_session->Boucle());
     connect(m_text2, &Zone_Reception::Texte_Recu_Demande, m_suivi_texte, &Suivi_Texte::Afficher_Texte);
     m_suivi_sante = new Suivi_Sante(this, *m_session);
@@ -399,6 +406,11 @@ void frm_Analyse_Bas_Niveau::Arreter_Journal()
 Historique_Barres &frm_Analyse_Bas_Niveau::Historique()
 {
     return m_suivi_barres->Historique();
+}
+
+Alertes_Barres &frm_Analyse_Bas_Niveau::Alertes()
+{
+    return m_suivi_barres->Alertes();
 }
 
 void frm_Analyse_Bas_Niveau::Afficher_Historique()

@@ -27,6 +27,7 @@ class Historique_Barres;
 class Frm_Historique_Barres;
 class Tenue_Journal;
 class Vue_Liaison;
+class Alertes_Barres;
 class Suivi_Barres;
 class Suivi_Texte;
 class Suivi_Sante;
@@ -83,6 +84,8 @@ public:
     Historique_Barres &Historique();
     void Afficher_Historique();
     Frm_Historique_Barres *Fenetre_Historique() const;
+    // The alerts set on the bars (their menu entries, colour and journal lines).
+    Alertes_Barres &Alertes();
 
     // What was received read as text, and its window (Ctrl+T, or the area's menu).
     Suivi_Texte &Texte_Recu() { return *m_suivi_texte; }

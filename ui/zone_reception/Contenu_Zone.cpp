@@ -46,6 +46,7 @@ qsizetype Contenu_Zone::Montrer(QStringView texte)
 
 qsizetype Contenu_Zone::Vider()
 {
+    m_avant_vidages += m_flux_fin;
     const qsizetype montre = m_texte.Longueur();
     m_texte.Vider();
     m_marques.Vider();
@@ -120,4 +121,26 @@ QString Contenu_Zone::Texte_Choisi() const
 {
     const qsizetype debut = std::min(m_ancre, m_curseur);
     return m_texte.Texte().mid(debut, std::max(m_ancre, m_curseur) - debut);
+}
+
+QList<Contenu_Zone::Trame_Reperee> Contenu_Zone::Trames_Appliquees() const
+{
+    QList<Trame_Reperee> trames;
+    const auto [premier, dernier] = m_marques.Entre(m_dernier_bloc_debut, m_flux_fin);
+    for (auto m = premier; m != dernier; ++m)
+        if (m->sort == Decodeur::Sort_Trame::Appliquee)
+            trames.append({m_avant_vidages + m->debut, m->index, m->valeur});
+    return trames;
+}
+
+Contenu_Zone::Place_Trame Contenu_Zone::Trouver_Trame(qint64 repere) const
+{
+    const qint64 position = repere - m_avant_vidages;
+    const Marques_Trames::Marque *marque = position >= m_decalage ? m_marques.A(position) : nullptr;
+    if (!marque || marque->debut != position)
+        return {};
+    if (marque->fin > m_decalage + m_texte.Longueur())
+        return {Place_Trame::En_Attente};
+    return {Place_Trame::Montree, qsizetype(marque->debut - m_decalage),
+            qsizetype(marque->fin - m_decalage)};
 }

@@ -45,6 +45,24 @@ public:
     const Arrivees_Blocs &Arrivees() const { return m_arrivees; }
     qint64 Decalage() const { return m_decalage; }
 
+    // A frame found again later by its place among every character received since the
+    // area was made, clears included, which nothing received or cleared since changes.
+    struct Trame_Reperee
+    {
+        qint64 repere;
+        int index, valeur;
+    };
+    // The frames that moved a bar in the block marked last, in order.
+    QList<Trame_Reperee> Trames_Appliquees() const;
+    // Where the frame at `repere` is in the text shown (its four tokens, the last blank
+    // left out), or why it is not.
+    struct Place_Trame
+    {
+        enum Etat { Montree, Partie, En_Attente } etat = Partie; // gone; or not shown yet (frozen)
+        qsizetype debut = 0, fin = 0;
+    };
+    Place_Trame Trouver_Trame(qint64 repere) const;
+
     bool Fige() const { return m_fige; }
     void Figer() { m_fige = true; }
     // Unfreezing gives what waited, for Montrer(). When more came meanwhile than the area
@@ -78,4 +96,6 @@ private:
     Attente_Figee m_attente;
     qsizetype m_ancre = 0;
     qsizetype m_curseur = 0;
+    // Characters received before the last clear, all clears together.
+    qint64 m_avant_vidages = 0;
 };

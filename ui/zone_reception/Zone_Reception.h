@@ -70,6 +70,12 @@ public:
     void Enregistrer_Vidage_Sous();
     // Older text was dropped to stay within the bound since the area was last emptied.
     bool Debut_Perdu() const;
+    // The frames that moved a bar in the text appended last, each with its place among
+    // every character the area received (Contenu_Zone::Trame_Reperee), to find it again.
+    using Trame_Reperee = Contenu_Zone::Trame_Reperee;
+    QList<Trame_Reperee> Trames_Appliquees() const;
+    // Selects the frame at `repere` and brings it into view, when its bytes are still shown.
+    Contenu_Zone::Place_Trame Choisir_Trame(qint64 repere);
     // The journal belongs to the window; the menu shows whether one is running.
     void Indiquer_Journal(bool actif);
     // The line belongs to the window too: while it is lost or awaited, a banner drawn

@@ -162,3 +162,16 @@ bool Zone_Reception::Est_Fige() const
 {
     return m_contenu.Fige();
 }
+
+QList<Zone_Reception::Trame_Reperee> Zone_Reception::Trames_Appliquees() const
+{
+    return m_contenu.Trames_Appliquees();
+}
+
+Contenu_Zone::Place_Trame Zone_Reception::Choisir_Trame(qint64 repere)
+{
+    const Contenu_Zone::Place_Trame place = m_contenu.Trouver_Trame(repere);
+    if (place.etat == Contenu_Zone::Place_Trame::Montree)
+        Choisir(place.fin, place.debut);
+    return place;
+}

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void valeur_a_un_instant_data();
     void valeur_a_un_instant();
     void duree_conservee();
+    void points_bornes();
     void horloge_reculee();
     void export_csv_relu();
     void export_csv_impossible();
@@ -110,15 +111,32 @@ void Tst_Historique_Barres::duree_conservee()
     Historique_Barres historique;
     historique.Enregistrer(0, 1, 0);
     historique.Enregistrer(1, 5, 0);
-    for (int i = 1; i <= 2000; ++i)
+    constexpr int Secondes = int(Historique_Barres::Duree_Conservee / 1000) + 400;
+    for (int i = 1; i <= Secondes; ++i)
         historique.Enregistrer(0, i % 256, qint64(i) * 1000); // one change a second
-    const qint64 fin = 2000 * 1000;
+    const qint64 fin = qint64(Secondes) * 1000;
     const auto &serie = historique.Serie(0);
     QVERIFY(serie.size() <= size_t(Historique_Barres::Duree_Conservee / 1000 + 2));
     QVERIFY(serie.front().instant <= fin - Historique_Barres::Duree_Conservee);
     QVERIFY(serie[1].instant > fin - Historique_Barres::Duree_Conservee);
     QCOMPARE(historique.Valeur_A(1, fin), 5); // set once, long ago: still known
     QCOMPARE(historique.Serie(1).size(), size_t(1));
+}
+
+// Within the span kept, a bar that changes faster than 10 times a second for an hour
+// keeps its latest Points_Par_Barre changes; the other bars are not touched.
+void Tst_Historique_Barres::points_bornes()
+{
+    Historique_Barres historique;
+    historique.Enregistrer(1, 5, 0);
+    constexpr int Changements = Historique_Barres::Points_Par_Barre + 14'000;
+    for (int i = 1; i <= Changements; ++i)
+        historique.Enregistrer(0, i % 2, qint64(i) * 50); // 20 changes a second
+    const auto &serie = historique.Serie(0);
+    QCOMPARE(serie.size(), size_t(Historique_Barres::Points_Par_Barre));
+    QCOMPARE(serie.front().instant, qint64(Changements - Historique_Barres::Points_Par_Barre + 1) * 50);
+    QCOMPARE(serie.back().instant, qint64(Changements) * 50);
+    QCOMPARE(historique.Valeur_A(1, qint64(Changements) * 50), 5);
 }
 
 void Tst_Historique_Barres::horloge_reculee()
@@ -310,12 +328,17 @@ void Tst_Historique_Barres::pause_et_duree()
     QVERIFY(graphique.Fin() > fin);
 
     auto *duree = fenetre.findChild<QComboBox *>(QStringLiteral("Duree"));
-    QCOMPARE(duree->count(), 3);
+    QCOMPARE(duree->count(), 5);
     QCOMPARE(graphique.Duree(), Minute);
     duree->setCurrentIndex(1);
     QCOMPARE(graphique.Duree(), 5 * Minute);
     duree->setCurrentIndex(2);
     QCOMPARE(graphique.Duree(), 15 * Minute);
+    duree->setCurrentIndex(3);
+    QCOMPARE(graphique.Duree(), 30 * Minute);
+    duree->setCurrentIndex(4);
+    QCOMPARE(graphique.Duree(), 60 * Minute);
+    QCOMPARE(Historique_Barres::Duree_Conservee, 60 * Minute); // the longest span shown is kept
 }
 
 // A change outside the span shown, or any change while the window is hidden, paints nothing.

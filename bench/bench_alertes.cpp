@@ -1,0 +1,201 @@
+// What five alerts set on the bars cost the receiver, against none, in the same run. A
+// robot on a pty, in a thread of its own, plays a stream of random frames FF 00 i v at
+// 25,600 bytes a second to the real receiver window, read three ways:
+//   1. by blocks (the program's rule, the default): only the last frame of a read may act,
+//      some 9 a second, so the alerts see few frames and the silences' clock does most;
+//   2. continuous (every frame acts, some 6,400 a second): every frame goes through the
+//      alerts, and with random values they fire and end many times a second, each time
+//      recolouring a bar (the worst case);
+//   3. continuous again, with limits no frame reaches (what watching costs without firing);
+// then nothing at all (the clock alone). The five alerts: bar 0 above 200, bar 1 below 50,
+// bar 3 above 128, bar 2 silent 2,000 ms, bar 4 silent 500 ms; no journal, no bell, the
+// history window closed. Runs alternate without/with so that drift in the machine's load
+// falls on both; the table gives the median over the repetitions of the receiver's CPU (the
+// process's, the robot thread's own taken out) in % of one core, and the median of the
+// differences within each pair. Usage: bench_alertes [--duree s] [--repetitions n]
+// Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
+
+#include "Alertes_Barres.h"
+#include "Banc_Recepteur.h"
+#include "Boucle_Reception.h"
+#include "Pty.h"
+#include "Stockage_Temporaire.h"
+#include "Zone_Reception.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using Alertes::Genre;
+
+double Mediane(const std::vector<double> &v)
+{
+    return Centile(v, 0.5);
+}
+
+// What the receiver did during a run; connected once, emptied before each run.
+struct Compteurs
+{
+    qint64 trames = 0; // frames that acted
+    qint64 alertes = 0;
+};
+
+// The receiver's CPU over one run, in % of one core: the process's, the robot thread's
+// own taken out.
+double Mesurer(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Compteurs &compteurs, bool flux,
+               Horloge::duration duree)
+{
+    fenetre.Zone().clear();
+    Tourner(200ms); // whatever the previous run left finishes here
+    compteurs = {};
+    std::atomic<double> cpu_robot{0};
+    const auto debut = Horloge::now();
+    const double cpu = Cpu_Secondes(RUSAGE_SELF);
+    std::thread robot_joue([&] {
+        const double propre = Cpu_Secondes(RUSAGE_THREAD);
+        std::mt19937 hasard(2024);
+        qint64 envoyes = 0;
+        if (flux)
+            Envoyer_Flux(robot, Debit_Flux, duree, hasard, envoyes);
+        else
+            std::this_thread::sleep_for(duree);
+        cpu_robot = Cpu_Secondes(RUSAGE_THREAD) - propre;
+    });
+    Tourner(duree + 250ms); // the last block's settle and read
+    robot_joue.join();
+    const double mur = std::chrono::duration<double>(Horloge::now() - debut).count();
+    return 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu - cpu_robot) / mur;
+}
+
+// The five alerts; `muettes`, the same kinds on the same bars with limits no frame reaches.
+void Poser_Alertes(Alertes_Barres &alertes, bool posees, bool muettes = false)
+{
+    for (int barre = 0; barre < Alertes::Nombre_Barres; ++barre)
+        alertes.Retirer_Barre(barre);
+    if (!posees)
+        return;
+    alertes.Definir(0, Genre::Depasse, muettes ? 255 : 200);
+    alertes.Definir(1, Genre::Passe_Sous, muettes ? 0 : 50);
+    alertes.Definir(3, Genre::Depasse, muettes ? 255 : 128);
+    alertes.Definir(2, Genre::Silence, muettes ? Alertes::Silence_Maximal : 2000);
+    alertes.Definir(4, Genre::Silence, muettes ? Alertes::Silence_Maximal : 500);
+}
+
+// The alerts alone, fed the stream's random frames as fast as they go: the time one frame
+// takes through them, with the five alerts and with none, in the same run.
+void Mesurer_Alertes_Seules()
+{
+    std::mt19937 hasard(7);
+    std::uniform_int_distribution<int> barre(0, 6), valeur(0, 255);
+    std::vector<std::pair<int, int>> trames(64 * 1024);
+    for (auto &t : trames)
+        t = {barre(hasard), valeur(hasard)};
+    const auto chronometrer = [&](bool posees) {
+        Alertes_Barres alertes;
+        Poser_Alertes(alertes, posees);
+        qint64 declenchees = 0;
+        QObject contexte;
+        QObject::connect(&alertes, &Alertes_Barres::Declenchee, &contexte,
+                         [&declenchees] { ++declenchees; });
+        constexpr int Tours = 20;
+        const auto debut = Horloge::now();
+        qint64 instant = 0;
+        for (int tour = 0; tour < Tours; ++tour)
+            for (const auto &[b, v] : trames)
+                alertes.Trame(b, v, instant += 1);
+        const double ns = std::chrono::duration<double, std::nano>(Horloge::now() - debut).count()
+                          / double(Tours * trames.size());
+        std::printf(
+            "  alerts alone, %s: %.1f ns a frame (%.4f %% of a core at 6,400 frames a second; %lld fired)\n",
+            posees ? "5 alerts" : "no alert", ns, ns * 6400 / 1e7, qlonglong(declenchees));
+    };
+    for (int fois = 0; fois < 2; ++fois) {
+        chronometrer(false);
+        chronometrer(true);
+    }
+}
+
+struct Ligne
+{
+    const char *nom;
+    Decodeur::Regle_Decodage regle;
+    bool flux;
+    bool muettes; // the alerts never fire: what watching costs, without what firing does
+    std::vector<double> sans, avec;
+    double trames = 0, alertes = 0; // a second, with the alerts
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Banc_Recepteur banc;
+    if (!banc.Entrer())
+        return 1;
+    Pty &robot = banc.robot;
+    frm_Analyse_Bas_Niveau &fenetre = banc.fenetre;
+    Options_Banc options;
+    options.Lire();
+    const int duree_s = options.duree_s;
+    const int repetitions = options.repetitions;
+    Compteurs compteurs;
+    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &fenetre,
+                     [&compteurs](int, int) { ++compteurs.trames; });
+    QObject::connect(&fenetre.Alertes(), &Alertes_Barres::Declenchee, &fenetre,
+                     [&compteurs] { ++compteurs.alertes; });
+
+    const auto duree = std::chrono::seconds(duree_s);
+    std::vector<Ligne> lignes{
+        {"stream, by blocks", Decodeur::Regle_Decodage::Blocs, true, false, {}, {}},
+        {"stream, continuous", Decodeur::Regle_Decodage::Continu, true, false, {}, {}},
+        {"continuous, silent", Decodeur::Regle_Decodage::Continu, true, true, {}, {}},
+        {"idle", Decodeur::Regle_Decodage::Blocs, false, false, {}, {}},
+    };
+    for (Ligne &l : lignes) {
+        fenetre.Session().Choisir_Decodage(l.regle);
+        for (int r = 0; r < repetitions; ++r) {
+            for (const bool avec : {false, true}) {
+                Poser_Alertes(fenetre.Alertes(), avec, l.muettes);
+                const double cpu = Mesurer(fenetre, robot, compteurs, l.flux, duree);
+                (avec ? l.avec : l.sans).push_back(cpu);
+                if (avec) {
+                    l.trames = double(compteurs.trames) / duree_s;
+                    l.alertes = double(compteurs.alertes) / duree_s;
+                }
+                std::fprintf(
+                    stderr,
+                    "  %s, %s: %.3f %% of a core, %.0f frames acting a second, %.1f alerts a second\n",
+                    l.nom, avec ? "5 alerts" : "no alert", cpu, double(compteurs.trames) / duree_s,
+                    double(compteurs.alertes) / duree_s);
+            }
+        }
+    }
+    Poser_Alertes(fenetre.Alertes(), false);
+
+    std::printf("Receiver CPU, %% of one core, median of %d runs of %d s each (offscreen), 25,600 B/s\n",
+                repetitions, duree_s);
+    std::printf("%-20s %10s %10s %12s %6s %14s %14s\n", "workload", "no alert", "5 alerts", "extra/pair",
+                "goal", "frames/s", "alerts/s");
+    for (const Ligne &l : lignes) {
+        std::vector<double> ecarts;
+        for (size_t i = 0; i < l.sans.size() && i < l.avec.size(); ++i)
+            ecarts.push_back(l.avec[i] - l.sans[i]);
+        const double ecart = Mediane(ecarts);
+        std::printf("%-20s %10.3f %10.3f %+12.3f %6.2f%s %14.0f %14.1f\n", l.nom, Mediane(l.sans),
+                    Mediane(l.avec), ecart, 0.2, ecart <= 0.2 ? "" : " (over)", l.trames, l.alertes);
+    }
+    Mesurer_Alertes_Seules();
+    return 0;
+}
