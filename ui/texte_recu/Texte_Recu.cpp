@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-Texte_Recu::Texte_Recu(qsizetype lignes_max) : m_lignes_max(std::max<qsizetype>(1, lignes_max)) {}
+Texte_Recu::Texte_Recu(qsizetype lignes_max, qsizetype longueur_max, qsizetype caracteres_max)
+    : m_lignes_max(std::max<qsizetype>(1, lignes_max))
+    , m_longueur_max(std::max<qsizetype>(1, longueur_max))
+    , m_caracteres_max(std::max(caracteres_max, m_longueur_max))
+{
+}
 
 void Texte_Recu::Ajouter(QByteArrayView bloc, QTime heure, const QList<Decodeur::Trame_Vue> &trames)
 {
@@ -16,10 +21,13 @@ void Texte_Recu::Ajouter(QByteArrayView bloc, QTime heure, const QList<Decodeur:
         Ajouter_Texte(m_utf8(bloc.sliced(debut, position - debut)), heure);
         if (m_en_cours.avec_trames.isEmpty() && m_en_cours.sans_trames.isEmpty())
             m_en_cours.heure = heure;
-        const QString jeton = QStringLiteral("‹barre %1 = %2›").arg(trame.index).arg(trame.valeur);
+        // Built by hand: one of these per frame, on every block, window shown or not.
+        const QString jeton = QStringLiteral("‹barre ") + QString::number(trame.index)
+                              + QStringLiteral(" = ") + QString::number(trame.valeur) + u'›';
         m_en_cours.jetons.append({m_en_cours.avec_trames.size(), jeton.size(), trame.index,
                                   trame.sort == Decodeur::Sort_Trame::Appliquee});
         m_en_cours.avec_trames += jeton;
+        Couper_Si_Longue();
         debut = fin;
     }
     Ajouter_Texte(m_utf8(bloc.sliced(debut)), heure);
@@ -53,14 +61,26 @@ void Texte_Recu::Ajouter_Caractere(QChar c, QTime heure)
         c = QChar(char16_t(0x2421));
     m_en_cours.avec_trames += c;
     m_en_cours.sans_trames += c;
+    Couper_Si_Longue();
+}
+
+// A line with no end in sight goes on in the next one.
+void Texte_Recu::Couper_Si_Longue()
+{
+    if (m_en_cours.avec_trames.size() >= m_longueur_max)
+        Finir_Ligne();
 }
 
 void Texte_Recu::Finir_Ligne()
 {
+    m_caracteres += m_en_cours.avec_trames.size();
     m_lignes.push_back(std::exchange(m_en_cours, Ligne{}));
     ++m_finies;
-    while (qsizetype(m_lignes.size()) > m_lignes_max)
+    while (qsizetype(m_lignes.size()) > m_lignes_max
+           || (m_lignes.size() > 1 && m_caracteres > m_caracteres_max)) {
+        m_caracteres -= m_lignes.front().avec_trames.size();
         m_lignes.pop_front();
+    }
 }
 
 QString Texte_Recu::Texte(const Ligne &ligne, bool heures, bool trames)

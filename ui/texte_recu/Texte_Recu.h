@@ -4,8 +4,10 @@
 // (a character cut across two blocks is joined again), CR, LF and CR LF end a line,
 // other control bytes show as visible symbols (␀, ␛…), and each frame the scan read
 // is either a short token ("‹barre 3 = 64›", whose place and fate are kept so that it
-// can be drawn in its bar's colour) or left out. Bounded: the oldest lines go first.
-// Pure logic on Qt Core.
+// can be drawn in its bar's colour) or left out. Bounded: a line that never ends (a
+// robot that sends only frames, or text without line breaks) is cut into lines of about
+// `longueur_max` characters (a token is never cut), and the oldest lines go first to keep at most
+// `lignes_max` lines and `caracteres_max` characters. Pure logic on Qt Core.
 
 #include "Decodeur.h"
 
@@ -36,7 +38,8 @@ public:
         QList<Jeton> jetons; // where the tokens lie in avec_trames, in order
     };
 
-    explicit Texte_Recu(qsizetype lignes_max = 5000);
+    explicit Texte_Recu(qsizetype lignes_max = 5000, qsizetype longueur_max = 2000,
+                        qsizetype caracteres_max = 1'000'000);
 
     // A block read at `heure`, with the frames the scan read in it (their positions in
     // the block; those starting before it belong to the block before).
@@ -58,8 +61,12 @@ private:
     void Ajouter_Texte(const QString &texte, QTime heure);
     void Ajouter_Caractere(QChar c, QTime heure);
     void Finir_Ligne();
+    void Couper_Si_Longue();
 
     qsizetype m_lignes_max;
+    qsizetype m_longueur_max;
+    qsizetype m_caracteres_max;
+    qsizetype m_caracteres = 0; // in the finished lines kept, with their tokens
     std::deque<Ligne> m_lignes;
     Ligne m_en_cours;
     qint64 m_finies = 0;

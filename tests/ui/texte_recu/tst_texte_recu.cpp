@@ -60,6 +60,8 @@ private Q_SLOTS:
     void jetons();
     void heure_du_premier_octet();
     void borne();
+    void lignes_sans_fin_data();
+    void lignes_sans_fin();
     void fenetre_sur_le_port();
 };
 
@@ -153,6 +155,48 @@ void Tst_Texte_Recu::borne()
         texte.Ajouter(QByteArray::number(i) + '\n', QTime(12, 0), {});
     QCOMPARE(texte.Finies(), 10);
     QCOMPARE(Lignes(texte, true), (QStringList{"7", "8", "9", ""}));
+}
+
+// A robot that never ends a line, sending only frames or text without line breaks, for a
+// long time: the line being received is cut, and what is kept stays within its bound.
+void Tst_Texte_Recu::lignes_sans_fin_data()
+{
+    QTest::addColumn<bool>("trames");
+    QTest::newRow("frames only") << true;
+    QTest::newRow("text without line breaks") << false;
+}
+
+void Tst_Texte_Recu::lignes_sans_fin()
+{
+    QFETCH(bool, trames);
+
+    constexpr qsizetype Longueur = 200, Caracteres = 1000;
+    const qsizetype jeton = QStringLiteral("‹barre 3 = 64›").size();
+    Texte_Recu texte(100, Longueur, Caracteres);
+    QByteArray bloc;
+    Trames vues;
+    for (int i = 0; i < 640; ++i) {
+        bloc += trames ? QByteArray::fromHex("FF000340") : QByteArray("dist");
+        if (trames)
+            vues.append({4 * i, 3, 64, Sort_Trame::Suivie_D_Octets});
+    }
+    for (int n = 0; n < 500; ++n)
+        texte.Ajouter(bloc, QTime(12, 0), vues);
+
+    QVERIFY(texte.Finies() >= 500 * 640 * (trames ? jeton : 4) / (Longueur + jeton));
+    QVERIFY(texte.En_Cours().avec_trames.size() < Longueur);
+    qsizetype gardes = 0;
+    for (const Texte_Recu::Ligne &ligne : texte.Lignes()) {
+        QVERIFY2(ligne.avec_trames.size() >= Longueur && ligne.avec_trames.size() < Longueur + jeton,
+                 qPrintable(QString::number(ligne.avec_trames.size())));
+        if (trames) { // cut between tokens, never inside one
+            QCOMPARE(ligne.avec_trames.front(), u'‹');
+            QCOMPARE(ligne.avec_trames.back(), u'›');
+        }
+        gardes += ligne.avec_trames.size();
+    }
+    QVERIFY2(gardes <= Caracteres, qPrintable(QString::number(gardes)));
+    QVERIFY(gardes > Caracteres - Longueur - jeton);
 }
 
 // End to end: the robot prints text and frames; the window shows both, follows the
