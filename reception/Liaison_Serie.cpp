@@ -6,6 +6,8 @@
 #include <QSerialPort>
 #include <QStringList>
 
+#include <utility>
+
 Liaison_Serie::Liaison_Serie(QObject *parent) : Source_Octets(parent), m_port(new QSerialPort(this))
 {
     // No bound on the receive buffer: every byte the device delivers is kept
@@ -27,6 +29,7 @@ bool Liaison_Serie::Est_Ouvert() const
 
 void Liaison_Serie::Fermer_Liaison()
 {
+    m_restes.clear();
     // QSerialPort::close() on a closed port reports NotOpenError: avoid it.
     if (!m_port->isOpen())
         return;
@@ -52,12 +55,12 @@ std::optional<Compteurs_Noyau::Compteurs> Liaison_Serie::Compteurs_Erreurs() con
 
 qint64 Liaison_Serie::Octets_En_Attente() const
 {
-    return m_port->isOpen() ? m_port->bytesAvailable() : 0;
+    return m_port->isOpen() ? m_port->bytesAvailable() : m_restes.size();
 }
 
 QByteArray Liaison_Serie::Lire_Tout()
 {
-    return m_port->isOpen() ? m_port->readAll() : QByteArray();
+    return m_port->isOpen() ? m_port->readAll() : std::exchange(m_restes, QByteArray());
 }
 
 Echec Liaison_Serie::Ouvrir_Liaison(const QString &chemin, const QString &settings, int flux)
@@ -126,6 +129,10 @@ void Liaison_Serie::Erreur_Port(int erreur)
     if (m_operation_en_cours || erreur == QSerialPort::NoError || erreur == QSerialPort::TimeoutError
         || !m_port->isOpen())
         return;
+    // What the port had received before the device went is the robot's last words: it
+    // stays for the receive cycle that may be waiting to read it.
+    QByteArray restes = m_port->readAll();
     Fermer_Liaison();
+    m_restes = std::move(restes);
     Q_EMIT Liaison_Perdue(Echec(Cause::Peripherique_Perdu));
 }

@@ -64,4 +64,6 @@ private:
     // operation, not to a lost line. Closing a device that has gone reports some
     // of its own, re-entrantly, before the port counts as closed.
     bool m_operation_en_cours = false;
+    // Received before the device was lost, not read yet: Lire_Tout still gives it.
+    QByteArray m_restes;
 };

@@ -131,6 +131,37 @@ private Q_SLOTS:
                  qPrintable(texte));
     }
 
+    // Bytes the port took in during the settle, then the device gone before the cycle
+    // read them: they are the robot's last words, and reach the dump all the same.
+    void derniers_octets_avant_la_perte()
+    {
+        Pty robot;
+        QVERIFY(robot.Est_Ouvert());
+        Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
+        Session_Reception session;
+        QSignalSpy perdue(&session, &Session_Reception::Perdue);
+        QSignalSpy blocs(&session.Boucle(), &Boucle_Reception::Bloc_Lu);
+        QCOMPARE(session.Entrer(Variable::Parametres_Premier_Lancement), Session_Reception::Issue::Ouverte);
+
+        // The cycle settles in an event loop of its own: the robot goes from inside it,
+        // once the cycle has begun (the port holds the bytes by then).
+        QTimer guet;
+        guet.setInterval(1);
+        connect(&guet, &QTimer::timeout, &guet, [&] {
+            if (session.Boucle().Cycle_En_Cours()) {
+                guet.stop();
+                robot.Fermer_Maitre();
+            }
+        });
+        guet.start();
+        QVERIFY(robot.Ecrire(QByteArray::fromHex("0102FF000340")));
+        QTRY_COMPARE(perdue.size(), 1);
+        QTRY_COMPARE(blocs.size(), 1);
+        QCOMPARE(blocs.first().first().toByteArray(), QByteArray::fromHex("0102FF000340"));
+        QCOMPARE(session.Octets_Recus(), 6);
+        QCOMPARE(session.Liaison().Octets_En_Attente(), 0);
+    }
+
 private:
     std::unique_ptr<Stockage_Temporaire> m_stockage;
     Garde_Test m_garde;
