@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -127,19 +128,19 @@ void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, q
             q = std::min(q, contexte.selection_fin);
         while (marque != apres && marque->fin - decalage <= p)
             ++marque;
-        const Marques_Trames::Marque *sur = nullptr;
+        std::optional<Marques_Trames::Marque> sur;
         if (marque != apres) {
             if (marque->debut - decalage > p) {
                 q = std::min<qsizetype>(q, marque->debut - decalage);
             } else {
-                sur = &*marque;
-                q = std::min<qsizetype>(q, marque->fin - decalage);
+                sur = *marque;
+                q = std::min<qsizetype>(q, sur->fin - decalage);
             }
         }
 
         const qreal largeur = texte.Largeur_Entre(p, q);
-        const Style style =
-            Peindre_Fond(peintre, contexte, choisi, sur, QRectF(x, y, largeur, contexte.hauteur_ligne));
+        const Style style = Peindre_Fond(peintre, contexte, choisi, sur ? &*sur : nullptr,
+                                         QRectF(x, y, largeur, contexte.hauteur_ligne));
         const bool blancs = std::all_of(texte.Texte().constBegin() + p, texte.Texte().constBegin() + q,
                                         [](QChar c) { return c == u' '; });
         traits.Ajouter(p, x, style.couleur, style.gras, blancs);
