@@ -72,6 +72,15 @@ QList<Marques_Trames::Visible> Contenu_Zone::Marques() const
     return m_marques.Visibles(m_decalage, m_texte.Longueur());
 }
 
+qsizetype Contenu_Zone::Debut_Derniers_Marquages() const
+{
+    qint64 debut = m_dernier_bloc_debut;
+    for (const qint64 jeton : m_jetons_avant)
+        if (jeton >= 0)
+            debut = std::min(debut, jeton);
+    return qsizetype(std::clamp<qint64>(debut - m_decalage, 0, m_texte.Longueur()));
+}
+
 QString Contenu_Zone::Bulle(qsizetype position) const
 {
     if (position < 0 || position >= m_texte.Longueur())

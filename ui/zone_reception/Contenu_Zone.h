@@ -39,6 +39,8 @@ public:
     QString Bulle(qsizetype position) const;        // over that character of the text shown
     const Marques_Trames &Toutes_Marques() const { return m_marques; }
     qint64 Decalage() const { return m_decalage; }
+    // Where in the text shown the marks Marquer() last added may begin, at the earliest.
+    qsizetype Debut_Derniers_Marquages() const;
 
     bool Fige() const { return m_fige; }
     void Figer() { m_fige = true; }

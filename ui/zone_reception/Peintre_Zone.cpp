@@ -153,13 +153,14 @@ void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, q
 } // namespace
 
 void Peintre_Zone::Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,
-                            qsizetype curseur)
+                            qsizetype curseur, int haut_peint)
 {
     const Texte_En_Lignes &texte = contexte.texte;
     qreal y = contexte.marge;
     for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
          ++ligne, y += contexte.hauteur_ligne) {
-        Dessiner_Ligne(peintre, contexte, ligne, y);
+        if (y + contexte.hauteur_ligne > haut_peint)
+            Dessiner_Ligne(peintre, contexte, ligne, y);
     }
     if (curseur < 0)
         return;
