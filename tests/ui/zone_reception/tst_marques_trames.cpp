@@ -146,7 +146,9 @@ void Tst_Marques_Trames::comme_une_liste()
             std::erase_if(liste, [&](const Marque &m) { return m.debut < oublie; });
         } else if (choix == 1) {
             const qint64 debut = position_au_hasard();
-            const qint64 fin = debut + qint64(hasard.bounded(quint64(generateur.Position() - debut + 1)));
+            const qint64 fin =
+                debut
+                + qint64(hasard.bounded(quint64(std::max<qint64>(1, generateur.Position() - debut + 1))));
             marques.Oublier_Entre(debut, fin);
             std::erase_if(liste, [&](const Marque &m) { return m.debut >= debut && m.debut < fin; });
         }
