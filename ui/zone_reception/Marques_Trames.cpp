@@ -40,6 +40,17 @@ Marques_Trames::Iterateur &Marques_Trames::Iterateur::operator++()
     return *this;
 }
 
+Marques_Trames::Iterateur &Marques_Trames::Iterateur::operator--()
+{
+    if (m_tranche < m_tranches->size() && m_element > (*m_tranches)[m_tranche].premier) {
+        --m_element;
+    } else {
+        --m_tranche;
+        m_element = (*m_tranches)[m_tranche].marques.size() - 1;
+    }
+    return *this;
+}
+
 Marques_Trames::Iterateur Marques_Trames::Debut() const
 {
     return m_tranches.empty() ? Fin() : Iterateur(&m_tranches, 0, m_tranches.front().premier);

@@ -59,11 +59,11 @@ private:
     };
 
 public:
-    // Walks the marks in order, giving each as a Marque value.
+    // Walks the marks in order, either way, giving each as a Marque value.
     class Iterateur
     {
     public:
-        using iterator_category = std::input_iterator_tag;
+        using iterator_category = std::bidirectional_iterator_tag;
         using value_type = Marque;
         using difference_type = std::ptrdiff_t;
         using reference = Marque;
@@ -82,6 +82,13 @@ public:
             Iterateur avant = *this;
             ++*this;
             return avant;
+        }
+        Iterateur &operator--(); // not on the first mark
+        Iterateur operator--(int)
+        {
+            Iterateur apres = *this;
+            --*this;
+            return apres;
         }
         bool operator==(const Iterateur &autre) const = default;
 

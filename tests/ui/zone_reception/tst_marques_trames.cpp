@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -171,6 +173,17 @@ void Tst_Marques_Trames::comme_une_liste()
                                 .arg(fin)
                                 .arg(lues.size())
                                 .arg(attendues.size())));
+
+        // And back from the end of the range to its start.
+        std::vector<Marque> a_rebours;
+        for (auto m = dernier; m != premier;)
+            a_rebours.push_back(*--m);
+        QVERIFY(
+            std::equal(a_rebours.rbegin(), a_rebours.rend(), attendues.begin(), attendues.end(), Pareilles));
+        if (premier != marques.Entre(std::numeric_limits<qint64>::min(), debut).first)
+            QVERIFY(Pareilles(*std::prev(premier),
+                              *std::prev(std::find_if(liste.begin(), liste.end(),
+                                                      [&](const Marque &m) { return m.fin > debut; }))));
 
         const QList<Marques_Trames::Visible> visibles = marques.Visibles(debut, fin - debut);
         QCOMPARE(visibles.size(), qsizetype(attendues.size()));
