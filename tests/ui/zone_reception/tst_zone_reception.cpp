@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void Dessin();
     void Repeinte_Partielle_data();
     void Repeinte_Partielle();
+    void Texte_Comme_DrawText_data();
+    void Texte_Comme_DrawText();
 };
 
 void Tst_Zone_Reception::Ajouts_Concatenes_data()
@@ -590,6 +593,41 @@ void Tst_Zone_Reception::Repeinte_Partielle()
         const QImage entier = zone.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY2(montre == entier, qPrintable(QStringLiteral("after %1 blocks").arg(k)));
     }
+}
+
+void Tst_Zone_Reception::Texte_Comme_DrawText_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("a dump") << QStringLiteral("FF 0 3 40 12 AB 7F ");
+    QTest::newRow("text that is not a dump") << QStringLiteral("Zoé à 3 € ");
+    QTest::newRow("characters the font may lack") << QStringLiteral("a \u4E2D\u6587 \u2400 b");
+}
+
+// The area places its glyphs itself, at the advances it broke the lines with: a line looks
+// exactly as QPainter::drawText draws the same text in the same font.
+void Tst_Zone_Reception::Texte_Comme_DrawText()
+{
+    QFETCH(QString, texte);
+    Banc banc;
+    Zone_Reception &zone = *banc.zone;
+    zone.appendText(texte);
+    zone.setFocusPolicy(Qt::NoFocus); // no cursor drawn
+    zone.clearFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&banc.fenetre));
+    const QImage vue = zone.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QImage attendue(vue.size(), QImage::Format_RGB32);
+    attendue.fill(zone.palette().color(QPalette::Base));
+    QFont police = zone.font();
+    police.setKerning(false);
+    QPainter peintre(&attendue);
+    peintre.setFont(police);
+    peintre.setPen(zone.palette().color(QPalette::Text));
+    peintre.drawText(QPointF(Zone_Reception::Marge, Zone_Reception::Marge + QFontMetricsF(police).ascent()),
+                     texte);
+    peintre.end();
+    QCOMPARE(zone.Nombre_Lignes(), 1);
+    QVERIFY(vue == attendue);
 }
 
 QTEST_MAIN(Tst_Zone_Reception)
