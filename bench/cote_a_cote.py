@@ -21,6 +21,7 @@ pty's bytes stay unread). Runs its own Xvfb unless --affichage names a display.
 Needs python3-xlib, Xvfb, xdotool (for CuteCom). Usage:
   bench/cote_a_cote.py --programme build/orvanne [--base other/orvanne] [--duree 60]
       [--debits 25600,256000] [--rondes 2] [--lancements 10] [--trames 30] [--pair non]
+      [--phases demarrage,flux,pixels]
 """
 
 import argparse
@@ -274,7 +275,9 @@ def trame_aux_pixels(programme, ecran, affichage, nombre, hasard):
     processus = programme.lancer(ligne, affichage)
     fenetre = attendre_fenetre(ecran, processus)
     delais = []
-    if fenetre:
+    if not fenetre:
+        print("%s: no window mapped within 10 s" % programme.nom, file=sys.stderr)
+    else:
         programme.apres_affichage(fenetre, affichage)
         time.sleep(1.0)
         fenetre.damage_create(damage.DamageReportRawRectangles)
@@ -311,7 +314,10 @@ def main():
     options.add_argument("--rondes", type=int, default=2)
     options.add_argument("--lancements", type=int, default=10)
     options.add_argument("--trames", type=int, default=30)
+    options.add_argument("--phases", default="demarrage,flux,pixels",
+                         help="which measures to take, comma separated (demarrage, flux, pixels)")
     o = options.parse_args()
+    phases = set(o.phases.split(","))
     debits = [int(d) for d in o.debits.split(",")]
 
     programmes = [Recepteur("orvanne", [os.path.abspath(o.programme)])]
@@ -330,14 +336,14 @@ def main():
         ecran.damage_query_version()
         hasard = random.Random(23)
         departs = {p.nom: [] for p in programmes}
-        for _ in range(o.lancements):
+        for _ in range(o.lancements if "demarrage" in phases else 0):
             for p in programmes:
                 ms = demarrage(p, ecran, serveur.nom)
                 if ms is not None:
                     departs[p.nom].append(ms)
         flux_mesures = {p.nom: [] for p in programmes if p.lit_la_ligne}
         rss_depart = {p.nom: [] for p in programmes}
-        for _ in range(o.rondes):
+        for _ in range(o.rondes if "flux" in phases else 0):
             for p in programmes:
                 if not p.lit_la_ligne:
                     ligne = Ligne()
@@ -352,8 +358,12 @@ def main():
                 if r:
                     flux_mesures[p.nom].append(r)
                     rss_depart[p.nom].append(r["rss_depart"])
-        pixels = {p.nom: trame_aux_pixels(p, ecran, serveur.nom, o.trames, hasard)
-                  for p in programmes if p.lit_la_ligne}
+        pixels = {}
+        for p in programmes:
+            if p.lit_la_ligne and "pixels" in phases:
+                # Once more if none arrived: a window not found in time, on a loaded machine.
+                pixels[p.nom] = trame_aux_pixels(p, ecran, serveur.nom, o.trames, hasard) or \
+                    trame_aux_pixels(p, ecran, serveur.nom, o.trames, hasard)
     finally:
         serveur.arreter()
 
@@ -377,6 +387,8 @@ def main():
     noms = [p.nom for p in programmes]
     print("%-34s" % "measure" + "".join("%-18s" % n for n in noms))
     for titre, valeurs in lignes:
+        if all(v != v for v in valeurs.values()):  # a phase not taken
+            continue
         base = valeurs.get(reference, float("nan"))
         print("%-34s" % titre + "".join("%-18s" % (rapport(valeurs[n], base) if n in valeurs else "-")
                                         for n in noms))
