@@ -3,8 +3,12 @@
 // million characters into the area, shown at its size in the receiver window and repainted
 // after every append, and prints what an append costs, early and late, and the peak memory.
 // An optional argument gives another number of characters, to watch a longer run.
+// Then what the frame marks of a full area take: two areas filled with the same stream of
+// frames FF 00 i v (2,560-byte blocks, as at 25,600 bytes a second), one told of the frames
+// the scan read and one not; the difference in heap over the marks kept is their cost each.
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
+#include "Decodeur.h"
 #include "Twips.h"
 #include "Zone_Reception.h"
 
@@ -16,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -60,6 +66,52 @@ double Moyenne_Ms(const QList<qint64> &durees, qsizetype debut, qsizetype nombre
 {
     const auto de = durees.begin() + debut;
     return std::accumulate(de, de + nombre, 0.0) / double(nombre) / 1e6;
+}
+
+size_t Tas_Utilise()
+{
+    const struct mallinfo2 tas = mallinfo2();
+    return tas.uordblks + tas.hblkhd;
+}
+
+// The heap a full area holds after the same stream of frames, with or without its marks;
+// `marques` gets how many it keeps.
+size_t Tas_Zone_Pleine(bool marquer, qsizetype &marques)
+{
+    QRandomGenerator hasard(23);
+    const size_t avant = Tas_Utilise();
+    auto zone = std::make_unique<Zone_Reception>();
+    zone->resize(Twips::Taille(4215, 2295));
+    for (qsizetype recus = 0; recus < 2 * Zone_Reception::Capacite_Maximale;) {
+        QByteArray bloc;
+        while (bloc.size() < 2560) {
+            const char trame[] = {'\xFF', '\x00', char(hasard.bounded(7)), char(hasard.bounded(256))};
+            bloc.append(trame, 4);
+        }
+        const QString hexa = Decodeur::Format_Hexa(bloc);
+        recus += hexa.size();
+        zone->appendText(hexa);
+        QList<Decodeur::Trame_Vue> vues;
+        Decodeur::Decoder_Trames(bloc, {}, [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+        if (marquer)
+            zone->Marquer_Trames(vues);
+    }
+    marques = zone->Marques().size();
+    const size_t apres = Tas_Utilise();
+    zone.reset();
+    return apres - avant;
+}
+
+void Mesurer_Marques()
+{
+    qsizetype sans = 0, avec = 0;
+    const size_t tas_sans = Tas_Zone_Pleine(false, sans);
+    const size_t tas_avec = Tas_Zone_Pleine(true, avec);
+    const double marques = double(std::max<qsizetype>(1, avec));
+    std::printf(
+        "full area of frames: heap %.1f MB without marks, %.1f MB with %lld marks: %.1f bytes a mark\n",
+        double(tas_sans) / 1e6, double(tas_avec) / 1e6, qlonglong(avec),
+        (double(tas_avec) - double(tas_sans)) / marques);
 }
 
 } // namespace
@@ -142,5 +194,6 @@ int main(int argc, char **argv)
     std::printf("a change of width with all that held: %.3f ms\n", largeur_ms);
     std::printf("peak RSS (VmHWM): %s; RSS at the end (VmRSS): %s\n", Ligne_Statut("VmHWM:").constData(),
                 Ligne_Statut("VmRSS:").constData());
+    Mesurer_Marques();
     return 0;
 }

@@ -48,7 +48,7 @@ cmake --build "$construction" -j "${ORVANNE_JOBS:-$(nproc)}" --target cibles_fuz
 
 # The longest input each target is given: the literal scan the decoder is checked
 # against copies the buffer on every cut, so its inputs stay short.
-declare -A longueur_maximale=([decodeur]=4096 [nombres]=1024 [texte_aide]=4096 [stockage]=4096 [recherche]=4096)
+declare -A longueur_maximale=([decodeur]=4096 [nombres]=1024 [texte_aide]=4096 [stockage]=4096 [recherche]=4096 [adresse_reseau]=1024)
 # The largest single allocation, in MB, past which a target has a finding: a settings file
 # of a few kilobytes needs nothing near it (Qt decoding a "@Variant(…)" asked for gigabytes).
 declare -A allocation_maximale=([stockage]=64)

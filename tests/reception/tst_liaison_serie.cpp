@@ -308,6 +308,9 @@ void Tst_Liaison_Serie::debranchement_signale_une_fois()
     QCOMPARE(perdue.count(), 1);
     QCOMPARE(perdue.first().first().value<Echec>(), Echec(Cause::Peripherique_Perdu));
     QCOMPARE(m_liaison->Peripherique(), m_pty->Chemin_Esclave());
+    // What came before the loss is still read, once.
+    QCOMPARE(m_liaison->Octets_En_Attente(), qint64(1));
+    QCOMPARE(m_liaison->Lire_Tout(), QByteArray("x"));
     QCOMPARE(m_liaison->Octets_En_Attente(), qint64(0));
     QCOMPARE(m_liaison->Lire_Tout(), QByteArray());
 

@@ -77,6 +77,15 @@ QList<Marques_Trames::Visible> Contenu_Zone::Marques() const
     return m_marques.Visibles(m_decalage, m_texte.Longueur());
 }
 
+qsizetype Contenu_Zone::Debut_Derniers_Marquages() const
+{
+    qint64 debut = m_dernier_bloc_debut;
+    for (const qint64 jeton : m_jetons_avant)
+        if (jeton >= 0)
+            debut = std::min(debut, jeton);
+    return qsizetype(std::clamp<qint64>(debut - m_decalage, 0, m_texte.Longueur()));
+}
+
 QString Contenu_Zone::Bulle(qsizetype position) const
 {
     if (position < 0 || position >= m_texte.Longueur())
@@ -136,7 +145,8 @@ QList<Contenu_Zone::Trame_Reperee> Contenu_Zone::Trames_Appliquees() const
 Contenu_Zone::Place_Trame Contenu_Zone::Trouver_Trame(qint64 repere) const
 {
     const qint64 position = repere - m_avant_vidages;
-    const Marques_Trames::Marque *marque = position >= m_decalage ? m_marques.A(position) : nullptr;
+    const std::optional<Marques_Trames::Marque> marque = position >= m_decalage ? m_marques.A(position)
+                                                                                : std::nullopt;
     if (!marque || marque->debut != position)
         return {};
     if (marque->fin > m_decalage + m_texte.Longueur())

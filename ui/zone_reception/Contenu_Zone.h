@@ -44,6 +44,8 @@ public:
     QString Arrivee(qsizetype position) const;
     const Arrivees_Blocs &Arrivees() const { return m_arrivees; }
     qint64 Decalage() const { return m_decalage; }
+    // Where in the text shown the marks Marquer() last added may begin, at the earliest.
+    qsizetype Debut_Derniers_Marquages() const;
 
     // A frame found again later by its place among every character received since the
     // area was made, clears included, which nothing received or cleared since changes.

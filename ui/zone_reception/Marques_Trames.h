@@ -3,6 +3,12 @@
 // count characters of the dump since the area was last cleared, trimmed text included,
 // so that dropping the oldest text only drops the oldest marks and nothing moves; the
 // reception area turns them into its own positions. No widget here.
+//
+// A full dump holds some 200,000 marks, so each is kept in 8 bytes: its start as a 32-bit
+// offset from the base of the slice it is in, its length, bar, value and fate packed
+// beside it. A slice starts wherever an offset would not fit (a long freeze leaves a gap
+// of any size) and the rare mark longer than a packed length has a slice of its own.
+// Marks come out as Marque values, decoded on the way.
 
 #include "Decodeur.h"
 
@@ -11,8 +17,13 @@
 #include <QStringView>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <iterator>
+#include <optional>
 #include <utility>
+#include <vector>
 
 class Marques_Trames
 {
@@ -26,7 +37,73 @@ public:
         Decodeur::Sort_Trame sort;
         Decodeur::Regle_Decodage regle;
     };
-    using Iterateur = std::deque<Marque>::const_iterator;
+
+private:
+    // One mark packed; its start is an offset from its slice's base.
+    struct Compacte
+    {
+        quint32 decalage;
+        quint32 longueur : 10;
+        quint32 index : 8;
+        quint32 valeur : 8;
+        quint32 sort : 3;
+        quint32 regle : 3;
+    };
+    static_assert(sizeof(Compacte) == 8);
+    struct Tranche
+    {
+        qint64 base;
+        qint64 fin_longue = -1; // the end of its one mark, when too long to pack
+        std::vector<Compacte> marques;
+        std::size_t premier = 0; // those before it are forgotten
+    };
+
+public:
+    // Walks the marks in order, either way, giving each as a Marque value.
+    class Iterateur
+    {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Marque;
+        using difference_type = std::ptrdiff_t;
+        using reference = Marque;
+        struct pointer
+        {
+            Marque marque;
+            const Marque *operator->() const { return &marque; }
+        };
+
+        Iterateur() = default;
+        Marque operator*() const;
+        pointer operator->() const { return {**this}; }
+        Iterateur &operator++();
+        Iterateur operator++(int)
+        {
+            Iterateur avant = *this;
+            ++*this;
+            return avant;
+        }
+        Iterateur &operator--(); // not on the first mark
+        Iterateur operator--(int)
+        {
+            Iterateur apres = *this;
+            --*this;
+            return apres;
+        }
+        bool operator==(const Iterateur &autre) const = default;
+
+    private:
+        friend class Marques_Trames;
+        Iterateur(const std::deque<Tranche> *tranches, std::size_t tranche, std::size_t element)
+            : m_tranches(tranches)
+            , m_tranche(tranche)
+            , m_element(element)
+        {
+        }
+        const std::deque<Tranche> *m_tranches = nullptr;
+        std::size_t m_tranche = 0;
+        std::size_t m_element = 0;
+    };
 
     // Where the last three tokens before a block begin, the last one last; -1 where
     // unknown (the area was cleared since).
@@ -46,12 +123,13 @@ public:
     void Oublier_Avant(qint64 position);
     // Forgets the marks that begin in [debut, fin).
     void Oublier_Entre(qint64 debut, qint64 fin);
-    void Vider() { m_marques.clear(); }
+    void Vider() { m_tranches.clear(); }
+    qsizetype Nombre() const; // how many marks are kept
 
     // The marks that overlap [debut, fin), in order.
     std::pair<Iterateur, Iterateur> Entre(qint64 debut, qint64 fin) const;
     // The mark over the character at `position`, or none.
-    const Marque *A(qint64 position) const;
+    std::optional<Marque> A(qint64 position) const;
 
     // What a tooltip says about a mark, in French.
     static QString Decrire(const Marque &marque);
@@ -70,5 +148,9 @@ public:
     QList<Visible> Visibles(qint64 decalage, qsizetype longueur) const;
 
 private:
-    std::deque<Marque> m_marques;
+    void Garder(const Marque &marque);
+    Iterateur Debut() const;
+    Iterateur Fin() const { return {&m_tranches, m_tranches.size(), 0}; }
+
+    std::deque<Tranche> m_tranches; // never an empty one
 };

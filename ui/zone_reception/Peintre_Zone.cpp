@@ -3,10 +3,13 @@
 #include "Couleurs_Barres.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -16,10 +19,12 @@ namespace {
 class Traits_Ligne
 {
 public:
-    Traits_Ligne(QPainter &peintre, const QString &texte, qreal ligne_de_base, qsizetype debut, qreal x,
-                 const QColor &normal)
+    Traits_Ligne(QPainter &peintre, const Texte_En_Lignes &lignes, const QRawFont &police,
+                 qreal ligne_de_base, qsizetype debut, qreal x, const QColor &normal)
         : m_peintre(peintre)
-        , m_texte(texte)
+        , m_lignes(lignes)
+        , m_police(police)
+        , m_texte(lignes.Texte())
         , m_ligne_de_base(ligne_de_base)
         , m_debut(debut)
         , m_x(x)
@@ -55,15 +60,41 @@ public:
         const QString morceau = m_texte.mid(m_debut, fin - m_debut);
         const QPointF origine(m_x, m_ligne_de_base);
         m_peintre.setPen(m_couleur);
-        m_peintre.drawText(origine, morceau);
+        // The glyphs at the places the advances the lines were broken with give them: the
+        // dump needs no shaping. A character the font lacks goes through drawText, which
+        // finds it another font.
+        QGlyphRun glyphes;
+        const QList<quint32> indices = m_police.isValid() ? m_police.glyphIndexesForString(morceau)
+                                                          : QList<quint32>();
+        if (indices.size() == morceau.size() && !indices.contains(0u)) {
+            QList<QPointF> places;
+            places.reserve(morceau.size());
+            qreal x = 0;
+            for (const QChar c : morceau) {
+                places.append(QPointF(x, 0));
+                x += m_lignes.Chasse(c.unicode());
+            }
+            glyphes.setRawFont(m_police);
+            glyphes.setGlyphIndexes(indices);
+            glyphes.setPositions(places);
+        }
+        const auto dessiner = [&](const QPointF &ou) {
+            if (glyphes.isEmpty())
+                m_peintre.drawText(ou, morceau);
+            else
+                m_peintre.drawGlyphRun(ou, glyphes);
+        };
+        dessiner(origine);
         // Bold drawn by a second pass one pixel on, so that the characters keep the
         // places the plain font gave them when the lines were broken.
         if (m_gras)
-            m_peintre.drawText(origine + QPointF(1, 0), morceau);
+            dessiner(origine + QPointF(1, 0));
     }
 
 private:
     QPainter &m_peintre;
+    const Texte_En_Lignes &m_lignes;
+    const QRawFont &m_police;
     const QString &m_texte;
     qreal m_ligne_de_base;
     qsizetype m_debut;
@@ -107,14 +138,15 @@ Style Peindre_Fond(QPainter &peintre, const Peintre_Zone::Contexte &contexte, bo
 
 // One wrapped line with its top at `y`, cut in pieces where the selection or a mark
 // begins or ends.
-void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, qsizetype ligne, qreal y)
+void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, const QRawFont &police,
+                    qsizetype ligne, qreal y)
 {
     const Texte_En_Lignes &texte = contexte.texte;
     const qint64 decalage = contexte.decalage;
     const qsizetype debut = texte.Debut_Ligne(ligne);
     const qsizetype fin = texte.Fin_Visible(ligne);
     auto [marque, apres] = contexte.marques.Entre(debut + decalage, fin + decalage);
-    Traits_Ligne traits(peintre, texte.Texte(), y + contexte.ascendante, debut, contexte.marge,
+    Traits_Ligne traits(peintre, texte, police, y + contexte.ascendante, debut, contexte.marge,
                         contexte.couleurs.color(QPalette::Text));
 
     qreal x = contexte.marge;
@@ -127,19 +159,19 @@ void Dessiner_Ligne(QPainter &peintre, const Peintre_Zone::Contexte &contexte, q
             q = std::min(q, contexte.selection_fin);
         while (marque != apres && marque->fin - decalage <= p)
             ++marque;
-        const Marques_Trames::Marque *sur = nullptr;
+        std::optional<Marques_Trames::Marque> sur;
         if (marque != apres) {
             if (marque->debut - decalage > p) {
                 q = std::min<qsizetype>(q, marque->debut - decalage);
             } else {
-                sur = &*marque;
-                q = std::min<qsizetype>(q, marque->fin - decalage);
+                sur = *marque;
+                q = std::min<qsizetype>(q, sur->fin - decalage);
             }
         }
 
         const qreal largeur = texte.Largeur_Entre(p, q);
-        const Style style =
-            Peindre_Fond(peintre, contexte, choisi, sur, QRectF(x, y, largeur, contexte.hauteur_ligne));
+        const Style style = Peindre_Fond(peintre, contexte, choisi, sur ? &*sur : nullptr,
+                                         QRectF(x, y, largeur, contexte.hauteur_ligne));
         const bool blancs = std::all_of(texte.Texte().constBegin() + p, texte.Texte().constBegin() + q,
                                         [](QChar c) { return c == u' '; });
         traits.Ajouter(p, x, style.couleur, style.gras, blancs);
@@ -179,14 +211,17 @@ QColor Peintre_Zone::Couleur_Occurrence()
 }
 
 void Peintre_Zone::Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,
-                            qsizetype curseur)
+                            qsizetype curseur, int haut_peint)
 {
     const Texte_En_Lignes &texte = contexte.texte;
+    const QRawFont police = QRawFont::fromFont(peintre.font());
     qreal y = contexte.marge;
     for (qsizetype ligne = premiere; ligne < texte.Nombre_Lignes() && y < hauteur;
          ++ligne, y += contexte.hauteur_ligne) {
-        Dessiner_Occurrences(peintre, contexte, ligne, y);
-        Dessiner_Ligne(peintre, contexte, ligne, y);
+        if (y + contexte.hauteur_ligne > haut_peint) {
+            Dessiner_Occurrences(peintre, contexte, ligne, y);
+            Dessiner_Ligne(peintre, contexte, police, ligne, y);
+        }
     }
     if (curseur < 0)
         return;

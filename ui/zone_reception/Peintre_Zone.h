@@ -36,9 +36,9 @@ struct Contexte
 QColor Couleur_Occurrence();
 
 // The lines from `premiere` down as far as `hauteur`, then the cursor before the character
-// at `curseur` unless it is negative.
+// at `curseur` unless it is negative. Lines that end above `haut_peint` are left as they are.
 void Dessiner(QPainter &peintre, const Contexte &contexte, qsizetype premiere, int hauteur,
-              qsizetype curseur);
+              qsizetype curseur, int haut_peint = 0);
 
 // The banner across the top of `place` saying the line is lost or awaited.
 void Dessiner_Bandeau(QPainter &peintre, const QString &texte, const QFont &police, const QPalette &couleurs,

@@ -14,12 +14,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtMath>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 using Mouvement = Texte_En_Lignes::Mouvement;
 
@@ -62,8 +64,10 @@ void Zone_Reception::appendText(const QString &texte)
 void Zone_Reception::Ajouter_Au_Texte(const QString &texte)
 {
     const Vue vue = Noter_Vue();
+    // Appending re-wraps the last line only: the lines above it look the same.
+    const qsizetype derniere = m_contenu.Lignes().Nombre_Lignes() - 1;
     const qsizetype retire = m_contenu.Montrer(texte);
-    Retablir_Vue(vue, retire);
+    Retablir_Vue(vue, retire, retire == 0 ? derniere : 0);
     Verifier_Bulle();
     Q_EMIT Texte_Change(retire, texte.size());
 }
@@ -176,7 +180,7 @@ bool Zone_Reception::event(QEvent *e)
     return QAbstractScrollArea::event(e);
 }
 
-void Zone_Reception::paintEvent(QPaintEvent *)
+void Zone_Reception::paintEvent(QPaintEvent *e)
 {
     QPainter peintre(viewport());
     peintre.setFont(m_police);
@@ -192,7 +196,7 @@ void Zone_Reception::paintEvent(QPaintEvent *)
                                           std::max(ancre, curseur),
                                           m_recherche ? m_recherche->Surlignees() : nullptr};
     Peintre_Zone::Dessiner(peintre, contexte, verticalScrollBar()->value(), viewport()->height(),
-                           hasFocus() ? curseur : -1);
+                           hasFocus() ? curseur : -1, e->rect().top());
     if (m_contenu.Fige())
         Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(),
                                         palette(), viewport()->rect());
@@ -234,9 +238,18 @@ void Zone_Reception::changeEvent(QEvent *e)
     }
 }
 
-void Zone_Reception::scrollContentsBy(int, int)
+void Zone_Reception::scrollContentsBy(int, int dy)
 {
-    viewport()->update();
+    // The lines move as a whole: the pixels move with them and only the lines coming into
+    // view are painted, unless something drawn over the lines (the banner, the frozen
+    // note) would move with them. The margin above the first line is painted again, since
+    // the line that was there moves into it.
+    if (m_bandeau_liaison.isEmpty() && !m_contenu.Fige() && std::abs(dy) < Lignes_Par_Page()) {
+        viewport()->scroll(0, dy * m_hauteur_ligne);
+        viewport()->update(QRect(0, 0, viewport()->width(), Marge));
+    } else {
+        viewport()->update();
+    }
     Verifier_Bulle();
 }
 
@@ -316,8 +329,9 @@ Zone_Reception::Vue Zone_Reception::Noter_Vue() const
     return {barre->value() == barre->maximum(), texte.Debut_Ligne(ligne)};
 }
 
-// retire: how many characters were dropped from the front since the view was noted.
-void Zone_Reception::Retablir_Vue(const Vue &vue, qsizetype retire)
+// retire: how many characters were dropped from the front since the view was noted;
+// premiere_changee: the first line that may look different (the lines above are as they were).
+void Zone_Reception::Retablir_Vue(const Vue &vue, qsizetype retire, qsizetype premiere_changee)
 {
     Mettre_A_Jour_Barre();
     QScrollBar *barre = verticalScrollBar();
@@ -325,7 +339,17 @@ void Zone_Reception::Retablir_Vue(const Vue &vue, qsizetype retire)
         barre->setValue(barre->maximum());
     else
         barre->setValue(vue.haut >= retire ? int(m_contenu.Lignes().Ligne_De(vue.haut - retire)) : 0);
-    viewport()->update();
+    // Scrolling painted what it moved into view; what changed in place is painted here.
+    Repeindre_Depuis(premiere_changee);
+}
+
+void Zone_Reception::Repeindre_Depuis(qsizetype ligne)
+{
+    const qsizetype haut = Marge + (ligne - verticalScrollBar()->value()) * qsizetype(m_hauteur_ligne);
+    if (haut <= Marge)
+        viewport()->update();
+    else if (haut < viewport()->height())
+        viewport()->update(QRect(0, int(haut), viewport()->width(), viewport()->height() - int(haut)));
 }
 
 void Zone_Reception::Mettre_A_Jour_Barre()

@@ -179,7 +179,8 @@ private:
     };
     void Appliquer_Police();
     Vue Noter_Vue() const;
-    void Retablir_Vue(const Vue &vue, qsizetype retire = 0);
+    void Retablir_Vue(const Vue &vue, qsizetype retire = 0, qsizetype premiere_changee = 0);
+    void Repeindre_Depuis(qsizetype ligne); // that line and those below it
     void Mettre_A_Jour_Barre();
     int Lignes_Par_Page() const;
     Geometrie_Zone::Lignes_Vues Lignes_Vues() const;

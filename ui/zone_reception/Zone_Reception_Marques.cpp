@@ -15,8 +15,9 @@
 
 void Zone_Reception::Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues)
 {
+    // The new marks lie over the block appended last and the few tokens before it.
     if (m_contenu.Marquer(vues))
-        viewport()->update();
+        Repeindre_Depuis(m_contenu.Lignes().Ligne_De(m_contenu.Debut_Derniers_Marquages()));
 }
 
 QList<Zone_Reception::Marque_Visible> Zone_Reception::Marques() const

@@ -2,12 +2,15 @@
 // what it holds, following the end, selection and copy, read-only, wrapping at any size.
 
 #include "Banc_Zone.h"
+#include "Decodeur.h"
 #include "Souris_Zone.h"
 #include "Zone_Reception.h"
 
 #include <QClipboard>
 #include <QMenu>
+#include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -132,6 +135,10 @@ private Q_SLOTS:
     void Petites_Tailles_data();
     void Petites_Tailles();
     void Dessin();
+    void Repeinte_Partielle_data();
+    void Repeinte_Partielle();
+    void Texte_Comme_DrawText_data();
+    void Texte_Comme_DrawText();
 };
 
 void Tst_Zone_Reception::Ajouts_Concatenes_data()
@@ -536,6 +543,91 @@ void Tst_Zone_Reception::Dessin()
     zone.selectAll();
     QVERIFY(Surligne());
     QVERIFY(!zone.grab().isNull());
+}
+
+void Tst_Zone_Reception::Repeinte_Partielle_data()
+{
+    QTest::addColumn<int>("octets");  // bytes a block
+    QTest::addColumn<bool>("trames"); // each block starts with a frame, marked as it comes
+    QTest::addColumn<QString>("bandeau");
+    QTest::newRow("blocks that stay on the last line") << 1 << false << QString();
+    QTest::newRow("blocks of a few lines each") << 40 << false << QString();
+    QTest::newRow("blocks of more than a page") << 400 << false << QString();
+    QTest::newRow("frames marked as they come") << 6 << true << QString();
+    QTest::newRow("frames marked, a few lines each") << 30 << true << QString();
+    QTest::newRow("under the banner of a lost line") << 20 << false << QStringLiteral("Liaison perdue");
+}
+
+// The area paints only what an append changed and moves the rest: what is on screen after
+// many appends, each painted as it came, is what painting it all at once gives.
+void Tst_Zone_Reception::Repeinte_Partielle()
+{
+    QFETCH(int, octets);
+    QFETCH(bool, trames);
+    QFETCH(QString, bandeau);
+    Banc banc;
+    Zone_Reception &zone = *banc.zone;
+    zone.Indiquer_Liaison(bandeau);
+    QVERIFY(QTest::qWaitForWindowExposed(&banc.fenetre));
+    QRandomGenerator hasard(5);
+    for (int k = 1; k <= 60; ++k) {
+        QByteArray bloc;
+        if (trames)
+            bloc += QByteArray("\xFF\x00", 2) + char(hasard.bounded(7)) + char(hasard.bounded(256));
+        for (int i = 0; i < octets; ++i)
+            bloc += char(hasard.bounded(255));
+        zone.appendText(Decodeur::Format_Hexa(bloc));
+        QList<Decodeur::Trame_Vue> vues;
+        Decodeur::Decoder_Trames(bloc, {}, [&vues](const Decodeur::Trame_Vue &vue) { vues.append(vue); });
+        if (trames && !vues.isEmpty())
+            zone.Marquer_Trames(vues);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (k % 10 != 0)
+            continue;
+        const QImage montre =
+            banc.fenetre.screen()
+                ->grabWindow(banc.fenetre.winId(), zone.x(), zone.y(), zone.width(), zone.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage entier = zone.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(montre == entier, qPrintable(QStringLiteral("after %1 blocks").arg(k)));
+    }
+}
+
+void Tst_Zone_Reception::Texte_Comme_DrawText_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("a dump") << QStringLiteral("FF 0 3 40 12 AB 7F ");
+    QTest::newRow("text that is not a dump") << QStringLiteral("Zoé à 3 € ");
+    QTest::newRow("characters the font may lack") << QStringLiteral("a \u4E2D\u6587 \u2400 b");
+}
+
+// The area places its glyphs itself, at the advances it broke the lines with: a line looks
+// exactly as QPainter::drawText draws the same text in the same font.
+void Tst_Zone_Reception::Texte_Comme_DrawText()
+{
+    QFETCH(QString, texte);
+    Banc banc;
+    Zone_Reception &zone = *banc.zone;
+    zone.appendText(texte);
+    zone.setFocusPolicy(Qt::NoFocus); // no cursor drawn
+    zone.clearFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&banc.fenetre));
+    const QImage vue = zone.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QImage attendue(vue.size(), QImage::Format_RGB32);
+    attendue.fill(zone.palette().color(QPalette::Base));
+    QFont police = zone.font();
+    police.setKerning(false);
+    QPainter peintre(&attendue);
+    peintre.setFont(police);
+    peintre.setPen(zone.palette().color(QPalette::Text));
+    peintre.drawText(QPointF(Zone_Reception::Marge, Zone_Reception::Marge + QFontMetricsF(police).ascent()),
+                     texte);
+    peintre.end();
+    QCOMPARE(zone.Nombre_Lignes(), 1);
+    QVERIFY(vue == attendue);
 }
 
 QTEST_MAIN(Tst_Zone_Reception)
