@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 // "--duree s" (each run's length) and "--repetitions n", and whatever else the caller
 // reads (`autre` gets each option name and its value; false: not one of its own).
@@ -133,3 +134,28 @@ public:
         return traite;
     }
 };
+
+// The receiver's CPU in % of one core while the robot, in a thread of its own, streams
+// random frames at Debit_Flux (or keeps still) for `duree`: the process's, the robot
+// thread's own taken out, over the stream and the last block's settle and read.
+inline double Cpu_Pendant_Flux(Pty &robot, bool flux, std::chrono::steady_clock::duration duree)
+{
+    using Horloge = std::chrono::steady_clock;
+    double cpu_robot = 0;
+    const auto debut = Horloge::now();
+    const double cpu = Cpu_Secondes(RUSAGE_SELF);
+    std::thread fil([&] {
+        const double avant = Cpu_Secondes(RUSAGE_THREAD);
+        std::mt19937 hasard(2024);
+        qint64 envoyes = 0;
+        if (flux)
+            Envoyer_Flux(robot, Debit_Flux, duree, hasard, envoyes);
+        else
+            std::this_thread::sleep_for(duree);
+        cpu_robot = Cpu_Secondes(RUSAGE_THREAD) - avant;
+    });
+    Tourner(duree + std::chrono::milliseconds(250));
+    fil.join();
+    const double mur = std::chrono::duration<double>(Horloge::now() - debut).count();
+    return 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu - cpu_robot) / mur;
+}

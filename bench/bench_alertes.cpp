@@ -57,23 +57,7 @@ double Mesurer(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Compteurs &compteurs
     fenetre.Zone().clear();
     Tourner(200ms); // whatever the previous run left finishes here
     compteurs = {};
-    std::atomic<double> cpu_robot{0};
-    const auto debut = Horloge::now();
-    const double cpu = Cpu_Secondes(RUSAGE_SELF);
-    std::thread robot_joue([&] {
-        const double propre = Cpu_Secondes(RUSAGE_THREAD);
-        std::mt19937 hasard(2024);
-        qint64 envoyes = 0;
-        if (flux)
-            Envoyer_Flux(robot, Debit_Flux, duree, hasard, envoyes);
-        else
-            std::this_thread::sleep_for(duree);
-        cpu_robot = Cpu_Secondes(RUSAGE_THREAD) - propre;
-    });
-    Tourner(duree + 250ms); // the last block's settle and read
-    robot_joue.join();
-    const double mur = std::chrono::duration<double>(Horloge::now() - debut).count();
-    return 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu - cpu_robot) / mur;
+    return Cpu_Pendant_Flux(robot, flux, duree);
 }
 
 // The five alerts; `muettes`, the same kinds on the same bars with limits no frame reaches.

@@ -65,28 +65,6 @@ public:
     }
 };
 
-// The receiver's CPU in % of one core while the robot streams (or keeps still) for `duree`.
-double Mesurer(Pty &robot, bool flux, Horloge::duration duree)
-{
-    double cpu_robot = 0;
-    const auto debut = Horloge::now();
-    const double cpu = Cpu_Secondes(RUSAGE_SELF);
-    std::thread fil([&] {
-        const double avant = Cpu_Secondes(RUSAGE_THREAD);
-        std::mt19937 hasard(2024);
-        qint64 envoyes = 0;
-        if (flux)
-            Envoyer_Flux(robot, Debit_Flux, duree, hasard, envoyes);
-        else
-            std::this_thread::sleep_for(duree);
-        cpu_robot = Cpu_Secondes(RUSAGE_THREAD) - avant;
-    });
-    Tourner(duree + 250ms); // the last block's settle and read
-    fil.join();
-    const double mur = std::chrono::duration<double>(Horloge::now() - debut).count();
-    return 100 * (Cpu_Secondes(RUSAGE_SELF) - cpu - cpu_robot) / mur;
-}
-
 // The counting alone against the scan alone, on the block one cycle reads at Debit_Flux.
 void Mesurer_Comptage()
 {
@@ -169,7 +147,7 @@ int main(int argc, char **argv)
                 Tourner(l.flux ? 200ms : std::chrono::milliseconds(Sante_Liaison::Fenetre_Longue_Ms + 1000));
                 application.repeintes = application.rafraichissements = 0;
                 application.repeintes_ms = application.rafraichissements_ms = 0;
-                const double cpu = Mesurer(robot, l.flux, duree);
+                const double cpu = Cpu_Pendant_Flux(robot, l.flux, duree);
                 (ouverte ? l.ouverte : l.fermee).push_back(cpu);
                 std::fprintf(stderr, "  %s, window %s: %.3f %% of a core, %.1f frames acting a second\n",
                              l.nom, ouverte ? "open" : "closed", cpu,
