@@ -234,8 +234,11 @@ Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fene
     auto fin_attente = Horloge::now();
     auto *timer3 = fenetre.Session().Boucle().findChild<QTimer *>(QStringLiteral("Timer3"));
     QObject::connect(timer3, &QTimer::timeout, &mesure, [&] { fin_attente = Horloge::now(); });
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Texte_Recu, &mesure,
-                     [&](const QString &hexa) {
+    QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &mesure,
+                     [&](const Lecture &lecture) {
+                         const QString &hexa = lecture.hexa;
+                         if (hexa.isEmpty())
+                             return;
                          f.caracteres += hexa.size();
                          QMetaObject::invokeMethod(
                              &mesure,
@@ -292,15 +295,13 @@ Cout_Journal Mesurer_Journal(frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robo
     const QString chemin = dossier.filePath(QStringLiteral("journal.txt"));
     QObject mesure;
     qint64 octets_lus = 0;
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Bloc_Lu, &mesure,
-                     [&](const QByteArray &octets) {
-                         if (fenetre.Session().Journal().Est_Ouvert()) {
-                             ++c.blocs;
-                             octets_lus += octets.size();
-                         }
-                     });
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &mesure,
-                     [&] { c.barres += fenetre.Session().Journal().Est_Ouvert(); });
+    QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &mesure, [&](const Lecture &lecture) {
+        if (fenetre.Session().Journal().Est_Ouvert()) {
+            ++c.blocs;
+            octets_lus += lecture.octets.size();
+            c.barres += lecture.barres.size();
+        }
+    });
     const int tranche = std::max(5, duree / 4);
     double cpu[2] = {0, 0}, mur[2] = {0, 0};
     for (int k = 0; k < 4; ++k) {
@@ -431,7 +432,7 @@ int main(int argc, char **argv)
     auto *fenetre = new frm_Analyse_Bas_Niveau;
     fenetre->Initialisation_Affichage_Page();
     fenetre->show();
-    if (!fenetre->Session().Liaison().Est_Ouvert()) {
+    if (!fenetre->Session().Est_Ouverte()) {
         std::fprintf(stderr, "port not opened: %s\n", qPrintable(fenetre->Message_Liaison()));
         return 1;
     }

@@ -110,7 +110,6 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
     Fermer_Port();
     m_echec = {};
     m_octets = m_blocs = 0;
-    m_plus_longue_attente = 0;
     m_ouverte_depuis_entree = false;
     m_adresse = choix.chemin;
 
@@ -180,7 +179,6 @@ void Session_Reception::Noter_Lecture(const Lecture &lecture)
     m_octets += lecture.octets.size();
     ++m_blocs;
     const qint64 attente = lecture.Attente_Ms();
-    m_plus_longue_attente = std::max(m_plus_longue_attente, attente);
     if (attente > Attente_Notee_Ms && m_journal->Est_Ouvert()) {
         const QString ouvert = m_ouvert_par ? m_ouvert_par() : QString();
         Noter(m_journal->Noter_Remarque(

@@ -13,6 +13,7 @@
 #include "Echec.h"
 #include "Identite_Peripherique.h"
 #include "Lecture.h"
+#include "Source_Octets.h"
 #include "Variable.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@
 
 class Boucle_Reception;
 class Journal_Reception;
-class Source_Octets;
+
 
 class Session_Reception : public QObject
 {
@@ -61,12 +62,11 @@ public:
     Etat Etat_Liaison() const;
     bool Est_Ouverte() const { return Etat_Liaison() == Etat::Ouvert; }
 
-    // What the line brought since the last entry into reception, and the longest time a
-    // byte waited between its arrival and its read (the cycle's wait is 100 ms of it).
+    // What the line brought since the last entry into reception.
     qint64 Octets_Recus() const { return m_octets; }
     qint64 Blocs_Recus() const { return m_blocs; }
-    qint64 Plus_Longue_Attente_Ms() const { return m_plus_longue_attente; }
-    // A read whose first byte waited longer than this is written in the journal.
+    // A read whose first byte waited longer than this after its arrival (the cycle's own
+    // wait is 100 ms of it) is written in the journal, with what was open then.
     static constexpr qint64 Attente_Notee_Ms = 1000;
 
     // The port number and the address the source was last opened for, or tried, as the
@@ -111,8 +111,10 @@ public:
     void Choisir_Decodage(Decodeur::Regle_Decodage regle);
     Decodeur::Regle_Decodage Decodage() const;
 
-    // The cycle, read only: its timers and state are for tests to look at.
+    // The cycle and the source, read only: their timers and state are for tests and
+    // benchmarks to look at (the source is null before the first entry).
     const Boucle_Reception &Boucle() const { return *m_boucle; }
+    const Source_Octets *Source() const { return m_source.get(); }
 
 Q_SIGNALS:
     // One read of the cycle, after the frame scan: the bytes with their arrival times,
@@ -151,7 +153,6 @@ private:
     QString m_ligne_en_service; // the line at the last entry, as the journal describes it
     qint64 m_octets = 0;
     qint64 m_blocs = 0;
-    qint64 m_plus_longue_attente = 0;
     bool m_ouverte_depuis_entree = false;
     bool m_en_entree = false; // Entrer says what happens at once: no signal for it
 };

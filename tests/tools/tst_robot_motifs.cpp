@@ -410,7 +410,7 @@ private Q_SLOTS:
         o.acceleration = acceleration;
         QList<Bloc_Journal> blocs;
         for (const qint64 ms : lus)
-            blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms)};
+            blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms), {}};
         qsizetype donnes = 0;
         Generateur generateur(o, [&blocs, &donnes]() -> std::optional<Bloc_Journal> {
             if (donnes >= blocs.size())

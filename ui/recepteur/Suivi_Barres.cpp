@@ -4,15 +4,14 @@
 #include "Suivi_Barres.h"
 
 #include "Alertes_Barres.h"
-#include "Boucle_Reception.h"
 #include "Couleurs_Barres.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
 #include "Menu_Alertes.h"
+#include "Session_Reception.h"
 #include "Zone_Reception.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -21,7 +20,7 @@
 
 #include <algorithm>
 
-Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
+Suivi_Barres::Suivi_Barres(QWidget *fenetre, Session_Reception &session, Zone_Reception &zone,
                            const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres)
     : QObject(fenetre)
     , m_fenetre(fenetre)
@@ -30,20 +29,10 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
     , m_alertes(new Alertes_Barres(this))
     , m_historique(new Historique_Barres(this))
 {
-    connect(&boucle, &Boucle_Reception::Trames_Vues, &zone, &Zone_Reception::Marquer_Trames);
-    // The bar takes the frame's value here, once the frame is noted: a change of value
-    // it did not bring is the user's, whichever way it came (mouse, keys, or a screen
-    // reader setting the value).
+    // The bar takes the frame's value in Regler: a change of value it did not bring is the
+    // user's, whichever way it came (mouse, keys, or a screen reader setting the value).
     m_valeurs_trames.fill(-1);
-    connect(&boucle, &Boucle_Reception::Barre, m_historique, [this](int index, int valeur) {
-        m_historique->Enregistrer(index, valeur, QDateTime::currentMSecsSinceEpoch());
-        if (index >= 0 && index < int(m_barres.size())) {
-            m_valeurs_trames[size_t(index)] = valeur;
-            m_a_la_main[size_t(index)] = false;
-            m_barres[size_t(index)]->setValue(valeur);
-            m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
-        }
-    });
+    connect(m_historique, &Historique_Barres::Valeur_Changee, this, [this] { m_change_note = true; });
 
     const QKeySequence touche(Qt::CTRL | Qt::Key_H);
     for (int i = 0; i < int(m_barres.size()); ++i) {
@@ -82,7 +71,9 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
             });
         m_palettes[size_t(i)] = barre->palette();
     }
-    Suivre_Trames_Et_Alertes(boucle);
+    // Every alert that fires is a line of the journal, when one runs.
+    connect(m_alertes, &Alertes_Barres::Declenchee, &session,
+            [&session](const Alertes::Declenchement &d) { session.Noter_Alerte(Alertes::Texte(d)); });
     m_couleurs = new QTimer(this);
     m_couleurs->setSingleShot(true);
     m_couleurs->setInterval(Intervalle_Couleur);
@@ -134,20 +125,32 @@ QString Suivi_Barres::Decrire(int barre) const
         .arg(trame.section(QStringLiteral(" : "), 1));
 }
 
-// After the history has noted a frame (connected after it), the frame goes to the alerts
-// and is kept until the area has marked its block, to pair the change with its bytes.
-void Suivi_Barres::Suivre_Trames_Et_Alertes(Boucle_Reception &boucle)
+void Suivi_Barres::Recevoir(const Lecture &lecture)
 {
-    // The area marks the frames first (connected before), then they are looked for among its marks.
-    connect(&boucle, &Boucle_Reception::Trames_Vues, this, &Suivi_Barres::Lier_Trames);
-    connect(&boucle, &Boucle_Reception::Texte_Recu, this, [this] { m_reglees.clear(); });
-    connect(m_historique, &Historique_Barres::Valeur_Changee, this, [this] { m_change_note = true; });
-    connect(&boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
-        m_reglees.push_back({index, valeur, m_change_note});
-        m_change_note = false;
-        if (const auto derniere = m_historique->Derniere(index))
-            m_alertes->Trame(index, valeur, derniere->instant);
-    });
+    m_reglees.clear();
+    for (const Lecture::Barre_Reglee &reglee : lecture.barres)
+        Regler(reglee);
+    if (!lecture.trames.isEmpty())
+        Lier_Trames();
+    m_reglees.clear();
+}
+
+// The history notes the frame first, then the bar shows it and the alerts judge it.
+void Suivi_Barres::Regler(const Lecture::Barre_Reglee &reglee)
+{
+    const int index = reglee.index;
+    m_change_note = false;
+    m_historique->Enregistrer(index, reglee.valeur, reglee.instant);
+    if (index >= 0 && index < int(m_barres.size())) {
+        m_valeurs_trames[size_t(index)] = reglee.valeur;
+        m_a_la_main[size_t(index)] = false;
+        m_barres[size_t(index)]->setValue(reglee.valeur);
+        m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
+    }
+    m_reglees.push_back({index, reglee.valeur, m_change_note});
+    m_change_note = false;
+    if (const auto derniere = m_historique->Derniere(index))
+        m_alertes->Trame(index, reglee.valeur, derniere->instant);
 }
 
 // Pairs the bars moved with the frames that moved them, in order; a frame the area could

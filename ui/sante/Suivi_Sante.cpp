@@ -1,8 +1,6 @@
 #include "Suivi_Sante.h"
 
-#include "Boucle_Reception.h"
 #include "Frm_Sante_Liaison.h"
-#include "Liaison_Serie.h"
 #include "Session_Reception.h"
 
 #include <QEvent>
@@ -16,10 +14,13 @@ Suivi_Sante::Suivi_Sante(QWidget *fenetre, Session_Reception &session)
 {
     m_horloge.start();
     m_sante.Remettre_A_Zero(Maintenant(), Compteurs_Actuels());
-    connect(&session.Boucle(), &Boucle_Reception::Bloc_Lu, this,
-            [this](const QByteArray &octets) { m_sante.Bloc(octets, Maintenant(), m_session.Decodage()); });
-    connect(&session.Boucle(), &Boucle_Reception::Trames_Vues, this,
-            [this](const QList<Decodeur::Trame_Vue> &vues) { m_sante.Trames(vues, Maintenant()); });
+    connect(&session, &Session_Reception::Lu, this, [this](const Lecture &lecture) {
+        const Sante_Liaison::Instant maintenant = Maintenant();
+        m_sante.Bloc(lecture.octets.octets, maintenant, lecture.regle);
+        m_sante.Attente(lecture.Attente_Ms());
+        if (!lecture.trames.isEmpty())
+            m_sante.Trames(lecture.trames, maintenant);
+    });
     connect(&session, &Session_Reception::Entree, this, &Suivi_Sante::Remettre_A_Zero);
     connect(&session, &Session_Reception::Retablie, this,
             [this] { m_sante.Reprendre_Compteurs(Compteurs_Actuels()); });
@@ -31,7 +32,7 @@ Suivi_Sante::Suivi_Sante(QWidget *fenetre, Session_Reception &session)
 
 std::optional<Compteurs_Noyau::Compteurs> Suivi_Sante::Compteurs_Actuels() const
 {
-    return m_session.Liaison().Compteurs_Erreurs();
+    return m_session.Compteurs_Erreurs();
 }
 
 void Suivi_Sante::Remettre_A_Zero()

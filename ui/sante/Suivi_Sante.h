@@ -1,6 +1,6 @@
 #pragma once
-// The receiver's count of how healthy the line is: fed with every block the receive
-// cycle reads and the frames the scan read in it, started again at every entry into
+// The receiver's count of how healthy the line is: fed with every read the reception
+// session tells (its bytes and the frames the scan read in them), started again at every entry into
 // reception, and shown, on demand, in the window "Santé de la liaison" (Ctrl+L, or the
 // receiver's context menus), which goes when the receiver closes.
 

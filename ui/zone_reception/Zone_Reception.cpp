@@ -57,8 +57,20 @@ void Zone_Reception::setPlainText(const QString &texte)
 
 void Zone_Reception::appendText(const QString &texte)
 {
-    if (!texte.isEmpty() && m_contenu.Recevoir(texte, QDateTime::currentMSecsSinceEpoch()))
+    Ajouter_Bloc(texte, QDateTime::currentMSecsSinceEpoch());
+}
+
+void Zone_Reception::Ajouter_Bloc(const QString &texte, qint64 instant)
+{
+    if (!texte.isEmpty() && m_contenu.Recevoir(texte, instant))
         Ajouter_Au_Texte(texte);
+}
+
+void Zone_Reception::Ajouter_Lecture(const QString &hexa, qint64 instant, const QList<Decodeur::Trame_Vue> &vues)
+{
+    Ajouter_Bloc(hexa, instant);
+    if (!vues.isEmpty())
+        Marquer_Trames(vues);
 }
 
 void Zone_Reception::Ajouter_Au_Texte(const QString &texte)
