@@ -207,10 +207,11 @@ int main(int argc, char **argv)
         }
         QObject::disconnect(&fenetre.Session(), &Session_Reception::Lu, &fenetre,
                             &frm_Analyse_Bas_Niveau::Montrer_Lecture);
-        QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &sans_marques, [&fenetre](const Lecture &l) {
-            if (!l.octets.isEmpty())
-                fenetre.Zone().Ajouter_Bloc(l.hexa, l.octets.Instant(0));
-        });
+        QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &sans_marques,
+                         [&fenetre](const Lecture &l) {
+                             if (!l.octets.isEmpty())
+                                 fenetre.Zone().Ajouter_Bloc(l.hexa, l.octets.Instant(0));
+                         });
     };
     const auto historique = [&](bool ouvert) {
         if (ouvert)

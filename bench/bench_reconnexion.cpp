@@ -148,7 +148,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const double cpu_surveillance = Cpu_Au_Repos(options.repos);
-    const bool essai_pendant_repos = fenetre->Session().Source()->findChild<Surveillance_Peripherique *>()->Essai_Prevu();
+    const bool essai_pendant_repos =
+        fenetre->Session().Source()->findChild<Surveillance_Peripherique *>()->Essai_Prevu();
 
     std::vector<double> entrees, reprises;
     int echecs = 0;
@@ -169,7 +170,8 @@ int main(int argc, char **argv)
         QFile::remove(lien);
         pty->Fermer_Maitre();
         Tourner(5s, [&] {
-            return !fenetre->Session().Est_Ouverte() && fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente;
+            return !fenetre->Session().Est_Ouverte()
+                   && fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente;
         });
         Tourner(20ms);
         pty = std::make_unique<Pty>();

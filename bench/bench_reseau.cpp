@@ -215,8 +215,8 @@ int main(int argc, char **argv)
     int essais = 0;
     Stockage_Temporaire::Associer_Port(1, refuse);
     fenetre->Initialisation_Affichage_Page();
-    QObject::connect(qobject_cast<const Source_Reseau *>(fenetre->Session().Source()), &Source_Reseau::Tentative_Echouee, fenetre.get(),
-                     [&essais] { ++essais; });
+    QObject::connect(qobject_cast<const Source_Reseau *>(fenetre->Session().Source()),
+                     &Source_Reseau::Tentative_Echouee, fenetre.get(), [&essais] { ++essais; });
     const double repos_reprise = Repos(*fenetre, refuse, false, options.repos);
 
     std::printf(

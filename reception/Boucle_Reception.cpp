@@ -37,7 +37,8 @@ void Boucle_Reception::Choisir_Source(Source_Octets *source)
     disconnect(m_arrivees);
     m_source = source;
     if (m_source)
-        m_arrivees = connect(m_source, &Source_Octets::Donnees_Arrivees, this, &Boucle_Reception::Demander_Cycle);
+        m_arrivees =
+            connect(m_source, &Source_Octets::Donnees_Arrivees, this, &Boucle_Reception::Demander_Cycle);
 }
 
 void Boucle_Reception::Activer_Timer1(bool actif)
@@ -137,7 +138,8 @@ void Boucle_Reception::Decoder(Lecture &lecture)
     const auto noter = [&lecture](const Decodeur::Trame_Vue &vue) {
         lecture.trames.append(vue);
         if (vue.sort == Decodeur::Sort_Trame::Appliquee)
-            lecture.barres.append({vue.index, vue.valeur, lecture.Instant_Trame(vue.position), vue.position});
+            lecture.barres.append(
+                {vue.index, vue.valeur, lecture.Instant_Trame(vue.position), vue.position});
     };
     if (m_regle == Decodeur::Regle_Decodage::Blocs) {
         Decodeur::Decoder_Trames(m_tampon, {}, noter);

@@ -20,8 +20,10 @@ struct Genre
 template <typename Source>
 constexpr Genre Genre_De(const char *prefixe)
 {
-    return {prefixe, [](QObject *parent) -> std::unique_ptr<Source_Octets> { return std::make_unique<Source>(parent); },
-            [](const Source_Octets &source) { return qobject_cast<const Source *>(&source) != nullptr; }};
+    return {
+        prefixe,
+        [](QObject *parent) -> std::unique_ptr<Source_Octets> { return std::make_unique<Source>(parent); },
+        [](const Source_Octets &source) { return qobject_cast<const Source *>(&source) != nullptr; }};
 }
 
 // Looked at in order; the last one takes every address the others do not.

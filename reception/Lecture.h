@@ -19,14 +19,14 @@ struct Lecture
         qsizetype position; // of the frame's marker in `octets` (negative: begun in an earlier read)
     };
 
-    Octets_Horodates octets;             // the bytes read, possibly none, with their arrival times
-    QString hexa;                        // their dump, as the reception area shows it
-    QList<Decodeur::Trame_Vue> trames;   // every frame the scan read, with its place and fate
-    QList<Barre_Reglee> barres;          // the bars the frames moved, in order
+    Octets_Horodates octets;           // the bytes read, possibly none, with their arrival times
+    QString hexa;                      // their dump, as the reception area shows it
+    QList<Decodeur::Trame_Vue> trames; // every frame the scan read, with its place and fate
+    QList<Barre_Reglee> barres;        // the bars the frames moved, in order
     Decodeur::Regle_Decodage regle = Decodeur::Regle_Decodage::Blocs;
-    qint64 instant_lecture = 0;          // when the bytes were read
-    qint64 instant_avant = -1;           // when a frame begun in an earlier read began
-    qint64 flux_debut = 0;               // bytes read before these since the session began
+    qint64 instant_lecture = 0; // when the bytes were read
+    qint64 instant_avant = -1;  // when a frame begun in an earlier read began
+    qint64 flux_debut = 0;      // bytes read before these since the session began
 
     // When the frame whose marker is at `position` began to arrive.
     qint64 Instant_Trame(qsizetype position) const

@@ -26,7 +26,6 @@
 class Boucle_Reception;
 class Journal_Reception;
 
-
 class Session_Reception : public QObject
 {
     Q_OBJECT

@@ -111,7 +111,8 @@ QString Lire_Bloc(const QList<QByteArrayView> &champs, std::optional<Bloc_Journa
 QString Lire_Arrivees(const QList<QByteArrayView> &champs, QList<Bloc_Journal::Arrivee> &arrivees)
 {
     arrivees.clear();
-    const QString forme = QStringLiteral("ligne d'arrivées mal formée (attendu par exemple : arrivees 0:95 2:98)");
+    const QString forme =
+        QStringLiteral("ligne d'arrivées mal formée (attendu par exemple : arrivees 0:95 2:98)");
     if (champs.size() < 2)
         return forme;
     for (qsizetype i = 1; i < champs.size(); ++i) {

@@ -1,9 +1,9 @@
 #pragma once
 // Reading a journal back (see Format_Journal.h for its lines): the blocks, with the
-// time each was read at and, in journals that keep them, when their bytes arrived. Bar lines and comments are checked for shape and passed
-// over. A line that does not read stops the reading with its number; a last line
-// without its line end that is the start of a well-formed record (what a writer
-// stopped by a full disk leaves) is passed over with a warning.
+// time each was read at and, in journals that keep them, when their bytes arrived. Bar lines and comments
+// are checked for shape and passed over. A line that does not read stops the reading with its number; a last
+// line without its line end that is the start of a well-formed record (what a writer stopped by a full disk
+// leaves) is passed over with a warning.
 
 #include <QByteArray>
 #include <QIODevice>

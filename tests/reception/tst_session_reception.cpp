@@ -1,10 +1,10 @@
 // The reception session without any window: entering reception on a pseudo-terminal
 // that plays the robot, the bars its frames move, a loss and the device's return, the
 // journal it feeds. What the window shows of these is tested with the window.
-#include "Espion_Lectures.h"
 #include "Boucle_Reception.h"
 #include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
+#include "Espion_Lectures.h"
 #include "Garde_Test.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"

@@ -2,9 +2,9 @@
 // same receive cycle as on a serial line (the dump, the bars under the block rule,
 // the journal), the failures said once, the loss and the return, and mappings that
 // cannot be used refused before anything is opened.
-#include "Espion_Lectures.h"
 #include "Boucle_Reception.h"
 #include "Echec_Lisible.h"
+#include "Espion_Lectures.h"
 #include "Liaison_Serie.h"
 #include "Robot_Reseau.h"
 #include "Session_Reception.h"
@@ -117,7 +117,8 @@ void Tst_Session_Reseau::tcp_un_megaoctet_d_un_coup()
     Session_Reception session;
     QSignalSpy connectee(&session, &Session_Reception::Connectee);
     QByteArray recus;
-    connect(&session, &Session_Reception::Lu, this, [&recus](const Lecture &l) { recus += l.octets.octets; });
+    connect(&session, &Session_Reception::Lu, this,
+            [&recus](const Lecture &l) { recus += l.octets.octets; });
     session.Entrer(Variable::Parametres_Premier_Lancement);
     QVERIFY(connectee.wait(Plafond_Ms));
     QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
@@ -163,7 +164,8 @@ void Tst_Session_Reseau::tcp_echec_dit_une_fois_puis_retour()
     QCOMPARE(session.Etat_Liaison(), Session_Reception::Etat::En_Attente);
     QVERIFY(session.Jamais_Ouverte());
     // Tried again, not said again.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<const Source_Reseau *>(session.Source())->Reprise_Programmee_Ms() > Source_Reseau::Premiere_Reprise_Ms,
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<const Source_Reseau *>(session.Source())->Reprise_Programmee_Ms()
+                                 > Source_Reseau::Premiere_Reprise_Ms,
                              Plafond_Ms);
     QCOMPARE(refusee.size(), 1);
     if (nom_inconnu)
@@ -206,7 +208,8 @@ void Tst_Session_Reseau::tcp_perte_et_retour()
     QTRY_COMPARE_WITH_TIMEOUT(barres.size(), 1, Plafond_Ms);
     QCOMPARE(barres.first(), (QVariantList{1, 0x11}));
 
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<const Source_Reseau *>(session.Source())->Reprise_Programmee_Ms() > Source_Reseau::Premiere_Reprise_Ms,
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<const Source_Reseau *>(session.Source())->Reprise_Programmee_Ms()
+                                 > Source_Reseau::Premiere_Reprise_Ms,
                              Plafond_Ms);
     QVERIFY(robot.Reprendre_Ecoute());
     QVERIFY(retablie.wait(Plafond_Ms));

@@ -91,7 +91,8 @@ std::optional<Salve> Generateur::Bloc_Suivant()
                                   : m_bloc_suivant      ? &*m_bloc_suivant
                                                         : nullptr;
     ++m_commencees;
-    const qint64 silence = suivant ? Silence_Entre(bloc.ms, Premier_Ms(*suivant), m_options.acceleration) : 0;
+    const qint64 silence = suivant ? Silence_Entre(bloc.ms, Premier_Ms(*suivant), m_options.acceleration)
+                                   : 0;
     return Salve{std::move(bloc.octets), 1, silence};
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The receiver's text of what was received: fed with every read the reception session
-// tells (its bytes with their arrival times and the frames the scan read in them), and shown, on demand, in the window
-// "Texte reçu" (Ctrl+T, or the reception area's menu), which goes when the receiver
-// closes.
+// tells (its bytes with their arrival times and the frames the scan read in them), and shown, on demand, in
+// the window "Texte reçu" (Ctrl+T, or the reception area's menu), which goes when the receiver closes.
 
 #include "Decodeur.h"
 #include "Texte_Recu.h"

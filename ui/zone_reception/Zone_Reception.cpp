@@ -66,7 +66,8 @@ void Zone_Reception::Ajouter_Bloc(const QString &texte, qint64 instant)
         Ajouter_Au_Texte(texte);
 }
 
-void Zone_Reception::Ajouter_Lecture(const QString &hexa, qint64 instant, const QList<Decodeur::Trame_Vue> &vues)
+void Zone_Reception::Ajouter_Lecture(const QString &hexa, qint64 instant,
+                                     const QList<Decodeur::Trame_Vue> &vues)
 {
     Ajouter_Bloc(hexa, instant);
     if (!vues.isEmpty())

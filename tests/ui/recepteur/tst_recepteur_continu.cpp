@@ -3,10 +3,10 @@
 // and the frames marked in the dump, with the scan by blocks on the same streams beside
 // it; then the reception area's menu, which chooses the scan and stores the choice.
 
-#include "Espion_Lectures.h"
 #include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Choix_Decodage.h"
+#include "Espion_Lectures.h"
 #include "Garde_Test.h"
 #include "Historique_Barres.h"
 #include "Marques_Attendues.h"

@@ -185,7 +185,8 @@ void Tst_Reconnexion::chemin_jamais_revenu()
     QCOMPARE(m_fenetre->Message_Liaison(),
              Echec_Port::Ouverture(1, m_fenetre->Session().Echec_Liaison(), true).Message());
     QVERIFY(m_fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente);
-    QCOMPARE(m_fenetre->Session().Source()->findChild<Surveillance_Peripherique *>()->Dossiers_Surveilles(), QStringList{m_par_id.path()});
+    QCOMPARE(m_fenetre->Session().Source()->findChild<Surveillance_Peripherique *>()->Dossiers_Surveilles(),
+             QStringList{m_par_id.path()});
 
     // Other devices come and go: the port stays closed, with the one message, and
     // nothing runs in the meantime.
@@ -229,15 +230,16 @@ void Tst_Reconnexion::fin_de_la_surveillance()
         QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
         break;
     case 1: QCOMPARE(Ports_Series::Associer(1, m_par_id.filePath("usb-nouveau-if00-port0")), Echec()); break;
-    default: m_fenetre->close(); QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
+    default:
+        m_fenetre->close();
+        QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
     }
 
     Pty ancien;
     QVERIFY(ancien.Est_Ouvert());
     Changer_Dossier([&] { QVERIFY(QFile::link(ancien.Chemin_Esclave(), lien)); }, m_par_id.path());
     QTRY_VERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
-    QVERIFY(m_fenetre->Session().Peripherique() != lien
-            || !m_fenetre->Session().Est_Ouverte());
+    QVERIFY(m_fenetre->Session().Peripherique() != lien || !m_fenetre->Session().Est_Ouverte());
     QCOMPARE(m_fenetre->Session().Est_Ouverte(), fin == 0);
 }
 
