@@ -234,22 +234,21 @@ Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fene
     auto fin_attente = Horloge::now();
     auto *timer3 = fenetre.Session().Boucle().findChild<QTimer *>(QStringLiteral("Timer3"));
     QObject::connect(timer3, &QTimer::timeout, &mesure, [&] { fin_attente = Horloge::now(); });
-    QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &mesure,
-                     [&](const Lecture &lecture) {
-                         const QString &hexa = lecture.hexa;
-                         if (hexa.isEmpty())
-                             return;
-                         f.caracteres += hexa.size();
-                         QMetaObject::invokeMethod(
-                             &mesure,
-                             [&] {
-                                 const double repeinte = std::exchange(application.repeinte_depuis, 0);
-                                 if (!f.cycles.empty())
-                                     f.morceaux.push_back(f.cycles.back() + repeinte);
-                                 f.cycles.push_back(Ms(Horloge::now() - fin_attente));
-                             },
-                             Qt::QueuedConnection);
-                     });
+    QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &mesure, [&](const Lecture &lecture) {
+        const QString &hexa = lecture.hexa;
+        if (hexa.isEmpty())
+            return;
+        f.caracteres += hexa.size();
+        QMetaObject::invokeMethod(
+            &mesure,
+            [&] {
+                const double repeinte = std::exchange(application.repeinte_depuis, 0);
+                if (!f.cycles.empty())
+                    f.morceaux.push_back(f.cycles.back() + repeinte);
+                f.cycles.push_back(Ms(Horloge::now() - fin_attente));
+            },
+            Qt::QueuedConnection);
+    });
 
     QTimer releve;
     releve.setInterval(10s);

@@ -23,8 +23,8 @@ struct Bloc_Journal
         qint64 ms;
     };
 
-    qint64 ms = 0;     // since the journal began, when it was read
-    QByteArray octets; // never empty
+    qint64 ms = 0;           // since the journal began, when it was read
+    QByteArray octets;       // never empty
     QList<Arrivee> arrivees; // in order, the first at 0; none in older journals
 
     // The block as the robot sent it: one piece for each time its bytes arrived, each
@@ -60,7 +60,7 @@ private:
     qint64 m_reste;   // bytes the reader may still take from the source
     qint64 m_lus = 0; // see Lus()
     qint64 m_numero = 0;
-    QByteArray m_ligne; // kept from line to line, so its room is reused
+    QByteArray m_ligne;                      // kept from line to line, so its room is reused
     QList<Bloc_Journal::Arrivee> m_arrivees; // read before the block they belong to
     QString m_erreur;
     QString m_avertissement;
