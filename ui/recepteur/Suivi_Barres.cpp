@@ -4,6 +4,7 @@
 #include "Suivi_Barres.h"
 
 #include "Alertes_Barres.h"
+#include "Commandes.h"
 #include "Couleurs_Barres.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
@@ -15,7 +16,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QToolTip>
 
 #include <algorithm>
@@ -34,7 +34,6 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Session_Reception &session, Zone_Re
     m_valeurs_trames.fill(-1);
     connect(m_historique, &Historique_Barres::Valeur_Changee, this, [this] { m_change_note = true; });
 
-    const QKeySequence touche(Qt::CTRL | Qt::Key_H);
     for (int i = 0; i < int(m_barres.size()); ++i) {
         QScrollBar *barre = m_barres[size_t(i)];
         barre->setAccessibleDescription(m_historique->Decrire(i));
@@ -49,26 +48,21 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Session_Reception &session, Zone_Re
                 m_barres[size_t(i)]->setAccessibleDescription(Decrire(i));
         });
         barre->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(
-            barre, &QWidget::customContextMenuRequested, this, [this, barre, touche](const QPoint &point) {
-                // Not exec(): the window may close while the menu is open.
-                auto *menu = new QMenu(m_fenetre);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
-                historique->setObjectName(QStringLiteral("Historique_Barres"));
-                historique->setShortcut(touche);
-                connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
-                QAction *sante = menu->addAction(QStringLiteral("Santé de la liaison…"));
-                sante->setObjectName(QStringLiteral("Sante_Liaison"));
-                sante->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-                connect(sante, &QAction::triggered, this, &Suivi_Barres::Sante_Demandee);
-                const int rang = int(std::find(m_barres.begin(), m_barres.end(), barre) - m_barres.begin());
-                if (rang < Alertes::Nombre_Barres) {
-                    menu->addSeparator();
-                    Menu_Alertes::Ajouter(*menu, *m_alertes, rang, m_fenetre);
-                }
-                menu->popup(barre->mapToGlobal(point));
-            });
+        connect(barre, &QWidget::customContextMenuRequested, this, [this, barre](const QPoint &point) {
+            // Not exec(): the window may close while the menu is open.
+            auto *menu = new QMenu(m_fenetre);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            connect(Commandes::Ajouter(*menu, Commandes::Historique), &QAction::triggered, this,
+                    &Suivi_Barres::Afficher_Historique);
+            connect(Commandes::Ajouter(*menu, Commandes::Sante), &QAction::triggered, this,
+                    &Suivi_Barres::Sante_Demandee);
+            const int rang = int(std::find(m_barres.begin(), m_barres.end(), barre) - m_barres.begin());
+            if (rang < Alertes::Nombre_Barres) {
+                menu->addSeparator();
+                Menu_Alertes::Ajouter(*menu, *m_alertes, rang, m_fenetre);
+            }
+            menu->popup(barre->mapToGlobal(point));
+        });
         m_palettes[size_t(i)] = barre->palette();
     }
     // Every alert that fires is a line of the journal, when one runs.
@@ -91,17 +85,19 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Session_Reception &session, Zone_Re
             QApplication::beep();
     });
     m_alertes->Charger();
-    // The history window goes when the receiver is closed (closeEvent is left to the window
-    // flow, which this watches from outside).
-    fenetre->installEventFilter(this);
-    auto *raccourci = new QShortcut(touche, fenetre);
-    connect(raccourci, &QShortcut::activated, this, &Suivi_Barres::Afficher_Historique);
+    m_fenetre_historique = new Fenetre_Secondaire<Frm_Historique_Barres>(
+        *fenetre, Commandes::Historique, [this](QWidget *recepteur) {
+            auto *historique = new Frm_Historique_Barres(*m_historique, recepteur, m_alertes);
+            connect(historique, &Frm_Historique_Barres::Trame_Demandee, this,
+                    [this](int barre, const Historique_Barres::Point &point) {
+                        Choisir_Trame(barre, point.trame, point.instant, point.valeur);
+                    });
+            return historique;
+        });
 }
 
 bool Suivi_Barres::eventFilter(QObject *objet, QEvent *event)
 {
-    if (objet == m_fenetre && event->type() == QEvent::Close && m_fenetre_historique)
-        m_fenetre_historique->close();
     if (event->type() == QEvent::ToolTip) {
         for (int i = 0; i < int(m_barres.size()); ++i) {
             if (objet == m_barres[size_t(i)]) {
@@ -208,7 +204,8 @@ void Suivi_Barres::Montrer_Alertes()
 
 void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur)
 {
-    if (!m_fenetre_historique)
+    Frm_Historique_Barres *fenetre_historique = m_fenetre_historique->Actuelle();
+    if (!fenetre_historique)
         return;
     const QString quoi = QStringLiteral("barre %1 = %2").arg(barre).arg(valeur);
     const QString heure = Historique_Barres::Heure(instant);
@@ -216,18 +213,18 @@ void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int va
                                                               : m_zone.Choisir_Trame(trame);
     switch (place.etat) {
     case Contenu_Zone::Place_Trame::Montree:
-        m_fenetre_historique->Indiquer(
+        fenetre_historique->Indiquer(
             QStringLiteral("Trame %1 reçue à %2, choisie dans la zone de réception").arg(quoi, heure));
         return;
     case Contenu_Zone::Place_Trame::En_Attente:
-        m_fenetre_historique->Indiquer(
+        fenetre_historique->Indiquer(
             QStringLiteral(
                 "La trame %1 reçue à %2 n'est pas encore affichée : la zone de réception est figée")
                 .arg(quoi, heure));
         return;
     case Contenu_Zone::Place_Trame::Partie: break;
     }
-    m_fenetre_historique->Indiquer(
+    fenetre_historique->Indiquer(
         QStringLiteral("La trame %1 n'est plus dans la zone de réception ; elle est arrivée à %2 "
                        "(le journal la garde, s'il était en marche)")
             .arg(quoi, heure));
@@ -235,22 +232,12 @@ void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int va
 
 void Suivi_Barres::Afficher_Historique()
 {
-    // A child window of the receiver: it goes with it, and never keeps the program running alone.
-    if (!m_fenetre_historique) {
-        m_fenetre_historique = new Frm_Historique_Barres(*m_historique, m_fenetre, m_alertes);
-        connect(m_fenetre_historique, &Frm_Historique_Barres::Trame_Demandee, this,
-                [this](int barre, const Historique_Barres::Point &point) {
-                    Choisir_Trame(barre, point.trame, point.instant, point.valeur);
-                });
-    }
-    m_fenetre_historique->show();
-    m_fenetre_historique->raise();
-    m_fenetre_historique->activateWindow();
+    m_fenetre_historique->Afficher();
 }
 
 Frm_Historique_Barres *Suivi_Barres::Fenetre_Historique() const
 {
-    return m_fenetre_historique;
+    return m_fenetre_historique->Actuelle();
 }
 
 Historique_Barres &Suivi_Barres::Historique()

@@ -10,6 +10,7 @@
 // journal.
 
 #include "Decodeur.h"
+#include "Fenetre_Secondaire.h"
 #include "Lecture.h"
 
 #include <QObject>
@@ -87,5 +88,5 @@ private:
     std::array<bool, Decodeur::Nombre_Barres> m_a_la_main{};
     std::array<int, Decodeur::Nombre_Barres> m_valeurs_trames{}; // -1: no frame yet
     Historique_Barres *m_historique;
-    QPointer<Frm_Historique_Barres> m_fenetre_historique;
+    Fenetre_Secondaire<Frm_Historique_Barres> *m_fenetre_historique;
 };

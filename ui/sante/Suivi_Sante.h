@@ -5,11 +5,11 @@
 // receiver's context menus), which goes when the receiver closes.
 
 #include "Compteurs_Noyau.h"
+#include "Fenetre_Secondaire.h"
 #include "Sante_Liaison.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 
 #include <optional>
 
@@ -37,13 +37,9 @@ public:
     void Afficher_Sante();
     Frm_Sante_Liaison *Fenetre_Sante() const;
 
-protected:
-    bool eventFilter(QObject *objet, QEvent *event) override;
-
 private:
-    QWidget *m_fenetre;
     Session_Reception &m_session;
     QElapsedTimer m_horloge;
     Sante_Liaison m_sante;
-    QPointer<Frm_Sante_Liaison> m_fenetre_sante;
+    Fenetre_Secondaire<Frm_Sante_Liaison> *m_fenetre_sante;
 };

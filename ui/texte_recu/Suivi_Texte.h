@@ -1,13 +1,13 @@
 #pragma once
 // The receiver's text of what was received: fed with every read the reception session
-// tells (its bytes with their arrival times and the frames the scan read in them), and shown, on demand, in
-// the window "Texte reçu" (Ctrl+T, or the reception area's menu), which goes when the receiver closes.
+// tells (its bytes with their arrival times and the frames the scan read in them), and
+// shown, on demand, in the window "Texte reçu" (Ctrl+T, or the reception area's menu),
+// which goes when the receiver closes.
 
-#include "Decodeur.h"
+#include "Fenetre_Secondaire.h"
 #include "Texte_Recu.h"
 
 #include <QObject>
-#include <QPointer>
 
 class QWidget;
 class Session_Reception;
@@ -24,11 +24,7 @@ public:
     void Afficher_Texte();
     Frm_Texte_Recu *Fenetre_Texte() const;
 
-protected:
-    bool eventFilter(QObject *objet, QEvent *event) override;
-
 private:
-    QWidget *m_fenetre;
     Texte_Recu m_texte;
-    QPointer<Frm_Texte_Recu> m_fenetre_texte;
+    Fenetre_Secondaire<Frm_Texte_Recu> *m_fenetre_texte;
 };

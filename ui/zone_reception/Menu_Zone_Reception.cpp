@@ -1,5 +1,6 @@
 #include "Menu_Zone_Reception.h"
 
+#include "Commandes.h"
 #include "Zone_Reception.h"
 
 #include <QAction>
@@ -84,14 +85,10 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
     arret->setObjectName(QStringLiteral("Arreter_Journal"));
     arret->setEnabled(journal_actif);
     QObject::connect(arret, &QAction::triggered, zone, &Zone_Reception::Arret_Journal_Demande);
-    QAction *texte = menu->addAction(QStringLiteral("Texte reçu…"));
-    texte->setObjectName(QStringLiteral("Texte_Recu"));
-    texte->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    QObject::connect(texte, &QAction::triggered, zone, &Zone_Reception::Texte_Recu_Demande);
-    QAction *sante = menu->addAction(QStringLiteral("Santé de la liaison…"));
-    sante->setObjectName(QStringLiteral("Sante_Liaison"));
-    sante->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    QObject::connect(sante, &QAction::triggered, zone, &Zone_Reception::Sante_Demandee);
+    QObject::connect(Commandes::Ajouter(*menu, Commandes::Texte_Recu), &QAction::triggered, zone,
+                     &Zone_Reception::Texte_Recu_Demande);
+    QObject::connect(Commandes::Ajouter(*menu, Commandes::Sante), &QAction::triggered, zone,
+                     &Zone_Reception::Sante_Demandee);
 
     menu->addSeparator();
     QAction *figer = menu->addAction(zone->Est_Fige() ? Zone_Reception::tr("Reprendre")

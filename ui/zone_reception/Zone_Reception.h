@@ -88,7 +88,6 @@ public:
     QString Bandeau_Liaison() const;
     // So does the choice of frame scan; the menu shows which one reads the frames.
     void Indiquer_Decodage(Decodeur::Regle_Decodage regle);
-    Decodeur::Regle_Decodage Decodage_Indique() const { return m_decodage; }
 
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
