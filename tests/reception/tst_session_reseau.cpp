@@ -66,10 +66,13 @@ void Tst_Session_Reseau::tcp_vidage_barres_et_journal()
     Stockage_Temporaire::Associer_Port(1, robot.Adresse());
     Session_Reception session;
     QSignalSpy connectee(&session, &Session_Reception::Connectee);
+    QSignalSpy entree(&session, &Session_Reception::Entree);
     Espion_Lectures barres(session, Espion_Lectures::Partie::Barres);
     Espion_Lectures textes(session, Espion_Lectures::Partie::Textes);
     Espion_Lectures blocs(session, Espion_Lectures::Partie::Blocs);
     QCOMPARE(session.Entrer(Variable::Parametres_Premier_Lancement), Session_Reception::Issue::En_Connexion);
+    // What is counted since an entry starts again, whatever the kind of source.
+    QCOMPARE(entree.size(), 1);
     QCOMPARE(session.Peripherique(), robot.Adresse());
     QCOMPARE(session.Etat_Liaison(), Session_Reception::Etat::En_Attente);
     QVERIFY(qobject_cast<const Source_Reseau *>(session.Source()));

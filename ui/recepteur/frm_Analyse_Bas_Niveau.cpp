@@ -21,6 +21,7 @@
 #include "Vue_Liaison.h"
 #include "Zone_Reception.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -188,6 +189,17 @@ void frm_Analyse_Bas_Niveau::Ordonner_Tabulation()
 void frm_Analyse_Bas_Niveau::Suivre_Session()
 {
     connect(m_session, &Session_Reception::Lu, this, &frm_Analyse_Bas_Niveau::Montrer_Lecture);
+    // A read that waited long is noted with what the user had open then.
+    m_session->Decrire_Ouvert_Par([this] {
+        QStringList ouverts;
+        for (const QWidget *fenetre : QApplication::topLevelWidgets()) {
+            if (fenetre != this && fenetre->isVisible() && !fenetre->windowTitle().isEmpty())
+                ouverts << QStringLiteral("« %1 »").arg(fenetre->windowTitle());
+        }
+        if (QApplication::activePopupWidget())
+            ouverts << QStringLiteral("un menu");
+        return ouverts.join(QStringLiteral(", "));
+    });
     connect(m_session, &Session_Reception::Perdue, this, [this](const Echec &echec, bool reprise) {
         Signaler(Echec_Port::Perte(m_session->Port(), m_session->Peripherique(), echec, reprise).Message());
     });
