@@ -138,11 +138,13 @@ private Q_SLOTS:
                                                << "ligne 3 : ligne de barre";
         QTest::newRow("only comments") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
         QTest::newRow("arrivals not from the first byte")
-            << debut + "arrivees 1:5\nbloc 15:04:05.300 180 FF 00\n" << "ligne 3 : ligne d'arrivées mal formée";
+            << debut + "arrivees 1:5\nbloc 15:04:05.300 180 FF 00\n"
+            << "ligne 3 : ligne d'arrivées mal formée";
         QTest::newRow("arrivals out of order")
-            << debut + "arrivees 0:5 2:6 1:7\nbloc 15:04:05.300 180 FF 00 03\n" << "ligne 3 : ligne d'arrivées";
-        QTest::newRow("arrival without its time")
-            << debut + "arrivees 0:\nbloc 15:04:05.300 180 FF\n" << "ligne 3 : ligne d'arrivées";
+            << debut + "arrivees 0:5 2:6 1:7\nbloc 15:04:05.300 180 FF 00 03\n"
+            << "ligne 3 : ligne d'arrivées";
+        QTest::newRow("arrival without its time") << debut + "arrivees 0:\nbloc 15:04:05.300 180 FF\n"
+                                                  << "ligne 3 : ligne d'arrivées";
         QTest::newRow("arrivals past the block's end")
             << debut + "arrivees 0:5 4:6\nbloc 15:04:05.300 180 FF 00 03 40\n"
             << "ligne 4 : arrivées au-delà des 4 octets du bloc";

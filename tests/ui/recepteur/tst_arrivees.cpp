@@ -67,8 +67,10 @@ void Tst_Arrivees::lignes_d_un_meme_bloc()
     QCOMPARE(lignes[0].sans_trames, QStringLiteral("un"));
     const qint64 ecart_ecrit = seconde - premiere;
     const qint64 ecart_date = lignes[0].heure.msecsTo(lignes[1].heure);
-    QVERIFY2(std::abs(ecart_date - ecart_ecrit) <= 2,
-             qPrintable(QStringLiteral("écrites à %1 ms d'écart, datées à %2 ms").arg(ecart_ecrit).arg(ecart_date)));
+    QVERIFY2(
+        std::abs(ecart_date - ecart_ecrit) <= 2,
+        qPrintable(
+            QStringLiteral("écrites à %1 ms d'écart, datées à %2 ms").arg(ecart_ecrit).arg(ecart_date)));
 }
 
 void Tst_Arrivees::trame_datee_a_son_ecriture()
@@ -105,7 +107,8 @@ void Tst_Arrivees::lecture_retenue_dite()
     QFile fichier(journal);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     const QString texte = QString::fromUtf8(fichier.readAll());
-    QVERIFY2(texte.contains(QStringLiteral("ms après l'arrivée de son premier octet (ouvert : « Santé de la liaison »)")),
+    QVERIFY2(texte.contains(QStringLiteral(
+                 "ms après l'arrivée de son premier octet (ouvert : « Santé de la liaison »)")),
              qPrintable(texte));
 }
 
