@@ -58,11 +58,11 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
                                   Decodeur::Regle_Decodage regle)
 {
     auto *menu = new QMenu(parent);
-    QAction *copier = menu->addAction(Zone_Reception::tr("Copier"));
+    QAction *copier = menu->addAction(QStringLiteral("Copier"));
     copier->setShortcut(QKeySequence::Copy);
     copier->setEnabled(zone->Ancre() != zone->Curseur());
     QObject::connect(copier, &QAction::triggered, zone, &Zone_Reception::copy);
-    QAction *tout = menu->addAction(Zone_Reception::tr("Tout sélectionner"));
+    QAction *tout = menu->addAction(QStringLiteral("Tout sélectionner"));
     tout->setShortcut(QKeySequence::SelectAll);
     tout->setEnabled(!zone->Texte_Affiche().isEmpty());
     QObject::connect(tout, &QAction::triggered, zone, &Zone_Reception::selectAll);
@@ -91,8 +91,8 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
                      &Zone_Reception::Sante_Demandee);
 
     menu->addSeparator();
-    QAction *figer = menu->addAction(zone->Est_Fige() ? Zone_Reception::tr("Reprendre")
-                                                      : Zone_Reception::tr("Figer l'affichage"));
+    QAction *figer = menu->addAction(zone->Est_Fige() ? QStringLiteral("Reprendre")
+                                                      : QStringLiteral("Figer l'affichage"));
     figer->setObjectName(QStringLiteral("Figer_Affichage"));
     QObject::connect(figer, &QAction::triggered, zone, [zone] { zone->Figer(!zone->Est_Fige()); });
 

@@ -211,8 +211,8 @@ void Zone_Reception::paintEvent(QPaintEvent *e)
     Peintre_Zone::Dessiner(peintre, contexte, verticalScrollBar()->value(), viewport()->height(),
                            hasFocus() ? curseur : -1, e->rect().top());
     if (m_contenu.Fige())
-        Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(),
-                                        palette(), viewport()->rect());
+        Peintre_Zone::Dessiner_Figement(peintre, QStringLiteral("Affichage figé (clic droit : Reprendre)"),
+                                        font(), palette(), viewport()->rect());
     if (!m_bandeau_liaison.isEmpty())
         Peintre_Zone::Dessiner_Bandeau(peintre, m_bandeau_liaison, font(), palette(), viewport()->rect());
 }
