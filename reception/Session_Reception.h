@@ -34,6 +34,9 @@ public:
     explicit Session_Reception(QObject *parent = nullptr);
     ~Session_Reception() override;
 
+    // How long the cycle lets bytes settle before it reads them (ms).
+    static constexpr qint16 Delai_Stabilisation = 100;
+
     // How an entry into reception ended.
     enum class Issue {
         Ouverte,        // the line is open and polled

@@ -1,7 +1,6 @@
 #include "Frm_Sante_Liaison.h"
 
 #include "Accessibilite.h"
-#include "Boucle_Reception.h"
 #include "Placement.h"
 #include "Sante_Liaison.h"
 #include "Session_Reception.h"
@@ -351,12 +350,12 @@ void Frm_Sante_Liaison::Actualiser_Adaptateur()
     if (adaptateur.latence_ms) {
         const int ms = *adaptateur.latence_ms;
         latence = QStringLiteral("%1 ms").arg(ms);
-        note = ms < Boucle_Reception::Delai_Stabilisation
+        note = ms < Session_Reception::Delai_Stabilisation
                    ? QStringLiteral("Les octets arrivent par paquets, jusqu'à %1 ms après leur réception : "
                                     "l'attente de %2 ms d'un bloc en réunit plusieurs.")
                    : QStringLiteral("Les octets arrivent par paquets toutes les %1 ms, plus que l'attente "
                                     "de %2 ms d'un bloc : des trames seront coupées entre deux blocs.");
-        note = note.arg(ms).arg(Boucle_Reception::Delai_Stabilisation);
+        note = note.arg(ms).arg(Session_Reception::Delai_Stabilisation);
     } else if (!adaptateur.usb.isEmpty()) {
         latence = QStringLiteral("sans objet pour ce pilote");
     }
