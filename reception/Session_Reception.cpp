@@ -102,9 +102,10 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
 {
     // Read once: the source is opened on it and the journal names it, whatever happens next.
     const Ports_Series::Choix choix = Ports_Series::Choisir(parametres.Port);
-    const auto noter = qScopeGuard([this] {
-        m_ligne_en_service = m_source ? m_source->Ligne_En_Service()
-                                      : QStringLiteral("périphérique ?, port non ouvert");
+    bool tentee = false; // whether the source was opened on it, and so can describe it
+    const auto noter = qScopeGuard([this, &tentee, &choix] {
+        m_ligne_en_service = tentee ? m_source->Ligne_En_Service()
+                                    : QStringLiteral("%1, port non ouvert").arg(choix.chemin);
         Noter(m_journal->Noter_Entree(m_ligne_en_service));
         Q_EMIT Entree();
     });
@@ -118,8 +119,12 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
     // A source of the same kind is opened again; another kind replaces it.
     if (!m_source || !Fabrique_Source::Convient(*m_source, choix.chemin)) {
         m_boucle->Choisir_Source(nullptr);
-        if (m_source)
-            m_source.release()->deleteLater(); // this may run inside one of its own signals
+        if (Source_Octets *ancienne = m_source.release()) {
+            // Nothing it may still have to say reaches the session; deleted later, since
+            // this may run inside one of its own signals.
+            ancienne->disconnect(this);
+            ancienne->deleteLater();
+        }
         m_source = Fabrique_Source::Creer(choix.chemin, this);
         Suivre_Source();
         m_boucle->Choisir_Source(m_source.get());
@@ -137,7 +142,7 @@ Session_Reception::Issue Session_Reception::Entrer(const Variable::Parametres &p
         m_echec = choix.echec;
         return Issue::Refusee;
     }
-    m_en_entree = true;
+    m_en_entree = tentee = true;
     const Echec echec = m_source->Ouvrir({choix.chemin, *settings, parametres.Flux, parametres.Port});
     m_en_entree = false;
     if (echec)
