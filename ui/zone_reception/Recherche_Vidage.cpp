@@ -129,12 +129,13 @@ Recherche_Vidage::Lecture Recherche_Vidage::Lire(QStringView saisie, Saisie sort
             qsizetype fin = i;
             while (fin < saisie.size() && !saisie[fin].isSpace())
                 ++fin;
-            QStringView mot = saisie.mid(i, fin - i);
-            if (const Refus refus = fin > i ? Lire_Mot_Hexa(mot, lecture.motif, mot) : Refus::Aucun;
+            const QStringView mot = saisie.mid(i, fin - i);
+            QStringView fautif = mot;
+            if (const Refus refus = fin > i ? Lire_Mot_Hexa(mot, lecture.motif, fautif) : Refus::Aucun;
                 refus != Refus::Aucun) {
                 lecture.motif.clear();
                 lecture.refus = refus;
-                lecture.mot = mot.toString();
+                lecture.mot = fautif.toString();
                 return lecture;
             }
             i = fin;
