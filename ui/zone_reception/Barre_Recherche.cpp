@@ -48,8 +48,9 @@ Barre_Recherche::Barre_Recherche(Zone_Reception *zone)
     m_motif->setFocusPolicy(Qt::NoFocus);
     m_motif->setClearButtonEnabled(false);
     m_motif->setPlaceholderText(Exemple(false));
-    m_motif->setToolTip(QStringLiteral("Octets en hexadécimal, ?? pour un octet quelconque ; "
-                                       "Entrée ou F3 : suivante, Maj+F3 : précédente, Échap : fermer"));
+    m_motif->setToolTip(
+        QStringLiteral("Octets en hexadécimal, séparés ou collés, ?? pour un octet quelconque ; "
+                       "Entrée ou F3 : suivante, Maj+F3 : précédente, Échap : fermer"));
     m_motif->installEventFilter(this);
     m_texte->setText(QStringLiteral("Texte"));
     m_texte->setCheckable(true);
