@@ -75,24 +75,26 @@ Lecteur_Valeurs::Ajouter(QByteArrayView octets, std::span<const qsizetype> trame
     if (taille == 0)
         return m_lecture;
 
+    const qsizetype queue = std::exchange(m_queue, 0);
     qsizetype lu = 0; // bytes of the chunk already taken, as text or as a frame
     for (const qsizetype position : trames) {
         const qsizetype debut = std::clamp(position, -qsizetype(4), taille);
         const qsizetype fin = debut + 4;
         if (fin <= lu)
             continue; // out of order, or wholly in earlier chunks
-        // The frame's first bytes ended the chunk before, and went into the line.
+        // The frame's first bytes ended the chunks before, and went into the line.
         if (debut < 0 && lu == 0)
-            m_longueur -= std::min({-debut, m_queue, m_longueur});
+            m_longueur -= std::min({-debut, queue, m_longueur});
         if (debut > lu)
             Texte(octets, lu, debut, instant);
         lu = std::min(fin, taille);
         if (lu == taille)
             break;
     }
-    m_queue = 0;
-    if (lu < taille)
+    if (lu < taille) {
+        m_queue = lu == 0 ? queue : 0; // a chunk of text alone lengthens the tail
         Texte(octets, lu, taille, instant);
+    }
     return m_lecture;
 }
 
@@ -104,7 +106,8 @@ void Lecteur_Valeurs::Oublier_Ligne()
 }
 
 // The text bytes of the chunk from `debut` to `fin`. When `fin` ends the chunk, m_queue
-// becomes how many of them the line now ends with.
+// becomes how many bytes the line now ends with that no frame or line end followed
+// (those it held already, when no line ends here, and these).
 void Lecteur_Valeurs::Texte(QByteArrayView octets, qsizetype debut, qsizetype fin, const Datation &instant)
 {
     qsizetype i = debut;
@@ -121,7 +124,8 @@ void Lecteur_Valeurs::Texte(QByteArrayView octets, qsizetype debut, qsizetype fi
             m_longueur = std::min(m_longueur + longueur, Longueur_Plafond);
         }
         if (!saut) {
-            m_queue = fin == octets.size() ? longueur : 0;
+            if (fin == octets.size())
+                m_queue = std::min((i == debut ? m_queue : 0) + longueur, Longueur_Plafond);
             return;
         }
         Finir_Ligne();

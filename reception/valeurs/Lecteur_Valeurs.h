@@ -131,7 +131,7 @@ private:
     std::array<char, Ligne_Maximum + 1> m_ligne{}; // room for a trailing CR too
     qsizetype m_longueur = 0;                      // bytes of the line so far, even past what m_ligne holds
     qint64 m_instant = 0;                          // of the line's first byte, when m_longueur > 0
-    qsizetype m_queue = 0; // bytes at the end of the last chunk that are the line's last
+    qsizetype m_queue = 0; // the line's last bytes that no frame or line end followed yet
 
     std::vector<Valeurs::Partie> m_parties; // of the line being read, room kept
     std::vector<QByteArray> m_noms;         // names of the bare values, by place

@@ -179,6 +179,9 @@ private Q_SLOTS:
         QTest::newRow("frame begun three bytes before, a line alone")
             << QList<QByteArray>{QByteArray("\n\xff\x00\x01", 4), QByteArray("\x05z:9\n", 5)}
             << QList<Positions>{{}, {-3}} << "z=9" << qint64(1005);
+        QTest::newRow("frame begun over three chunks of one byte")
+            << QList<QByteArray>{"a:1\xff", QByteArray(1, '\0'), "\x02", "\n\n"}
+            << QList<Positions>{{}, {}, {}, {-3}} << "a=1" << qint64(1000);
         QTest::newRow("frame running past the chunk, given again in the next")
             << QList<QByteArray>{QByteArray("a:1\xff\x00", 5), QByteArray("\x02\n\r\n", 4)}
             << QList<Positions>{{3}, {-2}} << "a=1" << qint64(1000);
