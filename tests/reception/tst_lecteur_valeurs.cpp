@@ -236,6 +236,10 @@ private Q_SLOTS:
         Flux invalide;
         invalide.Envoyer(QByteArray(200, '\x80') + ":1\n");
         QCOMPARE(invalide.lecteur.Series().at(0).nom, QString(40, QChar(0xFFFD)));
+        // Overlong forms look like 40 characters of three bytes; decoded, they are more.
+        invalide.Envoyer("x" + QByteArray("\xe0\x80\x80").repeated(50) + ":1\n");
+        QCOMPARE(invalide.lecteur.Series().size(), 2);
+        QCOMPARE(invalide.lecteur.Series().at(1).nom.size(), 40);
     }
 
     void lignes_longues_data()
