@@ -11,16 +11,18 @@
 //     "dist = 42" too;
 //   - a bare number is a value named by its place among the line's bare values: by the
 //     last line of labels only ("dist: batt:"), or by a header line of words
-//     ("gauche,droite") when the line right after it has as many bare values, or
-//     else « valeur 1 », « valeur 2 »…;
+//     ("gauche,droite") when the next line that is not blank has as many bare values
+//     and nothing else (the header then names the lines after it too), or else
+//     « valeur 1 », « valeur 2 »…;
 //   - numbers have a sign, a point for decimals and an exponent; a unit stuck to the
 //     number (7.4V, 23%, 12ms), or the short word right after it (42 cm), is kept for
 //     display;
 //   - a line with any other word (« Démarrage du robot v1.2 », « Tour 3 terminé ») is
-//     plain text and gives nothing; so does a part such as 12:30 or etat:ok, alone.
+//     plain text and gives nothing; parts such as 12:30 or etat:ok are passed over.
 // At most Series_Maximum series, named with at most Nom_Maximum characters; a new
 // series past that is said once and ignored, the others still read. A line longer than
-// Ligne_Maximum bytes is not read. Nothing a line holds ever changes the series known.
+// Ligne_Maximum bytes is not read. No line, however malformed, removes or renames a
+// series already known; invalid UTF-8 shows as replacement characters in names and units.
 // Pure logic on Qt Core: no clock, no port; memory is bounded by the limits above and
 // by one chunk's values.
 
@@ -72,7 +74,7 @@ public:
     public:
         template <typename F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, Datation>)
-            Datation(const F &f) // NOLINT: implicit, so that a lambda is given as it is
+            Datation(const F &f) // implicit, so that a lambda is given as it is
             : m_objet(&f)
             , m_appel([](const void *objet, qsizetype position) -> qint64 {
                 return (*static_cast<const F *>(objet))(position);
