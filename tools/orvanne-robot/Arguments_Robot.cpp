@@ -119,15 +119,24 @@ private:
     static bool Prend_Une_Valeur(const QString &option)
     {
         static const QStringList options = {
-            QStringLiteral("--peripherique"), QStringLiteral("--lien"),
-            QStringLiteral("--tcp"),          QStringLiteral("--udp"),
-            QStringLiteral("--vitesse"),      QStringLiteral("--sequence"),
-            QStringLiteral("--fichier"),      QStringLiteral("--fichier-brut"),
-            QStringLiteral("--rejouer"),      QStringLiteral("--accelerer"),
-            QStringLiteral("--avec-trames"),  QStringLiteral("--graine"),
-            QStringLiteral("--intervalle"),   QStringLiteral("--trames-par-salve"),
-            QStringLiteral("--nombre"),       QStringLiteral("--duree"),
-            QStringLiteral("--anomalie"),     QStringLiteral("--anomalie-une-sur"),
+            QStringLiteral("--peripherique"),
+            QStringLiteral("--lien"),
+            QStringLiteral("--tcp"),
+            QStringLiteral("--udp"),
+            QStringLiteral("--vitesse"),
+            QStringLiteral("--sequence"),
+            QStringLiteral("--fichier"),
+            QStringLiteral("--fichier-brut"),
+            QStringLiteral("--rejouer"),
+            QStringLiteral("--accelerer"),
+            QStringLiteral("--graine"),
+            QStringLiteral("--intervalle"),
+            QStringLiteral("--trames-par-salve"),
+            QStringLiteral("--nombre"),
+            QStringLiteral("--duree"),
+            QStringLiteral("--anomalie"),
+            QStringLiteral("--anomalie-une-sur"),
+            QStringLiteral("--avec-trames"),
         };
         return options.contains(option);
     }
