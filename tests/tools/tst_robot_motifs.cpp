@@ -413,8 +413,8 @@ private Q_SLOTS:
         QCOMPARE(noms, (QStringList{"dist", "batt", "charge", "boucle", "vitesse", "cap", "gauche", "droite",
                                     "temp", "accel", "gyro"}));
         QCOMPARE(unites, (QStringList{"", "V", "%", "ms", "", "", "", "", "°C", "", ""}));
-        // The greeting, then per cycle: labels, name=value, a header, its values, labels
-        // and a unit word, labels alone, their values, a text line.
+        // The greeting, then per cycle: labels and commas, name=value, a header, its values,
+        // labels and blanks, labels alone, their values, a text line.
         QCOMPARE(valeurs_par_ligne.mid(0, 1 + 2 * Lignes_Par_Cycle),
                  (QList<int>{0, 4, 2, 0, 2, 3, 0, 2, 0, 4, 2, 0, 2, 3, 0, 2, 0}));
     }
