@@ -23,6 +23,7 @@ struct Commande
 inline constexpr Commande Historique{"Historique_Barres", "Historique des barres…", Qt::CTRL | Qt::Key_H};
 inline constexpr Commande Texte_Recu{"Texte_Recu", "Texte reçu…", Qt::CTRL | Qt::Key_T};
 inline constexpr Commande Sante{"Sante_Liaison", "Santé de la liaison…", Qt::CTRL | Qt::Key_L};
+inline constexpr Commande Valeurs_Texte{"Valeurs_Texte", "Valeurs du texte…", Qt::CTRL | Qt::Key_D};
 
 // The command's entry at the end of `menu`, its key shown beside it.
 QAction *Ajouter(QMenu &menu, const Commande &commande);

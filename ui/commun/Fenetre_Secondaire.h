@@ -1,7 +1,7 @@
 #pragma once
-// A window of the receiver's own (the bars' history, « Texte reçu », the line's health):
-// made when first asked for, by its command's key on the receiver or a menu entry,
-// brought up when asked again, and closed when the receiver closes. A child window of
+// A window of the receiver's own (the bars' history, « Texte reçu », the line's health,
+// « Valeurs du texte »): made when first asked for, by its command's key on the receiver
+// or a menu entry, brought up when asked again, and closed when the receiver closes. A child window of
 // the receiver, so it never keeps the program running alone; null while closed.
 
 #include "Commandes.h"

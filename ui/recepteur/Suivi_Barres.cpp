@@ -56,6 +56,8 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Session_Reception &session, Zone_Re
                     &Suivi_Barres::Afficher_Historique);
             connect(Commandes::Ajouter(*menu, Commandes::Sante), &QAction::triggered, this,
                     &Suivi_Barres::Sante_Demandee);
+            connect(Commandes::Ajouter(*menu, Commandes::Valeurs_Texte), &QAction::triggered, this,
+                    &Suivi_Barres::Valeurs_Demandees);
             const int rang = int(std::find(m_barres.begin(), m_barres.end(), barre) - m_barres.begin());
             if (rang < Alertes::Nombre_Barres) {
                 menu->addSeparator();

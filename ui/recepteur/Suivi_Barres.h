@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     // The bars' menu asks for the window that tells how healthy the line is.
     void Sante_Demandee();
+    // The bars' menu asks for the window of the numbers read in the text lines.
+    void Valeurs_Demandees();
 
 protected:
     bool eventFilter(QObject *objet, QEvent *event) override;

@@ -14,6 +14,7 @@
 #include "Suivi_Barres.h"
 #include "Suivi_Sante.h"
 #include "Suivi_Texte.h"
+#include "Suivi_Valeurs.h"
 #include "Tenue_Decodage.h"
 #include "Tenue_Journal.h"
 #include "Twips.h"
@@ -92,6 +93,11 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     m_suivi_sante = new Suivi_Sante(this, *m_session);
     connect(m_text2, &Zone_Reception::Sante_Demandee, m_suivi_sante, &Suivi_Sante::Afficher_Sante);
     connect(m_suivi_barres, &Suivi_Barres::Sante_Demandee, m_suivi_sante, &Suivi_Sante::Afficher_Sante);
+    m_suivi_valeurs = new Suivi_Valeurs(this, *m_session);
+    connect(m_text2, &Zone_Reception::Valeurs_Demandees, m_suivi_valeurs, &Suivi_Valeurs::Afficher_Valeurs);
+    connect(m_suivi_barres, &Suivi_Barres::Valeurs_Demandees, m_suivi_valeurs,
+            &Suivi_Valeurs::Afficher_Valeurs);
+    m_suivi_sante->Suivre_Valeurs(&m_suivi_valeurs->Valeurs());
 }
 
 QPushButton *frm_Analyse_Bas_Niveau::Bouton_Nomme(const char *nom) const

@@ -32,6 +32,7 @@ class Alertes_Barres;
 class Suivi_Barres;
 class Suivi_Texte;
 class Suivi_Sante;
+class Suivi_Valeurs;
 
 class frm_Analyse_Bas_Niveau : public QWidget
 {
@@ -94,6 +95,7 @@ public:
 
     // How healthy the line is, and its window (Ctrl+L, or the receiver's context menus).
     Suivi_Sante &Sante() { return *m_suivi_sante; }
+    Suivi_Valeurs &Valeurs() { return *m_suivi_valeurs; }
 
 Q_SIGNALS:
     // "Retour à l'écran de paramètrage": the configuration window is wanted over this one.
@@ -136,4 +138,5 @@ private:
     Suivi_Barres *m_suivi_barres = nullptr;
     Suivi_Texte *m_suivi_texte = nullptr;
     Suivi_Sante *m_suivi_sante = nullptr;
+    Suivi_Valeurs *m_suivi_valeurs = nullptr;
 };

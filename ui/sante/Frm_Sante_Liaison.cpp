@@ -1,10 +1,12 @@
 #include "Frm_Sante_Liaison.h"
 
 #include "Accessibilite.h"
+#include "Arrivees.h"
 #include "Placement.h"
 #include "Sante_Liaison.h"
 #include "Session_Reception.h"
 #include "Suivi_Sante.h"
+#include "Table_Series.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -199,6 +201,8 @@ Frm_Sante_Liaison::Frm_Sante_Liaison(Suivi_Sante &suivi, QWidget *parent)
     colonne->addLayout(commandes);
     colonne->addWidget(m_liaison, 1);
     colonne->addWidget(m_barres);
+    m_series = new Table_Series(this);
+    colonne->addWidget(m_series);
 
     Accessibilite::Appliquer(
         this, {
@@ -290,6 +294,8 @@ void Frm_Sante_Liaison::Actualiser()
     Actualiser_Noyau();
     Actualiser_Adaptateur();
     Actualiser_Barres();
+    if (const Valeurs_Texte *valeurs = m_suivi.Valeurs())
+        m_series->Actualiser(*valeurs, Horloge_Arrivees::Maintenant_Ms());
 }
 
 void Frm_Sante_Liaison::Actualiser_Liaison()
@@ -400,5 +406,6 @@ void Frm_Sante_Liaison::Actualiser_Barres()
 QString Frm_Sante_Liaison::Texte_Tableaux() const
 {
     return windowTitle() + QStringLiteral("\n\n") + Texte_Table(*m_liaison) + QStringLiteral("\n\n")
-           + Texte_Table(*m_barres) + u'\n';
+           + Texte_Table(*m_barres)
+           + (m_series->rowCount() > 0 ? QStringLiteral("\n\n") + m_series->Texte() : QString()) + u'\n';
 }

@@ -3,7 +3,8 @@
 // line brings (bytes, blocks, their rates, the time since the last byte), what became
 // of the frames the scan read, in all and per bar, each bar's freshness ("figée" when
 // its frames stop coming), the error counters the driver keeps, and what sysfs says
-// of a USB adapter. It reads the receiver's Suivi_Sante, which counts whether the
+// of a USB adapter, and, once the robot's text lines have given numbers, each series'
+// rate and freshness. It reads the receiver's Suivi_Sante, which counts whether the
 // window is open or not; it refreshes once a second, only while shown, and repaints
 // only the cells whose text changed.
 // "Remettre à zéro" starts every count again; "Copier" puts both tables on the
@@ -18,6 +19,7 @@
 class QTableWidget;
 class QTimer;
 class Suivi_Sante;
+class Table_Series;
 
 class Frm_Sante_Liaison : public QWidget
 {
@@ -51,6 +53,7 @@ private:
     Suivi_Sante &m_suivi;
     QTableWidget *m_liaison;
     QTableWidget *m_barres;
+    Table_Series *m_series;
     QTimer *m_minuteur;
     // The device whose adapter was read last: sysfs is read again only for another one.
     std::optional<quint64> m_adaptateur_lu;

@@ -16,6 +16,7 @@
 class QWidget;
 class Session_Reception;
 class Frm_Sante_Liaison;
+class Valeurs_Texte;
 
 class Suivi_Sante : public QObject
 {
@@ -34,6 +35,10 @@ public:
     // "Remettre à zéro": every count starts again from now.
     void Remettre_A_Zero();
 
+    // The series read in the text lines, listed with the bars; null: none listed.
+    void Suivre_Valeurs(const Valeurs_Texte *valeurs) { m_valeurs = valeurs; }
+    const Valeurs_Texte *Valeurs() const { return m_valeurs; }
+
     void Afficher_Sante();
     Frm_Sante_Liaison *Fenetre_Sante() const;
 
@@ -42,4 +47,5 @@ private:
     QElapsedTimer m_horloge;
     Sante_Liaison m_sante;
     Fenetre_Secondaire<Frm_Sante_Liaison> *m_fenetre_sante;
+    const Valeurs_Texte *m_valeurs = nullptr;
 };

@@ -89,6 +89,8 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
                      &Zone_Reception::Texte_Recu_Demande);
     QObject::connect(Commandes::Ajouter(*menu, Commandes::Sante), &QAction::triggered, zone,
                      &Zone_Reception::Sante_Demandee);
+    QObject::connect(Commandes::Ajouter(*menu, Commandes::Valeurs_Texte), &QAction::triggered, zone,
+                     &Zone_Reception::Valeurs_Demandees);
 
     menu->addSeparator();
     QAction *figer = menu->addAction(zone->Est_Fige() ? QStringLiteral("Reprendre")

@@ -148,6 +148,8 @@ Q_SIGNALS:
     void Texte_Recu_Demande();
     // The window that tells how healthy the line is is wanted.
     void Sante_Demandee();
+    // The window of the numbers read in the text lines is wanted.
+    void Valeurs_Demandees();
     // The user picked a frame scan in the menu.
     void Decodage_Demande(Decodeur::Regle_Decodage regle);
     void Figement_Change(bool fige);
