@@ -47,6 +47,7 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
     : QWidget(parent, Qt::Window)
     , m_historique(historique)
     , m_alertes(alertes)
+    , m_valeurs(new Historique_Valeurs(this))
 {
     setObjectName(QStringLiteral("Frm_Historique_Barres"));
     setWindowTitle(QStringLiteral("Historique des barres"));
@@ -105,6 +106,7 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
     colonne->addLayout(commandes);
     colonne->addWidget(m_graphique, 1);
     colonne->addLayout(Creer_Legende());
+    colonne->addWidget(Creer_Legende_Valeurs());
     colonne->addWidget(m_valeur_souris);
     colonne->addWidget(m_curseurs);
     colonne->addWidget(m_etat);

@@ -9,15 +9,21 @@
 // centred on it). It reads the receiver's
 // history and alerts, which go on whether the window is open or not; the receiver
 // creates it on demand and it is destroyed when closed.
+// Once the robot's text lines give numbers, their series are drawn below the bars, with a
+// legend of their own (colour, name, last value; unticked to hide one) and an export of
+// their values; the receiver feeds them while the window is open, from each series' last
+// value on.
 
 #include "Decodeur.h"
 #include "Echec.h"
 #include "Historique_Barres.h"
+#include "Historique_Valeurs.h"
 #include "Regles_Alertes.h"
 
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -45,6 +51,11 @@ public:
     // Writes every change kept to `chemin`; says why when it cannot.
     Echec Exporter_Csv(const QString &chemin) const;
 
+    // The series read in the text lines, drawn while the window is open.
+    Historique_Valeurs &Valeurs() { return *m_valeurs; }
+    // Writes their values, one column a series, to `chemin`; says why when it cannot.
+    Echec Exporter_Valeurs_Csv(const QString &chemin) const;
+
 Q_SIGNALS:
     // The frame that set this change is wanted in the dump.
     void Trame_Demandee(int barre, const Historique_Barres::Point &point);
@@ -56,6 +67,10 @@ private:
     void Menu_Legende(int barre, const QPoint &point);
     void Pause_Click();
     void Exporter_Click();
+    QWidget *Creer_Legende_Valeurs();
+    void Ajouter_Entree_Serie(int serie);
+    void Actualiser_Legende_Valeurs();
+    void Exporter_Valeurs_Click();
 
     const Historique_Barres &m_historique;
     Graphique_Barres *m_graphique;
@@ -67,4 +82,8 @@ private:
     Alertes_Barres *m_alertes;
     QListWidget *m_liste_alertes = nullptr;
     std::array<QCheckBox *, Decodeur::Barres_Adressables> m_legende{};
+    Historique_Valeurs *m_valeurs;
+    QWidget *m_legende_valeurs = nullptr; // hidden until a series is known
+    QHBoxLayout *m_entrees_valeurs = nullptr;
+    std::vector<QCheckBox *> m_legende_series;
 };

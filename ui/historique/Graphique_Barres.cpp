@@ -78,9 +78,18 @@ qint64 Graphique_Barres::Fin() const
     return m_fin_figee.value_or(QDateTime::currentMSecsSinceEpoch());
 }
 
-QRectF Graphique_Barres::Zone_Trace() const
+QRectF Graphique_Barres::Zone_Totale() const
 {
     return QRectF(rect()).adjusted(Marge_Gauche, Marge_Haut, -Marge_Droite, -Marge_Bas);
+}
+
+QRectF Graphique_Barres::Zone_Trace() const
+{
+    const QRectF zone = Zone_Totale();
+    if (!Avec_Valeurs())
+        return zone;
+    // The bars keep three fifths of the height, the series' pane the rest below a gap.
+    return {zone.left(), zone.top(), zone.width(), std::max<qreal>(0, zone.height() * 0.6 - 4)};
 }
 
 QPointF Graphique_Barres::Point_Pour(qint64 instant, int valeur) const
@@ -125,6 +134,7 @@ QString Graphique_Barres::Decrire_Instant(qint64 instant, QChar blanc) const
         if (const auto valeur = m_historique.Valeur_A(barre, instant))
             valeurs << QStringLiteral("Barre %1 : %2").arg(barre).arg(*valeur).replace(u' ', blanc);
     }
+    valeurs << Decrire_Valeurs(instant, blanc);
     const QString heure = Historique_Barres::Heure(instant);
     return valeurs.isEmpty() ? heure + QStringLiteral(" — aucune valeur")
                              : heure + QStringLiteral(" — ") + valeurs.join(QStringLiteral(" · "));
@@ -154,7 +164,7 @@ void Graphique_Barres::Dessiner_Fond()
     peintre.setPen(couleurs.color(QPalette::Mid));
     peintre.drawRect(zone);
 
-    const QRectF bas(zone.left(), zone.bottom() + 2, zone.width(), Marge_Bas - 2);
+    const QRectF bas(zone.left(), Zone_Totale().bottom() + 2, zone.width(), Marge_Bas - 2);
     peintre.setPen(couleurs.color(QPalette::Text));
     const auto heure = [](qint64 instant) {
         return QDateTime::fromMSecsSinceEpoch(instant).toString(QStringLiteral("HH:mm:ss"));
@@ -215,10 +225,19 @@ void Graphique_Barres::paintEvent(QPaintEvent *)
             palier(zone.right());
     }
 
+    Dessiner_Valeurs(peintre);
+    peintre.setClipRect(zone);
     Dessiner_Reperes(peintre, zone);
+    const QRectF valeurs = Zone_Valeurs();
+    if (!valeurs.isEmpty()) {
+        peintre.setClipRect(valeurs);
+        Dessiner_Reperes(peintre, valeurs);
+    }
     if (m_souris_x) {
+        peintre.setClipping(false);
         peintre.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
-        peintre.drawLine(QPointF(*m_souris_x, zone.top()), QPointF(*m_souris_x, zone.bottom()));
+        peintre.drawLine(QPointF(*m_souris_x, zone.top()),
+                         QPointF(*m_souris_x, valeurs.isEmpty() ? zone.bottom() : valeurs.bottom()));
     }
 }
 
@@ -273,6 +292,13 @@ bool Graphique_Barres::Courbe_A_Defiler() const
         const auto &serie = m_historique.Serie(barre);
         if (Barre_Montree(barre) && !serie.empty() && serie.back().instant > debut)
             return true;
+    }
+    if (m_valeurs) {
+        for (int s = 0; s < int(m_valeurs->Series().size()); ++s) {
+            const auto &points = m_valeurs->Series()[size_t(s)].points;
+            if (Serie_Montree(s) && !points.empty() && points.back().instant > debut)
+                return true;
+        }
     }
     return false;
 }

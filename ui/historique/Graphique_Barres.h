@@ -12,10 +12,14 @@
 // Maj+clic a second one, and the two give the time and the values between them. A
 // double-click on a bar's curve asks for the frame that set the value there. The
 // alerts that fired are drawn as upright lines in the alert colour.
+// Once the robot's text lines have given numbers (Definir_Valeurs), their series are drawn
+// in a pane of their own below the bars, on the same time axis, its value axis scaled to
+// the series shown in the span; the pointer's readout and the cursors read them too.
 
 #include "Decodeur.h"
 #include "Fenetre_Temps.h"
 #include "Historique_Barres.h"
+#include "Historique_Valeurs.h"
 
 #include <QBasicTimer>
 #include <QPixmap>
@@ -23,6 +27,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class Alertes_Barres;
 
@@ -88,6 +93,18 @@ public:
     // The alerts whose marks are drawn; none by default.
     void Definir_Alertes(const Alertes_Barres *alertes);
 
+    // The series read in the text lines, drawn in their pane once one has a value; none
+    // by default.
+    void Definir_Valeurs(const Historique_Valeurs *valeurs);
+    void Montrer_Serie(int serie, bool visible);
+    bool Serie_Montree(int serie) const;
+    // The series' pane, below the bars; empty while no series is drawn.
+    QRectF Zone_Valeurs() const;
+    // Its value axis over the span shown: least and greatest, with a margin.
+    std::optional<std::pair<double, double>> Echelle_Valeurs() const;
+    QPointF Point_Valeur(qint64 instant, double valeur) const;
+    static QColor Couleur_Serie(int serie);
+
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -119,6 +136,10 @@ private:
     void Montrer_Fenetre(const Fenetre_Temps &fenetre);
     void Dessiner_Reperes(QPainter &peintre, const QRectF &zone);
     qreal Fraction(qreal x) const;
+    QRectF Zone_Totale() const; // the bars and the series' pane together
+    bool Avec_Valeurs() const;
+    void Dessiner_Valeurs(QPainter &peintre);
+    QStringList Decrire_Valeurs(qint64 instant, QChar blanc) const;
 
     const Historique_Barres &m_historique;
     qint64 m_duree = 60'000;
@@ -134,6 +155,8 @@ private:
     };
     std::optional<Appui> m_appui; // the left button is down
     const Alertes_Barres *m_alertes = nullptr;
+    const Historique_Valeurs *m_valeurs = nullptr;
+    std::vector<bool> m_series_cachees; // by series; a series past its end is shown
     QBasicTimer m_defilement;
     bool m_change_a_montrer = false;
     bool m_defilait = false; // a curve was still scrolling at the last step

@@ -96,6 +96,13 @@ QString Graphique_Barres::Decrire_Curseurs() const
                 ecarts << QStringLiteral("Δ barre %1 = ").arg(barre)
                               + Ecart(*b - *a, QString::number(std::abs(*b - *a)));
         }
+        for (int serie = 0; m_valeurs && serie < int(m_valeurs->Series().size()); ++serie) {
+            const auto a = m_valeurs->Valeur_A(serie, *m_curseurs[0]);
+            const auto b = m_valeurs->Valeur_A(serie, *m_curseurs[1]);
+            if (Serie_Montree(serie) && a && b)
+                ecarts << QStringLiteral("Δ %1 = ").arg(m_valeurs->Series()[size_t(serie)].nom)
+                              + Ecart(*b < *a ? -1 : 1, Historique_Valeurs::Nombre(std::abs(*b - *a)));
+        }
         for (QString &ecart : ecarts)
             ecart.replace(u' ', insecable);
         parties << ecarts.join(QStringLiteral(" · "));

@@ -94,6 +94,7 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Session_Reception &session, Zone_Re
                     [this](int barre, const Historique_Barres::Point &point) {
                         Choisir_Trame(barre, point.trame, point.instant, point.valeur);
                     });
+            Q_EMIT Historique_Ouvert(historique);
             return historique;
         });
 }

@@ -53,6 +53,8 @@ Q_SIGNALS:
     void Sante_Demandee();
     // The bars' menu asks for the window of the numbers read in the text lines.
     void Valeurs_Demandees();
+    // The history window was made (it is then shown), for whoever feeds it more.
+    void Historique_Ouvert(Frm_Historique_Barres *fenetre);
 
 protected:
     bool eventFilter(QObject *objet, QEvent *event) override;

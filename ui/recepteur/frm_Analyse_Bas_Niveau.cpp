@@ -5,6 +5,7 @@
 #include "Controles.h"
 #include "Echec_Port.h"
 #include "Frm_Aide.h"
+#include "Frm_Historique_Barres.h"
 #include "Journal_Reception.h"
 #include "Offre_Peripheriques.h"
 #include "Placement.h"
@@ -98,6 +99,9 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     connect(m_suivi_barres, &Suivi_Barres::Valeurs_Demandees, m_suivi_valeurs,
             &Suivi_Valeurs::Afficher_Valeurs);
     m_suivi_sante->Suivre_Valeurs(&m_suivi_valeurs->Valeurs());
+    connect(
+        m_suivi_barres, &Suivi_Barres::Historique_Ouvert, m_suivi_valeurs,
+        [this](Frm_Historique_Barres *historique) { m_suivi_valeurs->Alimenter(historique->Valeurs()); });
 }
 
 QPushButton *frm_Analyse_Bas_Niveau::Bouton_Nomme(const char *nom) const

@@ -2,6 +2,7 @@
 
 #include "Arrivees.h"
 #include "Frm_Valeurs_Texte.h"
+#include "Historique_Valeurs.h"
 #include "Session_Reception.h"
 
 #include <QWidget>
@@ -26,6 +27,23 @@ Suivi_Valeurs::Suivi_Valeurs(QWidget *fenetre, Session_Reception &session)
     });
     // A line begun before the source was closed is not joined to what the next one sends.
     connect(&session, &Session_Reception::Entree, this, [this] { m_valeurs.Oublier_Ligne(); });
+}
+
+void Suivi_Valeurs::Alimenter(Historique_Valeurs &historique)
+{
+    const std::vector<Valeurs_Texte::Serie> &series = m_valeurs.Series();
+    for (int s = 0; s < int(series.size()); ++s) {
+        historique.Nommer(s, series[size_t(s)].nom);
+        if (series[size_t(s)].nombre > 0)
+            historique.Ajouter(s, series[size_t(s)].nom, series[size_t(s)].derniere, series[size_t(s)].unite,
+                               series[size_t(s)].instant);
+    }
+    connect(this, &Suivi_Valeurs::Valeurs_Lues, &historique,
+            [this, &historique](const Lecteur_Valeurs::Lecture &lu) {
+                for (const Lecteur_Valeurs::Valeur &v : lu.valeurs)
+                    historique.Ajouter(v.serie, m_valeurs.Series()[size_t(v.serie)].nom, v.valeur, v.unite,
+                                       v.instant);
+            });
 }
 
 void Suivi_Valeurs::Remettre_A_Zero()

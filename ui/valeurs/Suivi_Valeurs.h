@@ -17,6 +17,7 @@
 class QWidget;
 class Session_Reception;
 class Frm_Valeurs_Texte;
+class Historique_Valeurs;
 
 class Suivi_Valeurs : public QObject
 {
@@ -28,6 +29,10 @@ public:
     const Valeurs_Texte &Valeurs() const { return m_valeurs; }
     // « Remettre à zéro »: the counts start again from now.
     void Remettre_A_Zero();
+
+    // `historique` (the history window's) takes each series' last value, then every value
+    // read, for as long as it lives.
+    void Alimenter(Historique_Valeurs &historique);
 
     void Afficher_Valeurs();
     Frm_Valeurs_Texte *Fenetre_Valeurs() const;
