@@ -5,9 +5,11 @@
 
 #include "Arrivees.h"
 #include "Barres_Recepteur.h"
+#include "Frm_Historique_Barres.h"
 #include "Frm_Sante_Liaison.h"
 #include "Frm_Valeurs_Texte.h"
 #include "Garde_Test.h"
+#include "Graphique_Barres.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Suivi_Sante.h"
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void cleanup();
     void lignes_et_trames_data();
     void lignes_et_trames();
+    void historique_sur_le_port_data();
+    void historique_sur_le_port();
     void copie_remise_a_zero_et_menus();
     void series_dans_la_sante();
 
@@ -183,6 +187,69 @@ void Tst_Fenetre_Valeurs::lignes_et_trames()
     QTRY_COMPARE(Cellule(table, 0, QStringLiteral("Dernière valeur")), QStringLiteral("-12,5"));
     QCOMPARE(Cellule(table, 0, QStringLiteral("Minimum")), QStringLiteral("-12,5"));
     QCOMPARE(Cellule(table, 0, QStringLiteral("Nombre")), QString::number(Lignes + 1));
+}
+
+void Tst_Fenetre_Valeurs::historique_sur_le_port_data()
+{
+    lignes_et_trames_data();
+}
+
+// Opened after some lines, the history starts from each series' last value, then draws
+// every line's values at its time; the legend says each series' last value, and the
+// export has a column a series, each line's values on the line of its time.
+void Tst_Fenetre_Valeurs::historique_sur_le_port()
+{
+    QFETCH(Regle_Decodage, regle);
+    m_fenetre->Session().Choisir_Decodage(regle);
+
+    const Valeurs_Texte &valeurs = m_fenetre->Valeurs().Valeurs();
+    Envoyer_Melange(3);
+    QTRY_VERIFY(valeurs.Series().size() == 2 && valeurs.Series()[1].nombre == 3);
+    const qint64 avant = valeurs.Series()[0].instant;
+    QTest::keyClick(m_fenetre.get(), Qt::Key_H, Qt::ControlModifier);
+    Frm_Historique_Barres *historique = m_fenetre->Fenetre_Historique();
+    QVERIFY(historique && QTest::qWaitForWindowExposed(historique));
+    const Historique_Valeurs &courbes = historique->Valeurs();
+    QCOMPARE(courbes.Series().size(), size_t(2));
+    QCOMPARE(courbes.Series()[0].points.size(), size_t(1));
+    QCOMPARE(courbes.Series()[0].points.front().instant, avant);
+
+    // Lines 0 to 2 came before; these are lines 3 to 10 of the same pattern.
+    const QList<qint64> instants = Envoyer_Melange(8);
+    QTRY_COMPARE(courbes.Series()[1].points.size(), size_t(1 + 8));
+    QCOMPARE(valeurs.Series()[1].nombre, qint64(3 + 8));
+    // Dated as the table dates them, by the line's first byte, not by the read.
+    QCOMPARE(courbes.Series()[0].points.back().instant, valeurs.Series()[0].instant);
+    for (int n = 0; n < 8; ++n) {
+        const Historique_Valeurs::Point &dist = courbes.Series()[0].points[size_t(1 + n)];
+        const Historique_Valeurs::Point &batt = courbes.Series()[1].points[size_t(1 + n)];
+        QCOMPARE(dist.valeur, double(n * 7 % 50)); // the pattern counts lines from each call
+        QCOMPARE(batt.valeur, 7.0 + n / 10.0);
+        QCOMPARE(batt.instant, dist.instant); // one line, one time
+        QVERIFY(dist.instant >= instants[n]);
+        if (n + 1 < instants.size())
+            QVERIFY(dist.instant < instants[n + 1]);
+    }
+    auto *legende = historique->findChild<QCheckBox *>(QStringLiteral("Legende_Valeur_1"));
+    QVERIFY(legende && legende->isVisible());
+    QTRY_COMPARE(legende->text(), QStringLiteral("batt : 7,7 V"));
+    QVERIFY(!historique->Graphique().Zone_Valeurs().isEmpty());
+    legende->setChecked(false);
+    QVERIFY(!historique->Graphique().Serie_Montree(1));
+
+    const QStringList csv = courbes.Texte_Csv().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(csv.front(), QStringLiteral("heure;dist;batt (V)"));
+    QCOMPARE(csv.size(), 1 + 1 + 8);
+    const qint64 derniere = courbes.Series()[0].points.back().instant;
+    QCOMPARE(csv.back(),
+             QDateTime::fromMSecsSinceEpoch(derniere).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz"))
+                 + QStringLiteral(";49;7,7"));
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("valeurs.csv"));
+    QVERIFY(!historique->Exporter_Valeurs_Csv(chemin));
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(fichier.readAll()), courbes.Texte_Csv());
 }
 
 void Tst_Fenetre_Valeurs::copie_remise_a_zero_et_menus()
