@@ -12,13 +12,15 @@
 // the window's refreshes and repaints), against the goals: 0.1 % of a core with no window,
 // 0.5 % with both open.
 // Then the memory an hour of lines takes: 360,000 lines (100 a second) fed to the counts
-// directly, the process's resident size before and after.
+// directly, the process's resident size before and after; and the history window's curves
+// over an hour, then over a second one (which must add nothing).
 // Usage: bench_valeurs_fenetres [--duree s] [--repetitions n]
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
 #include "Arrivees.h"
 #include "Banc_Recepteur.h"
 #include "Frm_Historique_Barres.h"
+#include "Historique_Valeurs.h"
 #include "Frm_Valeurs_Texte.h"
 #include "Mesures.h"
 #include "Pty.h"
@@ -44,23 +46,34 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Also times the values window's refreshes: its timer's ticks.
-class Application_Valeurs : public Application_Repeintes<Frm_Valeurs_Texte>
+// Also times the work of the two windows: every timer tick (refreshes, the chart's
+// scrolling, the legend) and every repaint of the values window and of the history.
+class Application_Valeurs : public QApplication
 {
 public:
-    using Application_Repeintes::Application_Repeintes;
-    double rafraichissements_ms = 0;
+    using QApplication::QApplication;
+    double fenetres_ms = 0;
 
     bool notify(QObject *objet, QEvent *evenement) override
     {
-        if (evenement->type() != QEvent::Timer || !qobject_cast<QTimer *>(objet)
-            || !qobject_cast<Frm_Valeurs_Texte *>(objet->parent()))
-            return Application_Repeintes::notify(objet, evenement);
+        if ((evenement->type() != QEvent::Timer && evenement->type() != QEvent::UpdateRequest)
+            || !Dans_Fenetres(objet))
+            return QApplication::notify(objet, evenement);
         QElapsedTimer chrono;
         chrono.start();
-        const bool traite = Application_Repeintes::notify(objet, evenement);
-        rafraichissements_ms += double(chrono.nsecsElapsed()) / 1e6;
+        const bool traite = QApplication::notify(objet, evenement);
+        fenetres_ms += double(chrono.nsecsElapsed()) / 1e6;
         return traite;
+    }
+
+private:
+    static bool Dans_Fenetres(const QObject *objet)
+    {
+        for (; objet; objet = objet->parent()) {
+            if (qobject_cast<const Frm_Valeurs_Texte *>(objet) || qobject_cast<const Frm_Historique_Barres *>(objet))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -127,8 +140,25 @@ void Mesurer_Memoire()
             const qint64 instant = qint64(i) * 10;
             valeurs.Ajouter(ligne, {}, [instant](qsizetype) { return instant; });
         }
-        std::printf("an hour of lines of %d series (%d lines): resident size %+lld kB (%zu series kept)\n",
+        std::printf("an hour of lines of %d series (%d lines), counts: resident size %+lld kB (%zu series kept)\n",
                     series, Lignes, qlonglong(Resident_Ko() - avant), valeurs.Series().size());
+    }
+    // The history window's curves, while it is open: bounded as the bars' history is.
+    for (const int series : {2, 8}) {
+        Historique_Valeurs courbes;
+        const qint64 avant = Resident_Ko();
+        constexpr int Lignes = 360'000;
+        for (int i = 0; i < Lignes; ++i)
+            for (int s = 0; s < series; ++s)
+                courbes.Ajouter(s, QStringLiteral("s%1").arg(s), i % 1000, {}, qint64(i) * 10);
+        const qint64 apres_une_heure = Resident_Ko();
+        for (int i = Lignes; i < 2 * Lignes; ++i)
+            for (int s = 0; s < series; ++s)
+                courbes.Ajouter(s, QStringLiteral("s%1").arg(s), i % 1000, {}, qint64(i) * 10);
+        std::printf("history curves of %d series, 100 lines a second: %+lld kB after an hour, %+lld kB more "
+                    "over a second hour (%zu values a series kept)\n",
+                    series, qlonglong(apres_une_heure - avant), qlonglong(Resident_Ko() - apres_une_heure),
+                    courbes.Series().front().points.size());
     }
 }
 
@@ -158,7 +188,7 @@ int main(int argc, char **argv)
         QByteArray ligne;
         std::vector<double> cpu[Nombre_Modes];
         double lecture_ms[Nombre_Modes] = {};
-        double fenetre_ms = 0; // refreshes and repaints, values + history open
+        double fenetre_ms = 0; // the windows' timers and repaints, values + history open
         double mesure_s = 0;
     };
     QByteArray huit;
@@ -192,12 +222,12 @@ int main(int argc, char **argv)
                                  [&] { lecture_ms += double(chrono.nsecsElapsed()) / 1e6; });
                 Tourner(300ms);
                 lecture_ms = 0;
-                application.repeintes_ms = application.rafraichissements_ms = 0;
+                application.fenetres_ms = 0;
                 const double cpu = Cpu_Pendant_Lignes(banc.robot, f.ligne, duree);
                 f.cpu[mode].push_back(cpu);
                 f.lecture_ms[mode] += lecture_ms;
                 if (mode == Fenetres)
-                    f.fenetre_ms += application.repeintes_ms + application.rafraichissements_ms;
+                    f.fenetre_ms += application.fenetres_ms;
                 if (mode == Rien)
                     f.mesure_s += double(options.duree_s) + 0.25;
                 std::fprintf(stderr, "  %s, %s: %.3f %% of a core\n", f.nom, Noms_Modes[mode], cpu);
@@ -231,7 +261,7 @@ int main(int argc, char **argv)
         const double seul = (f.lecture_ms[Lecteur] - vide) / f.mesure_s / 10;
         const double ouvert = (f.lecture_ms[Fenetres] - vide + f.fenetre_ms) / f.mesure_s / 10;
         std::printf("%-20s read, no window %.4f %% (0.1)%s; values + history open %.4f %% (0.5)%s "
-                    "(of which the values window's refreshes and repaints %.4f %%)\n",
+                    "(of which the two windows' timers and repaints %.4f %%)\n",
                     f.nom, seul, seul <= 0.1 ? "" : " over", ouvert, ouvert <= 0.5 ? "" : " over",
                     f.fenetre_ms / f.mesure_s / 10);
     }
