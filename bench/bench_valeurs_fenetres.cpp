@@ -20,8 +20,8 @@
 #include "Arrivees.h"
 #include "Banc_Recepteur.h"
 #include "Frm_Historique_Barres.h"
-#include "Historique_Valeurs.h"
 #include "Frm_Valeurs_Texte.h"
+#include "Historique_Valeurs.h"
 #include "Mesures.h"
 #include "Pty.h"
 #include "Session_Reception.h"
@@ -70,7 +70,8 @@ private:
     static bool Dans_Fenetres(const QObject *objet)
     {
         for (; objet; objet = objet->parent()) {
-            if (qobject_cast<const Frm_Valeurs_Texte *>(objet) || qobject_cast<const Frm_Historique_Barres *>(objet))
+            if (qobject_cast<const Frm_Valeurs_Texte *>(objet)
+                || qobject_cast<const Frm_Historique_Barres *>(objet))
                 return true;
         }
         return false;
@@ -140,8 +141,9 @@ void Mesurer_Memoire()
             const qint64 instant = qint64(i) * 10;
             valeurs.Ajouter(ligne, {}, [instant](qsizetype) { return instant; });
         }
-        std::printf("an hour of lines of %d series (%d lines), counts: resident size %+lld kB (%zu series kept)\n",
-                    series, Lignes, qlonglong(Resident_Ko() - avant), valeurs.Series().size());
+        std::printf(
+            "an hour of lines of %d series (%d lines), counts: resident size %+lld kB (%zu series kept)\n",
+            series, Lignes, qlonglong(Resident_Ko() - avant), valeurs.Series().size());
     }
     // The history window's curves, while it is open: bounded as the bars' history is.
     for (const int series : {2, 8}) {
