@@ -38,10 +38,15 @@ QWidget *Frm_Historique_Barres::Creer_Legende_Valeurs()
     connect(m_valeurs, &Historique_Valeurs::Serie_Ajoutee, this,
             &Frm_Historique_Barres::Ajouter_Entree_Serie);
     connect(exporter, &QPushButton::clicked, this, &Frm_Historique_Barres::Exporter_Valeurs_Click);
+    // Its clock runs from the first series on: a window without any costs nothing more.
     auto *minuteur = new QTimer(m_legende_valeurs);
+    minuteur->setObjectName(QStringLiteral("Minuteur_Legende_Valeurs"));
     minuteur->setInterval(Intervalle_Legende_Ms);
     connect(minuteur, &QTimer::timeout, this, &Frm_Historique_Barres::Actualiser_Legende_Valeurs);
-    minuteur->start();
+    connect(m_valeurs, &Historique_Valeurs::Serie_Ajoutee, minuteur, [minuteur] {
+        if (!minuteur->isActive())
+            minuteur->start();
+    });
     return m_legende_valeurs;
 }
 

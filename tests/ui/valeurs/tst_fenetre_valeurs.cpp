@@ -59,6 +59,7 @@ private Q_SLOTS:
     void historique_sur_le_port();
     void copie_remise_a_zero_et_menus();
     void series_dans_la_sante();
+    void historique_sans_series();
 
 private:
     // Sends `lignes` text lines, one every 10th tick of 10 ms, a frame at every tick (with
@@ -332,6 +333,29 @@ void Tst_Fenetre_Valeurs::series_dans_la_sante()
     QTRY_COMPARE_WITH_TIMEOUT(Cellule(series, 0, QStringLiteral("État")), QStringLiteral("figée"), 30'000);
     QCOMPARE(series->item(0, 4)->foreground().color(), QColor(0xB0, 0x00, 0x00));
     QVERIFY(sante->Texte_Tableaux().contains(QStringLiteral("\nSérie\tDernière valeur\tValeurs/s\t")));
+}
+
+// A robot that prints no numbers sees the history window as it always was: no pane, no
+// legend of series, no clock of theirs; frames and plain text make none.
+void Tst_Fenetre_Valeurs::historique_sans_series()
+{
+    QTest::keyClick(m_fenetre.get(), Qt::Key_H, Qt::ControlModifier);
+    Frm_Historique_Barres *historique = m_fenetre->Fenetre_Historique();
+    QVERIFY(historique && QTest::qWaitForWindowExposed(historique));
+    const QRectF barres = historique->Graphique().Zone_Trace();
+    const QByteArray sans_nombres = QByteArray::fromHex("FF000340") + "\r\nDémarrage du robot v1.2\r\n";
+    QVERIFY(m_robot->Ecrire(sans_nombres));
+    QTRY_COMPARE(m_fenetre->Sante().Sante().Octets(), qint64(sans_nombres.size()));
+    QVERIFY(historique->Valeurs().Series().empty());
+    QVERIFY(historique->Graphique().Zone_Valeurs().isEmpty());
+    QCOMPARE(historique->Graphique().Zone_Trace(), barres);
+    QVERIFY(!historique->findChild<QWidget *>(QStringLiteral("Legende_Valeurs"))->isVisible());
+    QVERIFY(!historique->findChild<QTimer *>(QStringLiteral("Minuteur_Legende_Valeurs"))->isActive());
+
+    QVERIFY(m_robot->Ecrire("v=1\n"));
+    QTRY_VERIFY(historique->findChild<QWidget *>(QStringLiteral("Legende_Valeurs"))->isVisible());
+    QVERIFY(historique->findChild<QTimer *>(QStringLiteral("Minuteur_Legende_Valeurs"))->isActive());
+    QVERIFY(historique->Graphique().Zone_Trace().height() < barres.height());
 }
 
 QTEST_MAIN(Tst_Fenetre_Valeurs)
