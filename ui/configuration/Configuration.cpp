@@ -47,9 +47,13 @@ Configuration::Configuration(QWidget *parent)
     Creer_Controles();
     Ajuster_Polices();
     Ordonner_Tabulations();
-    Menu_Peripheriques::Installer(
+    Menu_Peripheriques *menu_ports = Menu_Peripheriques::Installer(
         this, m_option, [this] { Actualiser_Bulles_Ports(); },
         [this](const QString &message) { Signaler(message); });
+    // Options 1 and 2 show only their round button: "Com 1" and "Com 2" beside them are
+    // where the user points at the port.
+    menu_ports->Ajouter_Legende(m_etiquette_com1, Ports_Series::Premier_Port);
+    menu_ports->Ajouter_Legende(m_etiquette_com2, Ports_Series::Premier_Port + 1);
     m_menu_vitesse =
         new Menu_Vitesse(this, m_combo[0], [this](const QString &message) { Signaler(message); });
     Rendre_Accessible();

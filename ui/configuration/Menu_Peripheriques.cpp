@@ -65,11 +65,17 @@ void Menu_Peripheriques::Changer_Saisie(Saisie_Chemin saisie)
     m_saisie = saisie ? std::move(saisie) : Saisie_Chemin(Choix_Peripherique::Saisir);
 }
 
+void Menu_Peripheriques::Ajouter_Legende(QWidget *legende, int port)
+{
+    m_legendes[size_t(port - Ports_Series::Premier_Port)] = legende;
+    legende->installEventFilter(this);
+}
+
 bool Menu_Peripheriques::eventFilter(QObject *objet, QEvent *evenement)
 {
     for (int i = 0; i < int(m_boutons.size()); ++i) {
         QRadioButton *bouton = m_boutons[i];
-        if (objet != bouton)
+        if (objet != bouton && objet != m_legendes[size_t(i)])
             continue;
         const QPoint sous_le_bouton = bouton->mapToGlobal(QPoint(0, bouton->height()));
         if (evenement->type() == QEvent::ContextMenu) {

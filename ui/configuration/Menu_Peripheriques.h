@@ -42,6 +42,10 @@ public:
     static Menu_Peripheriques *Installer(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
                                          std::function<void()> apres_choix, Signaler_Message signaler);
 
+    // A caption drawn beside the button of `port` (its own is too narrow to show one):
+    // a right click on it opens the same menu.
+    void Ajouter_Legende(QWidget *legende, int port);
+
     // Replaces the text field of "Saisir le chemin…" (a test types its path there).
     void Changer_Saisie(Saisie_Chemin saisie);
 
@@ -70,6 +74,7 @@ private:
 
     QWidget *m_fenetre;
     std::array<QRadioButton *, 4> m_boutons;
+    std::array<QWidget *, 4> m_legendes{};
     std::function<void()> m_apres_choix;
     Signaler_Message m_signaler;
     Saisie_Chemin m_saisie;
