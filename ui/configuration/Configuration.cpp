@@ -185,6 +185,11 @@ void Configuration::Parametres_Defaut_Click()
 
 void Configuration::A_Propos_De_Click()
 {
+    if (m_a_propos) {
+        m_a_propos->raise();
+        m_a_propos->activateWindow();
+        return;
+    }
     const QStringList lignes{
         QStringLiteral("    "),
         QStringLiteral("         -----------------------------"),
@@ -194,11 +199,19 @@ void Configuration::A_Propos_De_Click()
         QStringLiteral("        "),
         QStringLiteral("    "),
     };
-    QMessageBox boite(QMessageBox::Information, QStringLiteral("A propos d'Orvanne"), lignes.join(u'\n'),
-                      QMessageBox::Ok, this);
-    boite.setObjectName(QStringLiteral("A_Propos"));
-    boite.setTextFormat(Qt::PlainText);
-    boite.exec();
+    auto *boite = new QMessageBox(QMessageBox::Information, QStringLiteral("A propos d'Orvanne"),
+                                  lignes.join(u'\n'), QMessageBox::Ok, this);
+    boite->setObjectName(QStringLiteral("A_Propos"));
+    boite->setTextFormat(Qt::PlainText);
+    // The text is mostly blanks and a rule: a screen reader hears what the box is about.
+    boite->setAccessibleDescription(
+        QStringLiteral("Orvanne, un programme de communication via le port série : il reçoit ce "
+                       "qu'envoie un robot et le montre."));
+    boite->setAttribute(Qt::WA_DeleteOnClose);
+    m_a_propos = boite;
+    // Modal to this window only, and without a loop of its own: a receive cycle waiting
+    // when the box opens goes on behind it.
+    boite->open();
 }
 
 // Names the device behind each port number as it stands now, so the user can see
@@ -233,6 +246,8 @@ void Configuration::closeEvent(QCloseEvent *event)
     Q_EMIT Fermee();
     if (m_message)
         m_message->close();
+    if (m_a_propos)
+        m_a_propos->close();
     event->accept();
 }
 

@@ -551,39 +551,49 @@ void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
     QFile::remove(absent);
 }
 
+// The about box is modal to the configuration window but opens without a loop of its
+// own: the click returns while the box is up, and reception goes on behind it.
 void Tst_Configuration::a_propos()
 {
     Fenetres f;
-    QString titre, texte;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icone = QMessageBox::NoIcon;
-    qsizetype boutons = 0;
-    bool modale = false;
-    // Closes the box as soon as it is up; the click below only returns after that.
-    QTimer fermeture;
-    connect(&fermeture, &QTimer::timeout, this, [&] {
-        auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!boite)
-            return;
-        titre = boite->windowTitle();
-        texte = boite->text();
-        format = boite->textFormat();
-        icone = boite->icon();
-        boutons = boite->buttons().size();
-        modale = boite->isModal();
-        fermeture.stop();
-        boite->button(QMessageBox::Ok)->click();
+    // A box opened with a loop of its own would hold the click below: it is closed after
+    // a while so that the test fails rather than hangs.
+    QTimer secours;
+    secours.setSingleShot(true);
+    connect(&secours, &QTimer::timeout, this, [&f] {
+        for (QMessageBox *b : f.configuration.findChildren<QMessageBox *>(QStringLiteral("A_Propos")))
+            b->close();
     });
-    fermeture.start(10);
+    secours.start(5000);
     QTest::mouseClick(f.Controle("A_Propos_De"), Qt::LeftButton);
+    QVERIFY2(secours.isActive(), "la boîte a retenu le clic jusqu'à sa fermeture");
+    secours.stop();
 
-    QCOMPARE(titre, QStringLiteral("A propos d'Orvanne"));
-    QCOMPARE(texte, QStringLiteral("    \n         -----------------------------\nCommunication via le port "
-                                   "série.\n\n           \n        \n    "));
-    QCOMPARE(format, Qt::PlainText);
-    QCOMPARE(icone, QMessageBox::Information);
-    QCOMPARE(boutons, 1);
-    QVERIFY(modale);
+    QPointer<QMessageBox> boite;
+    QTRY_VERIFY((boite = f.configuration.findChild<QMessageBox *>(QStringLiteral("A_Propos")))
+                && boite->isVisible());
+    QCOMPARE(boite->windowTitle(), QStringLiteral("A propos d'Orvanne"));
+    QCOMPARE(boite->text(),
+             QStringLiteral("    \n         -----------------------------\nCommunication via le "
+                            "port série.\n\n           \n        \n    "));
+    QCOMPARE(boite->textFormat(), Qt::PlainText);
+    QCOMPARE(boite->icon(), QMessageBox::Information);
+    QCOMPARE(boite->buttons().size(), 1);
+    QCOMPARE(boite->windowModality(), Qt::WindowModal);
+    // Its text says little to a screen reader; the description says what it shows.
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(boite);
+    QVERIFY(interface);
+    const QString description = interface->text(QAccessible::Description);
+    QVERIFY2(description.contains(QStringLiteral("Orvanne"))
+                 && description.contains(QStringLiteral("port série")),
+             qPrintable(description));
+
+    // Asked for again while it is up (a screen reader presses the picture): still one box.
+    f.configuration.A_Propos_De_Click();
+    QCOMPARE(f.configuration.findChildren<QMessageBox *>(QStringLiteral("A_Propos")).size(), 1);
+
+    boite->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!boite);
     QVERIFY(f.configuration.isVisible());
 }
 
