@@ -207,6 +207,9 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Vitesse_Autre_Non_Retenue,
      "Ce choix de vitesse vaut pour cette séance seulement, il ne sera pas retrouvé au prochain "
      "lancement. %1"},
+    {Cause::Vitesse_Hors_Liste,
+     "« %1 » : « %2 » ne fait pas partie de la liste. Une autre vitesse se choisit avec « Autre "
+     "vitesse… » dans le menu de la liste (clic droit ou touche Menu)."},
     // Frame decoding
     {Cause::Decodage_Inconnu, "l'option %1 attend %3, pas « %2 »"},
     {Cause::Decodage_Non_Inscriptible,

@@ -130,6 +130,7 @@ enum class Cause {
     // Speeds beside the list
     Vitesse_Autre_Invalide,    // %1 the text as typed, %2 the smallest speed, %3 the largest
     Vitesse_Autre_Non_Retenue, // %1 why the store did not take it
+    Vitesse_Hors_Liste,        // %1 the list's name, %2 the text in its box
     // Frame decoding
     Decodage_Inconnu,          // %1 the option, %2 the value as written, %3 the values allowed
     Decodage_Non_Inscriptible, // %1 the settings file

@@ -102,6 +102,7 @@ bool Configuration::Lire_Formulaire()
     QList<int> positions;
     // A speed beside the list stands over the list's position, which is kept.
     const bool vitesse_autre = m_menu_vitesse->Montre_Vitesse_Autre();
+    bool vitesse_refusee = false;
     for (qsizetype i = 0; i < m_combo.size(); ++i) {
         const QString texte = m_combo[i]->currentText();
         if (vitesse_autre && Champ_Liste(i).membre == &Variable::Parametres::Vitesse
@@ -112,10 +113,13 @@ bool Configuration::Lire_Formulaire()
         positions.append(Index_Dans_Liste(m_combo[i], texte));
         if (positions.back() >= 0)
             continue;
+        const bool vitesse = Champ_Liste(i).membre == &Variable::Parametres::Vitesse;
+        vitesse_refusee = vitesse_refusee || vitesse;
         if (texte.trimmed().isEmpty())
             refus.append({Cause::Liste_Sans_Choix, {Champ_Liste(i).Nom()}});
         else
-            refus.append({Cause::Liste_Hors_Choix, {Champ_Liste(i).Nom(), texte}});
+            refus.append({vitesse ? Cause::Vitesse_Hors_Liste : Cause::Liste_Hors_Choix,
+                          {Champ_Liste(i).Nom(), texte}});
     }
 
     const auto lire_duree = [&](const QLineEdit *champ, qint16 Variable::Parametres::*membre) -> qint16 {
@@ -128,6 +132,10 @@ bool Configuration::Lire_Formulaire()
     const qint16 fin = lire_duree(m_text2, &Variable::Parametres::Time_Out_Fin);
 
     if (!refus.isEmpty()) {
+        // The speed's box shows the speed in force again, as its menu and the receiver do;
+        // the message repeats what was typed.
+        if (vitesse_refusee)
+            m_menu_vitesse->Montrer_Vitesse_En_Vigueur();
         QStringList lignes;
         for (const Echec &e : refus)
             lignes << e.Message();

@@ -161,6 +161,17 @@ void Menu_Vitesse::Afficher()
     m_montree.clear();
 }
 
+void Menu_Vitesse::Montrer_Vitesse_En_Vigueur()
+{
+    if (Variable::Vitesse_Autre > 0) {
+        Afficher();
+        return;
+    }
+    const int position = m_liste->currentIndex();
+    if (position >= 0)
+        m_liste->setEditText(m_liste->itemText(position));
+}
+
 bool Menu_Vitesse::Montre_Vitesse_Autre() const
 {
     return Variable::Vitesse_Autre > 0

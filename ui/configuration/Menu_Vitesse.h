@@ -41,6 +41,10 @@ public:
     // tooltip while one is set; the list's own entry and no tooltip otherwise.
     void Afficher();
 
+    // After a text typed in the box was refused: the box shows the speed in force
+    // again, the other speed's number or the list's entry.
+    void Montrer_Vitesse_En_Vigueur();
+
     // True when another speed is set and the box still shows it, so that leaving
     // the window keeps it and the list's position under it.
     bool Montre_Vitesse_Autre() const;

@@ -350,11 +350,11 @@ void Tst_Configuration::valeur_refusee_data()
     QTest::newRow("speed not in the list, on leaving") << "Combo1"
                                                        << "9601"
                                                        << "Vitesse"
-                                                       << "Quitter" << Cause::Liste_Hors_Choix;
+                                                       << "Quitter" << Cause::Vitesse_Hors_Liste;
     QTest::newRow("speed not in the list, on saving") << "Combo1"
                                                       << "9601"
                                                       << "Vitesse"
-                                                      << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
+                                                      << "Sauver_Parametres" << Cause::Vitesse_Hors_Liste;
     QTest::newRow("parity box emptied") << "Combo2"
                                         << ""
                                         << "Parité"
@@ -378,7 +378,7 @@ void Tst_Configuration::valeur_refusee_data()
         << "Combo1"
         << "%1%2"
         << "Vitesse"
-        << "Quitter" << Cause::Liste_Hors_Choix;
+        << "Quitter" << Cause::Vitesse_Hors_Liste;
 }
 
 // Nothing is applied or saved: the settings, the store and the port stay as they were.
@@ -398,10 +398,14 @@ void Tst_Configuration::valeur_refusee()
     f.Controle<QRadioButton>("Option2")->setChecked(true);
     f.Controle<QComboBox>("Combo3")->setCurrentIndex(1);
     auto *w = f.Controle(qPrintable(champ));
-    if (auto *liste = qobject_cast<QComboBox *>(w))
-        liste->setEditText(texte);
-    else
-        qobject_cast<QLineEdit *>(w)->setText(texte);
+    // The speed's box shows the speed in force again after a refusal: typed anew each time.
+    const auto taper = [&] {
+        if (auto *liste = qobject_cast<QComboBox *>(w))
+            liste->setEditText(texte);
+        else
+            qobject_cast<QLineEdit *>(w)->setText(texte);
+    };
+    taper();
 
     f.Cliquer(qPrintable(bouton));
 
@@ -419,6 +423,7 @@ void Tst_Configuration::valeur_refusee()
     QCOMPARE(f.recepteur.Session().Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
 
     // A second refusal replaces the first message rather than piling up.
+    taper();
     f.Cliquer(qPrintable(bouton));
     QTRY_COMPARE(f.configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration")).size(),
                  1);
@@ -432,7 +437,7 @@ void Tst_Configuration::message_centre_sur_la_fenetre()
     Fenetres f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.configuration));
     const QRect ecran = f.configuration.screen()->availableGeometry();
-    f.Controle<QComboBox>("Combo1")->setEditText(QStringLiteral("9601"));
+    f.Controle<QComboBox>("Combo5")->setEditText(QStringLiteral("comNon"));
     f.Cliquer("Quitter");
     QMessageBox *message = f.Message();
     QVERIFY(message);
