@@ -107,18 +107,20 @@ void Demander(QWidget *contexte, int port, const std::function<void(const QStrin
     dialogue->open();
 }
 
-std::optional<QString> Saisir(QWidget *parent, int port, const QString &actuel)
+void Saisir(QWidget *parent, int port, const QString &actuel,
+            const std::function<void(const QString &)> &suite)
 {
-    QInputDialog dialogue(parent);
-    dialogue.setObjectName(QStringLiteral("Saisie_Peripherique"));
-    dialogue.setWindowTitle(QStringLiteral("Autre périphérique"));
-    dialogue.setInputMode(QInputDialog::TextInput);
-    dialogue.setLabelText(QStringLiteral("Chemin complet du périphérique du port Com %1 (par exemple %2) :")
-                              .arg(port)
-                              .arg(Ports_Series::Exemple_Peripherique()));
-    dialogue.setTextValue(actuel);
-    if (auto *champ = dialogue.findChild<QLineEdit *>()) {
-        auto *completion = new QCompleter(&dialogue);
+    auto *dialogue = new QInputDialog(parent);
+    dialogue->setObjectName(QStringLiteral("Saisie_Peripherique"));
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->setWindowTitle(QStringLiteral("Autre périphérique"));
+    dialogue->setInputMode(QInputDialog::TextInput);
+    dialogue->setLabelText(QStringLiteral("Chemin complet du périphérique du port Com %1 (par exemple %2) :")
+                               .arg(port)
+                               .arg(Ports_Series::Exemple_Peripherique()));
+    dialogue->setTextValue(actuel);
+    if (auto *champ = dialogue->findChild<QLineEdit *>()) {
+        auto *completion = new QCompleter(dialogue);
         auto *modele = new QFileSystemModel(completion);
         modele->setIconProvider(&Icones());
         modele->setFilter(Entrees);
@@ -126,9 +128,9 @@ std::optional<QString> Saisir(QWidget *parent, int port, const QString &actuel)
         completion->setModel(modele);
         champ->setCompleter(completion);
     }
-    if (dialogue.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialogue.textValue();
+    QObject::connect(dialogue, &QInputDialog::textValueSelected, parent, suite);
+    // Not exec(): a receive cycle waiting when the dialog opens reads on time behind it.
+    dialogue->open();
 }
 
 } // namespace Choix_Peripherique

@@ -193,7 +193,7 @@ void Configuration::Parametres_Defaut_Click()
 
 void Configuration::A_Propos_De_Click()
 {
-    if (m_a_propos) {
+    if (m_a_propos && m_a_propos->isVisible()) {
         m_a_propos->raise();
         m_a_propos->activateWindow();
         return;

@@ -53,16 +53,10 @@ Menu_Peripheriques::Menu_Peripheriques(QWidget *fenetre, const std::array<QRadio
     , m_boutons(boutons)
     , m_apres_choix(std::move(apres_choix))
     , m_signaler(std::move(signaler))
-    , m_saisie(Choix_Peripherique::Saisir)
 {
     setObjectName(QStringLiteral("Menu_Peripheriques"));
     for (QRadioButton *bouton : m_boutons)
         bouton->installEventFilter(this);
-}
-
-void Menu_Peripheriques::Changer_Saisie(Saisie_Chemin saisie)
-{
-    m_saisie = saisie ? std::move(saisie) : Saisie_Chemin(Choix_Peripherique::Saisir);
 }
 
 void Menu_Peripheriques::Ajouter_Legende(QWidget *legende, int port)
@@ -223,10 +217,8 @@ void Menu_Peripheriques::Conclure(int port, const Echec &echec, const QString &n
 void Menu_Peripheriques::Saisir_Chemin(int port)
 {
     const Ports_Series::Correspondance actuelle = Ports_Series::Peripherique(port);
-    const std::optional<QString> saisi =
-        m_saisie(m_fenetre, port, actuelle.configure ? actuelle.chemin : QString());
-    if (saisi)
-        Associer_Chemin(port, *saisi);
+    Choix_Peripherique::Saisir(m_fenetre, port, actuelle.configure ? actuelle.chemin : QString(),
+                               [this, port](const QString &saisi) { Associer_Chemin(port, saisi); });
 }
 
 void Menu_Peripheriques::Associer_Chemin(int port, const QString &saisi)

@@ -11,9 +11,9 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QComboBox;
+class QInputDialog;
 class QLineEdit;
 class QMenu;
 class QPoint;
@@ -24,15 +24,10 @@ class Menu_Vitesse : public QObject
     Q_OBJECT
 
 public:
-    // Asks the user for a speed, starting from `actuel`; nothing when the user gives up.
-    using Saisie_Vitesse = std::function<std::optional<QString>(QWidget *parent, const QString &actuel)>;
     // The window's own message box.
     using Signaler_Message = std::function<void(const QString &message)>;
 
     Menu_Vitesse(QWidget *fenetre, QComboBox *liste, Signaler_Message signaler);
-
-    // Replaces the dialog of "Saisir une vitesse…" (a test types its text there).
-    void Changer_Saisie(Saisie_Vitesse saisie);
 
     // Shows the menu at `ou` (screen coordinates) and returns at once.
     QMenu *Ouvrir(const QPoint &ou);
@@ -58,13 +53,15 @@ protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    // "Saisir une vitesse…": a dialog opened without a loop of its own, judged when answered.
     void Saisir();
+    void Juger_Saisie(const QString &saisie);
 
     QWidget *m_fenetre;
     QComboBox *m_liste;
     QLineEdit *m_boite; // the list's text box, which gets most clicks and keys
     Signaler_Message m_signaler;
-    Saisie_Vitesse m_saisie;
     QPointer<QMenu> m_menu;
+    QPointer<QInputDialog> m_saisie;
     QString m_montree; // the number the box was last given for a speed beside the list
 };

@@ -15,6 +15,7 @@
 #include "Historique_Barres.h"
 #include "Regles_Alertes.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -22,6 +23,7 @@
 class QCheckBox;
 class QHBoxLayout;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -56,6 +58,7 @@ private:
     void Menu_Legende(int barre, const QPoint &point);
     void Pause_Click();
     void Exporter_Click();
+    void Exporter_Vers(const QString &chemin);
 
     const Historique_Barres &m_historique;
     Graphique_Barres *m_graphique;
@@ -67,4 +70,5 @@ private:
     Alertes_Barres *m_alertes;
     QListWidget *m_liste_alertes = nullptr;
     std::array<QCheckBox *, Decodeur::Barres_Adressables> m_legende{};
+    QPointer<QFileDialog> m_dialogue_export;
 };

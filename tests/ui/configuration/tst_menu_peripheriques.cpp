@@ -233,23 +233,24 @@ void Tst_Menu_Peripheriques::autre_peripherique()
     QFETCH(QString, garde);
     QFETCH(bool, refuse);
 
-    int demandes = 0;
-    auto *menu_ports = m_f->configuration.findChild<Menu_Peripheriques *>("Menu_Peripheriques");
-    QVERIFY(menu_ports);
-    menu_ports->Changer_Saisie([&](QWidget *parent, int port, const QString &) -> std::optional<QString> {
-        ++demandes;
-        [&] {
-            QCOMPARE(port, 4);
-            QCOMPARE(parent, &m_f->configuration);
-        }();
-        if (saisi.isNull())
-            return std::nullopt;
-        return saisi;
-    });
     QTest::keyClick(m_f->Controle<QRadioButton>("Option4"), Qt::Key_Menu);
     QVERIFY(Menu(4));
     Action(Menu(4), QStringLiteral("Saisir le chemin…"))->trigger();
-    QCOMPARE(demandes, 1);
+    // The dialog of port 4 over the window, answered as the user would.
+    QInputDialog *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = m_f->configuration.findChild<QInputDialog *>("Saisie_Peripherique"))
+                && dialogue->isVisible());
+    QCOMPARE(dialogue->parentWidget(), &m_f->configuration);
+    QVERIFY2(dialogue->labelText().contains(QStringLiteral("du port Com 4 ")),
+             qPrintable(dialogue->labelText()));
+    const QPointer<QInputDialog> ouvert(dialogue);
+    if (saisi.isNull()) {
+        dialogue->reject();
+    } else {
+        dialogue->setTextValue(saisi);
+        dialogue->accept();
+    }
+    QTRY_VERIFY(!ouvert);
 
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(4);
     QCOMPARE(c.configure, !garde.isNull());

@@ -120,14 +120,23 @@ void Tst_Menu_Vitesse::Choisir(const QString &texte)
 
 void Tst_Menu_Vitesse::Saisir(const QString &texte)
 {
-    auto *menu_vitesse = m_f->configuration.findChild<Menu_Vitesse *>("Menu_Vitesse");
-    QVERIFY(menu_vitesse);
-    menu_vitesse->Changer_Saisie([texte](QWidget *, const QString &) -> std::optional<QString> {
-        if (texte.isNull())
-            return std::nullopt;
-        return texte;
-    });
     Choisir(QStringLiteral("Saisir une vitesse…"));
+    QInputDialog *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = m_f->configuration.findChild<QInputDialog *>("Saisie_Vitesse"))
+                && dialogue->isVisible());
+    QCOMPARE(dialogue->windowTitle(), QStringLiteral("Autre vitesse"));
+    QCOMPARE(dialogue->labelText(),
+             QStringLiteral("Vitesse de la ligne, en bit/s (un nombre entier de 50 à 12000000) :"));
+    QCOMPARE(dialogue->textValue(),
+             Variable::Vitesse_Autre > 0 ? QString::number(Variable::Vitesse_Autre) : QString());
+    const QPointer<QInputDialog> garde(dialogue);
+    if (texte.isNull()) {
+        dialogue->reject();
+    } else {
+        dialogue->setTextValue(texte);
+        dialogue->accept();
+    }
+    QTRY_VERIFY(!garde);
 }
 
 // Leaves the configuration window for reception, then comes back to it from the receiver.

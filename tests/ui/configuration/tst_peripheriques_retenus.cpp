@@ -273,7 +273,7 @@ void Tst_Peripheriques_Retenus::saisie_completee()
     Clic_Droit(m_f->Controle<QRadioButton>("Option2"));
     QVERIFY(Menu(2));
     Action(Menu(2), QStringLiteral("Saisir le chemin…"))->trigger();
-    QVERIFY(complete);
+    QTRY_VERIFY(complete);
     QVERIFY(!Ports_Series::Peripherique(2).configure);
 }
 

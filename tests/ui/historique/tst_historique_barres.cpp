@@ -44,6 +44,7 @@ private Q_SLOTS:
     void export_csv_relu();
     void export_csv_impossible();
     void export_csv_dans_un_tube();
+    void export_csv_par_son_dialogue();
     void dessin_d_une_courbe_par_barre();
     void legende_cache_une_barre();
     void valeurs_sous_la_souris();
@@ -225,6 +226,48 @@ void Tst_Historique_Barres::export_csv_dans_un_tube()
     tube.Fermer_Lecteur();
     const Echec echec = fenetre.Exporter_Csv(tube.Chemin());
     QCOMPARE(echec.cause, Cause::Historique_Export_Echoue);
+}
+
+// The button asks where in a dialog that returns at once; the file picked gets the CSV.
+// The window closing while the dialog is up takes the dialog with it.
+void Tst_Historique_Barres::export_csv_par_son_dialogue()
+{
+    Historique_Barres historique;
+    historique.Enregistrer(5, 77, 1000);
+    auto *fenetre = new Frm_Historique_Barres(historique);
+    fenetre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fenetre));
+    const auto dialogue_ouvert = [fenetre]() -> QFileDialog * {
+        auto *d = fenetre->findChild<QFileDialog *>(QStringLiteral("Dialogue_Export_Csv"));
+        return d && d->isVisible() ? d : nullptr;
+    };
+    auto *bouton = fenetre->findChild<QPushButton *>(QStringLiteral("Exporter_Csv"));
+    bouton->click();
+    QTRY_VERIFY(dialogue_ouvert());
+    QFileDialog *dialogue = dialogue_ouvert();
+    QCOMPARE(dialogue->windowTitle(), QStringLiteral("Exporter en CSV"));
+    QCOMPARE(dialogue->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialogue->nameFilters(), QStringList{QStringLiteral("Fichiers CSV (*.csv)")});
+    QCOMPARE(dialogue->labelText(QFileDialog::Accept), QStringLiteral("Enregistrer"));
+    // A second click brings the same dialog up rather than a second one.
+    bouton->click();
+    QCOMPARE(fenetre->findChildren<QFileDialog *>().size(), 1);
+
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("export.csv"));
+    dialogue->selectFile(chemin);
+    QVERIFY(QMetaObject::invokeMethod(dialogue, "accept"));
+    QTRY_VERIFY(QFile::exists(chemin));
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(fichier.readAll(), historique.Texte_Csv().toUtf8());
+
+    bouton->click();
+    QTRY_VERIFY(dialogue_ouvert());
+    const QPointer<QFileDialog> reste(dialogue_ouvert());
+    delete fenetre;
+    QVERIFY(!reste);
 }
 
 namespace {
