@@ -1,0 +1,423 @@
+// Every window, dialog, message box and menu the program opens, each opened while a
+// receive cycle waits to read the robot's frame: the frame still shows in the dump and
+// moves its bar while the window is up. A window opened with an event loop of its own
+// from inside the cycle's wait held that wait, and reception with it, until it closed.
+// The program is started as a user starts it (Demarrage::Main), port 1 a pty.
+
+#include "Barres_Recepteur.h"
+#include "Configuration.h"
+#include "Demarrage.h"
+#include "Garde_Test.h"
+#include "Pty.h"
+#include "Stockage_Temporaire.h"
+#include "Zone_Reception.h"
+#include "frm_Analyse_Bas_Niveau.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Programme
+{
+    frm_Analyse_Bas_Niveau *recepteur;
+    Configuration *configuration;
+};
+
+// The visible widget named `nom`, whichever window holds it.
+template <typename T = QWidget>
+T *Visible(const QString &nom)
+{
+    const QWidgetList tous = QApplication::allWidgets();
+    for (QWidget *w : tous) {
+        if (w->objectName() == nom && w->isVisible()) {
+            if (auto *t = qobject_cast<T *>(w))
+                return t;
+        }
+    }
+    return nullptr;
+}
+
+// The entry of `menu` or of its submenus whose objectName or text is `entree`.
+QAction *Entree(QMenu *menu, const QString &entree)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->objectName() == entree || action->text() == entree)
+            return action;
+        if (action->menu()) {
+            if (QAction *dedans = Entree(action->menu(), entree))
+                return dedans;
+        }
+    }
+    return nullptr;
+}
+
+// The menu on screen that offers `entree`.
+QMenu *Menu_Avec(const QString &entree)
+{
+    const QWidgetList tous = QApplication::allWidgets();
+    for (QWidget *w : tous) {
+        auto *menu = qobject_cast<QMenu *>(w);
+        if (menu && menu->isVisible() && !qobject_cast<QMenu *>(menu->parentWidget())
+            && Entree(menu, entree))
+            return menu;
+    }
+    return nullptr;
+}
+
+// As a click on the entry: the menu goes, then the entry acts.
+void Choisir(const QString &menu, const QString &entree)
+{
+    QMenu *ouvert = Menu_Avec(menu);
+    QAction *action = ouvert ? Entree(ouvert, entree) : nullptr;
+    if (!action) {
+        qWarning("menu sans l'entrée %s", qPrintable(entree));
+        return;
+    }
+    ouvert->close();
+    action->trigger();
+}
+
+// A right click where the user makes it, delivered through the window as the system does.
+void Clic_Droit(QWidget *w)
+{
+    QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, {},
+                      w->mapTo(w->window(), w->rect().center()));
+}
+
+void Clic(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+template <typename T = QWidget>
+T *Dans(QWidget *fenetre, const char *nom)
+{
+    return fenetre->findChild<T *>(QLatin1String(nom));
+}
+
+// Every window but the receiver, gone: dialogs answered "Annuler", menus and windows hidden.
+void Fermer_Le_Reste(const Programme &p)
+{
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (QWidget *w : fenetres) {
+        if (w == p.recepteur || !w->isVisible())
+            continue;
+        if (auto *dialogue = qobject_cast<QDialog *>(w))
+            dialogue->reject();
+        else
+            w->hide();
+    }
+}
+
+void Montrer_Configuration(const Programme &p)
+{
+    Clic(Dans(p.recepteur, "Command4"));
+}
+
+void Ouvrir_Historique(const Programme &p)
+{
+    Clic_Droit(Barre(*p.recepteur, 3));
+    Choisir(QStringLiteral("Historique_Barres"), QStringLiteral("Historique_Barres"));
+}
+
+void Ouvrir_Menu_Zone(const Programme &p)
+{
+    Clic_Droit(&p.recepteur->Zone());
+}
+
+void Ouvrir_Texte_Recu(const Programme &p)
+{
+    Ouvrir_Menu_Zone(p);
+    Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Texte_Recu"));
+}
+
+void Ouvrir_Menu_Peripheriques(const Programme &p)
+{
+    Montrer_Configuration(p);
+    QTest::keyClick(Dans(p.configuration, "Option2"), Qt::Key_Menu);
+}
+
+void Ouvrir_Menu_Vitesse(const Programme &p)
+{
+    Montrer_Configuration(p);
+    QTest::keyClick(Dans(p.configuration, "Combo1"), Qt::Key_Menu);
+}
+
+// A save dialog on screen now, its answer a file in a folder that does not exist.
+void Viser_Dossier_Absent(const char *dialogue)
+{
+    if (auto *d = Visible<QFileDialog>(QLatin1String(dialogue)))
+        d->selectFile(QDir::temp().filePath(QStringLiteral("orvanne-pas-de-dossier/fichier")));
+}
+
+void Valider(const char *dialogue)
+{
+    if (auto *d = Visible<QFileDialog>(QLatin1String(dialogue)))
+        QMetaObject::invokeMethod(d, "accept");
+}
+
+using Action = std::function<void(const Programme &)>;
+
+struct Cas
+{
+    const char *nom;
+    Action preparer; // before the robot writes
+    Action ouvrir;   // while the cycle waits
+    QString fenetre; // the objectName of what opened, or an entry of the menu that opened
+    bool menu = false;
+};
+
+const Action Rien = [](const Programme &) {};
+
+const QList<Cas> &Tous_Les_Cas()
+{
+    static const QList<Cas> cas{
+        {"help window", Rien, [](const Programme &p) { Clic(Dans(p.recepteur, "Command2")); }, "Frm_Aide"},
+        {"configuration window", Rien, Montrer_Configuration, "Configuration"},
+        {"about box", Montrer_Configuration,
+         [](const Programme &p) { Clic(Dans(p.configuration, "A_Propos_De")); }, "A_Propos"},
+        {"refusal of the configuration window",
+         [](const Programme &p) {
+             Montrer_Configuration(p);
+             Dans<QComboBox>(p.configuration, "Combo5")->setEditText(QStringLiteral("comNon"));
+         },
+         [](const Programme &p) { Clic(Dans(p.configuration, "Sauver_Parametres")); },
+         "Message_Configuration"},
+        {"device menu", Montrer_Configuration,
+         [](const Programme &p) { QTest::keyClick(Dans(p.configuration, "Option2"), Qt::Key_Menu); },
+         "Menu_Peripheriques_Com2"},
+        {"« Autre périphérique… » file chooser", Ouvrir_Menu_Peripheriques,
+         [](const Programme &) {
+             Choisir(QStringLiteral("Autre périphérique…"), QStringLiteral("Autre périphérique…"));
+         },
+         "Dialogue_Peripherique"},
+        {"« Saisir le chemin… »", Ouvrir_Menu_Peripheriques,
+         [](const Programme &) {
+             Choisir(QStringLiteral("Saisir le chemin…"), QStringLiteral("Saisir le chemin…"));
+         },
+         "Saisie_Peripherique"},
+        {"« Source réseau… »", Ouvrir_Menu_Peripheriques,
+         [](const Programme &) {
+             Choisir(QStringLiteral("Source réseau…"), QStringLiteral("Source réseau…"));
+         },
+         "Dialogue_Source_Reseau"},
+        {"speed menu", Montrer_Configuration,
+         [](const Programme &p) { QTest::keyClick(Dans(p.configuration, "Combo1"), Qt::Key_Menu); },
+         "Menu_Vitesse_Combo1"},
+        {"« Autre vitesse… » input", Ouvrir_Menu_Vitesse,
+         [](const Programme &) {
+             Choisir(QStringLiteral("Vitesse de la liste"), QStringLiteral("Saisir une vitesse…"));
+         },
+         "Saisie_Vitesse"},
+        {"reception area's menu", Rien, Ouvrir_Menu_Zone, "Texte_Recu", true},
+        {"search bar", Ouvrir_Menu_Zone,
+         [](const Programme &) { Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Chercher")); },
+         "Recherche"},
+        {"dump's save dialog", Ouvrir_Menu_Zone,
+         [](const Programme &) {
+             Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Enregistrer_Vidage"));
+         },
+         "Dialogue_Enregistrement"},
+        {"journal's file dialog", Ouvrir_Menu_Zone,
+         [](const Programme &) {
+             Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Commencer_Journal"));
+         },
+         "Dialogue_Enregistrement"},
+        {"journal's failure message",
+         [](const Programme &p) {
+             Ouvrir_Menu_Zone(p);
+             Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Commencer_Journal"));
+             Viser_Dossier_Absent("Dialogue_Enregistrement");
+         },
+         [](const Programme &) { Valider("Dialogue_Enregistrement"); }, "Message_Journal"},
+        {"« Texte reçu »", Ouvrir_Menu_Zone,
+         [](const Programme &) { Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Texte_Recu")); },
+         "Frm_Texte_Recu"},
+        {"save dialog of « Texte reçu »", Ouvrir_Texte_Recu,
+         [](const Programme &) { Clic(Visible(QStringLiteral("Enregistrer_Texte"))); },
+         "Dialogue_Enregistrement"},
+        {"health window", Ouvrir_Menu_Zone,
+         [](const Programme &) { Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Sante_Liaison")); },
+         "Frm_Sante_Liaison"},
+        {"bars' menu", Rien, [](const Programme &p) { Clic_Droit(Barre(*p.recepteur, 3)); },
+         "Historique_Barres", true},
+        {"alert threshold dialog", [](const Programme &p) { Clic_Droit(Barre(*p.recepteur, 3)); },
+         [](const Programme &) {
+             Choisir(QStringLiteral("Historique_Barres"), QStringLiteral("Alerte_Depasse"));
+         },
+         "Dialogue_Alerte"},
+        {"history window", [](const Programme &p) { Clic_Droit(Barre(*p.recepteur, 3)); },
+         [](const Programme &) {
+             Choisir(QStringLiteral("Historique_Barres"), QStringLiteral("Historique_Barres"));
+         },
+         "Frm_Historique_Barres"},
+        {"legend's alert menu in the history window", Ouvrir_Historique,
+         [](const Programme &) { Clic_Droit(Visible(QStringLiteral("Legende_3"))); }, "Alerte_Depasse",
+         true},
+        {"CSV export dialog", Ouvrir_Historique,
+         [](const Programme &) { Clic(Visible(QStringLiteral("Exporter_Csv"))); }, "Dialogue_Export_Csv"},
+        {"CSV export's failure message",
+         [](const Programme &p) {
+             Ouvrir_Historique(p);
+             Clic(Visible(QStringLiteral("Exporter_Csv")));
+             Viser_Dossier_Absent("Dialogue_Export_Csv");
+         },
+         [](const Programme &) { Valider("Dialogue_Export_Csv"); }, "Message_Historique"},
+    };
+    return cas;
+}
+
+bool Ouverte(const Cas &cas)
+{
+    return cas.menu ? Menu_Avec(cas.fenetre) != nullptr : Visible(cas.fenetre) != nullptr;
+}
+
+bool Cycle_En_Attente(const frm_Analyse_Bas_Niveau &recepteur)
+{
+    const auto *attente = recepteur.findChild<QTimer *>(QStringLiteral("Timer3"));
+    return attente && attente->isActive();
+}
+
+// The frame of this test and how the dump writes it.
+const QByteArray Trame = QByteArray::fromHex("ff000340");
+const QString Trame_Vidage = QStringLiteral("FF 0 3 40");
+constexpr int Barre_Trame = 3;
+constexpr int Valeur_Trame = 0x40;
+
+} // namespace
+
+class Tst_Fenetres_Sans_Attente : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lecture_pendant_la_fenetre_data();
+    void lecture_pendant_la_fenetre();
+
+private:
+    bool Lue(const QString &vidage, int valeur) const;
+
+    std::unique_ptr<Stockage_Temporaire> m_stockage;
+    Garde_Test m_garde;
+    std::unique_ptr<Pty> m_robot;
+    Programme m_p{};
+};
+
+void Tst_Fenetres_Sans_Attente::initTestCase()
+{
+    m_stockage = std::make_unique<Stockage_Temporaire>();
+    QVERIFY(m_stockage->Est_Pret());
+}
+
+void Tst_Fenetres_Sans_Attente::init()
+{
+    QDir(m_stockage->Dossier()).removeRecursively();
+    QDir().mkpath(m_stockage->Dossier());
+    m_robot = std::make_unique<Pty>();
+    QVERIFY(m_robot->Est_Ouvert());
+    Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
+    Demarrage::Main();
+    m_p = {Demarrage::Fenetre_Recepteur(), Demarrage::Fenetre_Configuration()};
+    QVERIFY(m_p.recepteur && m_p.configuration);
+    QVERIFY(QTest::qWaitForWindowExposed(m_p.recepteur));
+    // Reception runs before anything opens: a first frame reaches the dump and its bar.
+    QVERIFY(m_robot->Livrer(QByteArray::fromHex("ff000310")));
+    QTRY_VERIFY(Lue(QStringLiteral("FF 0 3 10"), 0x10));
+}
+
+void Tst_Fenetres_Sans_Attente::cleanup()
+{
+    Demarrage::Liberer();
+    const QWidgetList restantes = QApplication::topLevelWidgets();
+    for (QWidget *w : restantes) {
+        if (w->isVisible())
+            w->close();
+    }
+    QTest::qWait(0);
+    m_robot.reset();
+    m_p = {};
+}
+
+bool Tst_Fenetres_Sans_Attente::Lue(const QString &vidage, int valeur) const
+{
+    return m_p.recepteur && m_p.recepteur->Zone().Texte_Affiche().contains(vidage)
+           && Barre(*m_p.recepteur, Barre_Trame)->value() == valeur;
+}
+
+void Tst_Fenetres_Sans_Attente::lecture_pendant_la_fenetre_data()
+{
+    QTest::addColumn<int>("rang");
+    for (int i = 0; i < Tous_Les_Cas().size(); ++i)
+        QTest::newRow(Tous_Les_Cas()[i].nom) << i;
+}
+
+void Tst_Fenetres_Sans_Attente::lecture_pendant_la_fenetre()
+{
+    QFETCH(int, rang);
+    const Cas &cas = Tous_Les_Cas()[rang];
+
+    // A window that holds the event loop until it closes is closed after a while, so that
+    // the test fails rather than hangs; the read comes too late then.
+    QTimer secours;
+    secours.setSingleShot(true);
+    connect(&secours, &QTimer::timeout, this, [this] { Fermer_Le_Reste(m_p); });
+
+    secours.start(5000);
+    cas.preparer(m_p);
+    QVERIFY2(secours.isActive(), "une fenêtre ouverte pour préparer l'essai a retenu la boucle");
+    secours.stop();
+    QVERIFY2(!Ouverte(cas), "déjà ouverte avant l'essai");
+
+    // Opened as soon as the cycle waits for the frame to settle (or after a while if no
+    // wait is seen), from the event loop that wait runs.
+    bool ouverte = false;
+    bool pendant_l_attente = false;
+    QElapsedTimer depuis;
+    QTimer ouverture;
+    ouverture.setInterval(1);
+    connect(&ouverture, &QTimer::timeout, this, [&] {
+        pendant_l_attente = Cycle_En_Attente(*m_p.recepteur);
+        if (!pendant_l_attente && depuis.elapsed() < 1000)
+            return;
+        ouverture.stop();
+        ouverte = true;
+        secours.start(5000);
+        cas.ouvrir(m_p);
+    });
+
+    // Read while the window is up.
+    bool lue_fenetre_ouverte = false;
+    QTimer guet;
+    guet.setInterval(2);
+    connect(&guet, &QTimer::timeout, this, [&] {
+        if (ouverte && !lue_fenetre_ouverte && Ouverte(cas) && Lue(Trame_Vidage, Valeur_Trame))
+            lue_fenetre_ouverte = true;
+    });
+    guet.start();
+
+    QVERIFY(m_robot->Livrer(Trame));
+    depuis.start();
+    ouverture.start();
+    QTRY_VERIFY_WITH_TIMEOUT(ouverte, 3000);
+    if (!pendant_l_attente)
+        qWarning("aucune attente du cycle vue : fenêtre ouverte sans elle");
+    QTRY_VERIFY2_WITH_TIMEOUT(lue_fenetre_ouverte,
+                              Lue(Trame_Vidage, Valeur_Trame) ? "trame lue une fois la fenêtre fermée"
+                                                              : "trame pas lue, ou fenêtre pas ouverte",
+                              3000);
+    QVERIFY(secours.isActive());
+    secours.stop();
+    Fermer_Le_Reste(m_p);
+}
+
+QTEST_MAIN(Tst_Fenetres_Sans_Attente)
+#include "tst_fenetres_sans_attente.moc"
