@@ -67,6 +67,10 @@ void Menu_Peripheriques::Ajouter_Legende(QWidget *legende, int port)
 
 bool Menu_Peripheriques::eventFilter(QObject *objet, QEvent *evenement)
 {
+    // Only the requests below, which never come while the window is being destroyed: a
+    // caption then outlives the buttons beside it, which must not be touched.
+    if (evenement->type() != QEvent::ContextMenu && evenement->type() != QEvent::KeyPress)
+        return QObject::eventFilter(objet, evenement);
     for (int i = 0; i < int(m_boutons.size()); ++i) {
         QRadioButton *bouton = m_boutons[i];
         if (objet != bouton && objet != m_legendes[size_t(i)])
