@@ -127,7 +127,7 @@ void Ouvrir_Historique(const Programme &p)
 
 void Ouvrir_Menu_Zone(const Programme &p)
 {
-    Clic_Droit(&p.recepteur->Zone());
+    Clic_Droit(Dans(p.recepteur, "Text2"));
 }
 
 void Ouvrir_Texte_Recu(const Programme &p)
@@ -277,10 +277,10 @@ bool Ouverte(const Cas &cas)
     return cas.menu ? Menu_Avec(cas.fenetre) != nullptr : Visible(cas.fenetre) != nullptr;
 }
 
-bool Cycle_En_Attente(const frm_Analyse_Bas_Niveau &recepteur)
+// The receiver's wait timer, which runs while a cycle lets the bytes settle.
+const QTimer *Timer3(const frm_Analyse_Bas_Niveau &recepteur)
 {
-    const auto *attente = recepteur.findChild<QTimer *>(QStringLiteral("Timer3"));
-    return attente && attente->isActive();
+    return recepteur.findChild<QTimer *>(QStringLiteral("Timer3"));
 }
 
 // The frame of this test and how the dump writes it.
@@ -349,7 +349,9 @@ void Tst_Fenetres_Sans_Attente::cleanup()
 
 bool Tst_Fenetres_Sans_Attente::Lue(const QString &vidage, int valeur) const
 {
-    return m_p.recepteur && m_p.recepteur->Zone().Texte_Affiche().contains(vidage)
+    const auto *zone = m_p.recepteur ? m_p.recepteur->findChild<Zone_Reception *>(QStringLiteral("Text2"))
+                                     : nullptr;
+    return zone && zone->Texte_Affiche().contains(vidage)
            && Barre(*m_p.recepteur, Barre_Trame)->value() == valeur;
 }
 
@@ -377,16 +379,17 @@ void Tst_Fenetres_Sans_Attente::lecture_pendant_la_fenetre()
     secours.stop();
     QVERIFY2(!Ouverte(cas), "déjà ouverte avant l'essai");
 
-    // Opened as soon as the cycle waits for the frame to settle (or after a while if no
-    // wait is seen), from the event loop that wait runs.
+    // Opened as soon as the cycle waits for the frame to settle, from the event loop that
+    // wait runs; without a wait timer to watch, 20 ms after the write, well inside it.
     bool ouverte = false;
     bool pendant_l_attente = false;
     QElapsedTimer depuis;
     QTimer ouverture;
     ouverture.setInterval(1);
+    const QTimer *attente = Timer3(*m_p.recepteur);
     connect(&ouverture, &QTimer::timeout, this, [&] {
-        pendant_l_attente = Cycle_En_Attente(*m_p.recepteur);
-        if (!pendant_l_attente && depuis.elapsed() < 1000)
+        pendant_l_attente = attente && attente->isActive();
+        if (!pendant_l_attente && depuis.elapsed() < (attente ? 1000 : 20))
             return;
         ouverture.stop();
         ouverte = true;
@@ -408,7 +411,7 @@ void Tst_Fenetres_Sans_Attente::lecture_pendant_la_fenetre()
     depuis.start();
     ouverture.start();
     QTRY_VERIFY_WITH_TIMEOUT(ouverte, 3000);
-    if (!pendant_l_attente)
+    if (attente && !pendant_l_attente)
         qWarning("aucune attente du cycle vue : fenêtre ouverte sans elle");
     QTRY_VERIFY2_WITH_TIMEOUT(lue_fenetre_ouverte,
                               Lue(Trame_Vidage, Valeur_Trame) ? "trame lue une fois la fenêtre fermée"
