@@ -410,7 +410,7 @@ private Q_SLOTS:
         o.acceleration = acceleration;
         QList<Bloc_Journal> blocs;
         for (const qint64 ms : lus)
-            blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms)};
+            blocs << Bloc_Journal{ms, Octets("FF0003") + char(ms), {}};
         qsizetype donnes = 0;
         Generateur generateur(o, [&blocs, &donnes]() -> std::optional<Bloc_Journal> {
             if (donnes >= blocs.size())
@@ -425,6 +425,31 @@ private Q_SLOTS:
         }
         QCOMPARE(obtenus, silences);
         QCOMPARE(generateur.Trames_Commencees(), lus.size());
+    }
+
+    // A block whose journal says when its bytes arrived goes out piece by piece, each
+    // after the gap the robot left; an older block goes out whole at its read time.
+    void rejeu_par_arrivees()
+    {
+        Options o = Analyser({QStringLiteral("--rejouer"), QStringLiteral("journal.txt")});
+        const QList<Bloc_Journal> blocs{
+            {200, Octets("FF00 0340 0D0A"), {{0, 95}, {2, 98}, {4, 130}}},
+            {400, Octets("41"), {}},
+        };
+        qsizetype donnes = 0;
+        Generateur generateur(o, [&blocs, &donnes]() -> std::optional<Bloc_Journal> {
+            if (donnes >= blocs.size())
+                return std::nullopt;
+            return blocs[donnes++];
+        });
+        QList<QByteArray> octets;
+        QList<qint64> silences;
+        while (const std::optional<Salve> salve = generateur.Suivante()) {
+            octets << salve->octets;
+            silences << salve->silence_ms.value_or(-1);
+        }
+        QCOMPARE(octets, (QList<QByteArray>{Octets("FF00"), Octets("0340"), Octets("0D0A"), Octets("41")}));
+        QCOMPARE(silences, (QList<qint64>{3, 32, 270, 0}));
     }
 
     void options_du_rejeu_data()
