@@ -1,7 +1,8 @@
 // Every window, dialog, message box and menu the program opens, each opened while a
 // receive cycle waits to read the robot's frame: the frame still shows in the dump and
-// moves its bar while the window is up. A window opened with an event loop of its own
-// from inside the cycle's wait held that wait, and reception with it, until it closed.
+// moves its bar while the window is up, and the call that opened the window returned
+// at once. A window opened with an event loop of its own from inside a wait that runs
+// the event loop held that wait, and reception with it, until it closed.
 // The program is started as a user starts it (Demarrage::Main), port 1 a pty.
 
 #include "Barres_Recepteur.h"
@@ -382,6 +383,7 @@ void Tst_Fenetres_Sans_Attente::lecture_pendant_la_fenetre()
     // Opened as soon as the cycle waits for the frame to settle, from the event loop that
     // wait runs; without a wait timer to watch, 20 ms after the write, well inside it.
     bool ouverte = false;
+    bool revenue_fenetre_ouverte = false;
     bool pendant_l_attente = false;
     QElapsedTimer depuis;
     QTimer ouverture;
@@ -395,6 +397,8 @@ void Tst_Fenetres_Sans_Attente::lecture_pendant_la_fenetre()
         ouverte = true;
         secours.start(5000);
         cas.ouvrir(m_p);
+        // A call that runs a loop of its own returns only once its window is gone.
+        revenue_fenetre_ouverte = Ouverte(cas);
     });
 
     // Read while the window is up.
@@ -417,6 +421,7 @@ void Tst_Fenetres_Sans_Attente::lecture_pendant_la_fenetre()
                               Lue(Trame_Vidage, Valeur_Trame) ? "trame lue une fois la fenêtre fermée"
                                                               : "trame pas lue, ou fenêtre pas ouverte",
                               3000);
+    QVERIFY2(revenue_fenetre_ouverte, "l'ouverture a attendu que la fenêtre se ferme");
     QVERIFY(secours.isActive());
     secours.stop();
     Fermer_Le_Reste(m_p);
