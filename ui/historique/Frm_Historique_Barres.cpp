@@ -10,8 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -220,29 +218,13 @@ Echec Frm_Historique_Barres::Exporter_Csv(const QString &chemin) const
 
 void Frm_Historique_Barres::Exporter_Click()
 {
-    if (m_dialogue_export && m_dialogue_export->isVisible()) {
-        m_dialogue_export->raise();
-        m_dialogue_export->activateWindow();
-        return;
-    }
-    // Qt's own dialog, with French labels whatever the desktop, and opened without a loop
-    // of its own: a receive cycle waiting when it opens reads on time, and the chart goes on.
-    auto *dialogue = new QFileDialog(this, QStringLiteral("Exporter en CSV"),
-                                     QDir::home().filePath(QStringLiteral("historique_barres.csv")),
-                                     QStringLiteral("Fichiers CSV (*.csv)"));
-    dialogue->setObjectName(QStringLiteral("Dialogue_Export_Csv"));
-    dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    dialogue->setOption(QFileDialog::DontUseNativeDialog);
-    dialogue->setAcceptMode(QFileDialog::AcceptSave);
-    dialogue->setFileMode(QFileDialog::AnyFile);
-    dialogue->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
-    dialogue->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
-    dialogue->setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
-    dialogue->setLabelText(QFileDialog::Accept, QStringLiteral("Enregistrer"));
-    dialogue->setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
-    connect(dialogue, &QFileDialog::fileSelected, this, &Frm_Historique_Barres::Exporter_Vers);
-    m_dialogue_export = dialogue;
-    dialogue->open();
+    // The program's save dialog, window-modal and opened without a loop of its own (so is
+    // its question before replacing a file): a receive cycle waiting when it opens reads on
+    // time, and the chart goes on.
+    Enregistrement_Fichier::Demander_Fichier(
+        this, QStringLiteral("Exporter en CSV"), QStringLiteral("historique_barres.csv"),
+        [this](const QString &chemin) { Exporter_Vers(chemin); }, QStringLiteral("Fichiers CSV (*.csv)"),
+        QStringLiteral("csv"));
 }
 
 void Frm_Historique_Barres::Exporter_Vers(const QString &chemin)

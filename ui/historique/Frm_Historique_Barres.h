@@ -15,7 +15,6 @@
 #include "Historique_Barres.h"
 #include "Regles_Alertes.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -23,7 +22,6 @@
 class QCheckBox;
 class QHBoxLayout;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -70,5 +68,4 @@ private:
     Alertes_Barres *m_alertes;
     QListWidget *m_liste_alertes = nullptr;
     std::array<QCheckBox *, Decodeur::Barres_Adressables> m_legende{};
-    QPointer<QFileDialog> m_dialogue_export;
 };

@@ -149,11 +149,28 @@ void Ouvrir_Menu_Vitesse(const Programme &p)
     QTest::keyClick(Dans(p.configuration, "Combo1"), Qt::Key_Menu);
 }
 
-// A save dialog on screen now, its answer a file in a folder that does not exist.
-void Viser_Dossier_Absent(const char *dialogue)
+// A file in a folder that does not exist.
+QString Dossier_Absent()
+{
+    return QDir::temp().filePath(QStringLiteral("orvanne-pas-de-dossier/fichier"));
+}
+
+// A file that is there, which saving would replace.
+QString Fichier_Existant()
+{
+    static QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("existant.csv"));
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        qWarning("fichier %s non créé", qPrintable(chemin));
+    return chemin;
+}
+
+// The answer of the save dialog on screen now.
+void Viser(const char *dialogue, const QString &chemin)
 {
     if (auto *d = Visible<QFileDialog>(QLatin1String(dialogue)))
-        d->selectFile(QDir::temp().filePath(QStringLiteral("orvanne-pas-de-dossier/fichier")));
+        d->selectFile(chemin);
 }
 
 void Valider(const char *dialogue)
@@ -233,7 +250,7 @@ const QList<Cas> &Tous_Les_Cas()
          [](const Programme &p) {
              Ouvrir_Menu_Zone(p);
              Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Commencer_Journal"));
-             Viser_Dossier_Absent("Dialogue_Enregistrement");
+             Viser("Dialogue_Enregistrement", Dossier_Absent());
          },
          [](const Programme &) { Valider("Dialogue_Enregistrement"); }, "Message_Journal"},
         {"« Texte reçu »", Ouvrir_Menu_Zone,
@@ -261,14 +278,29 @@ const QList<Cas> &Tous_Les_Cas()
          [](const Programme &) { Clic_Droit(Visible(QStringLiteral("Legende_3"))); }, "Alerte_Depasse",
          true},
         {"CSV export dialog", Ouvrir_Historique,
-         [](const Programme &) { Clic(Visible(QStringLiteral("Exporter_Csv"))); }, "Dialogue_Export_Csv"},
+         [](const Programme &) { Clic(Visible(QStringLiteral("Exporter_Csv"))); },
+         "Dialogue_Enregistrement"},
         {"CSV export's failure message",
          [](const Programme &p) {
              Ouvrir_Historique(p);
              Clic(Visible(QStringLiteral("Exporter_Csv")));
-             Viser_Dossier_Absent("Dialogue_Export_Csv");
+             Viser("Dialogue_Enregistrement", Dossier_Absent());
          },
-         [](const Programme &) { Valider("Dialogue_Export_Csv"); }, "Message_Historique"},
+         [](const Programme &) { Valider("Dialogue_Enregistrement"); }, "Message_Historique"},
+        {"CSV export's question before replacing a file",
+         [](const Programme &p) {
+             Ouvrir_Historique(p);
+             Clic(Visible(QStringLiteral("Exporter_Csv")));
+             Viser("Dialogue_Enregistrement", Fichier_Existant());
+         },
+         [](const Programme &) { Valider("Dialogue_Enregistrement"); }, "Question_Remplacer"},
+        {"dump's question before replacing a file",
+         [](const Programme &p) {
+             Ouvrir_Menu_Zone(p);
+             Choisir(QStringLiteral("Texte_Recu"), QStringLiteral("Enregistrer_Vidage"));
+             Viser("Dialogue_Enregistrement", Fichier_Existant());
+         },
+         [](const Programme &) { Valider("Dialogue_Enregistrement"); }, "Question_Remplacer"},
     };
     return cas;
 }

@@ -228,8 +228,9 @@ void Tst_Historique_Barres::export_csv_dans_un_tube()
     QCOMPARE(echec.cause, Cause::Historique_Export_Echoue);
 }
 
-// The button asks where in a dialog that returns at once; the file picked gets the CSV.
-// The window closing while the dialog is up takes the dialog with it.
+// The button asks where in the program's save dialog, which returns at once; the file
+// picked gets the CSV, and replacing it is asked in a box that returns at once too. The
+// window closing while the dialog is up takes the dialog with it.
 void Tst_Historique_Barres::export_csv_par_son_dialogue()
 {
     Historique_Barres historique;
@@ -237,35 +238,53 @@ void Tst_Historique_Barres::export_csv_par_son_dialogue()
     auto *fenetre = new Frm_Historique_Barres(historique);
     fenetre->show();
     QVERIFY(QTest::qWaitForWindowExposed(fenetre));
-    const auto dialogue_ouvert = [fenetre]() -> QFileDialog * {
-        auto *d = fenetre->findChild<QFileDialog *>(QStringLiteral("Dialogue_Export_Csv"));
-        return d && d->isVisible() ? d : nullptr;
+    const auto ouvert = [fenetre](const char *nom) -> QWidget * {
+        const auto enfants = fenetre->findChildren<QWidget *>(QLatin1String(nom));
+        for (QWidget *w : enfants) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
     };
     auto *bouton = fenetre->findChild<QPushButton *>(QStringLiteral("Exporter_Csv"));
     bouton->click();
-    QTRY_VERIFY(dialogue_ouvert());
-    QFileDialog *dialogue = dialogue_ouvert();
+    QTRY_VERIFY(ouvert("Dialogue_Enregistrement"));
+    auto *dialogue = qobject_cast<QFileDialog *>(ouvert("Dialogue_Enregistrement"));
+    QVERIFY(dialogue);
     QCOMPARE(dialogue->windowTitle(), QStringLiteral("Exporter en CSV"));
     QCOMPARE(dialogue->acceptMode(), QFileDialog::AcceptSave);
-    QCOMPARE(dialogue->nameFilters(), QStringList{QStringLiteral("Fichiers CSV (*.csv)")});
+    QCOMPARE(dialogue->nameFilters().value(0), QStringLiteral("Fichiers CSV (*.csv)"));
     QCOMPARE(dialogue->labelText(QFileDialog::Accept), QStringLiteral("Enregistrer"));
-    // A second click brings the same dialog up rather than a second one.
-    bouton->click();
-    QCOMPARE(fenetre->findChildren<QFileDialog *>().size(), 1);
 
+    // A name typed without a suffix gets ".csv".
     QTemporaryDir dossier;
     QVERIFY(dossier.isValid());
     const QString chemin = dossier.filePath(QStringLiteral("export.csv"));
-    dialogue->selectFile(chemin);
+    dialogue->selectFile(dossier.filePath(QStringLiteral("export")));
     QVERIFY(QMetaObject::invokeMethod(dialogue, "accept"));
     QTRY_VERIFY(QFile::exists(chemin));
-    QFile fichier(chemin);
-    QVERIFY(fichier.open(QIODevice::ReadOnly));
-    QCOMPARE(fichier.readAll(), historique.Texte_Csv().toUtf8());
+    const auto contenu = [&chemin] {
+        QFile fichier(chemin);
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    };
+    QCOMPARE(contenu(), historique.Texte_Csv().toUtf8());
+
+    // Exported again over it: asked first, without a loop of its own.
+    historique.Enregistrer(5, 78, 2000);
+    bouton->click();
+    QTRY_VERIFY(ouvert("Dialogue_Enregistrement"));
+    dialogue = qobject_cast<QFileDialog *>(ouvert("Dialogue_Enregistrement"));
+    dialogue->selectFile(chemin);
+    QVERIFY(QMetaObject::invokeMethod(dialogue, "accept"));
+    QMessageBox *question = nullptr;
+    QTRY_VERIFY((question = fenetre->findChild<QMessageBox *>(QStringLiteral("Question_Remplacer")))
+                && question->isVisible());
+    question->button(QMessageBox::Yes)->click();
+    QTRY_COMPARE(contenu(), historique.Texte_Csv().toUtf8());
 
     bouton->click();
-    QTRY_VERIFY(dialogue_ouvert());
-    const QPointer<QFileDialog> reste(dialogue_ouvert());
+    QTRY_VERIFY(ouvert("Dialogue_Enregistrement"));
+    const QPointer<QWidget> reste(ouvert("Dialogue_Enregistrement"));
     delete fenetre;
     QVERIFY(!reste);
 }
