@@ -142,6 +142,8 @@ constexpr Texte_Echec Textes[] = {
     // Devices
     {Cause::Chemin_Saisi_Invalide,
      "« %1 » n'est pas le chemin complet d'un périphérique (par exemple %2) : rien n'a été changé."},
+    {Cause::Peripherique_Introuvable,
+     "« %1 » est introuvable : vérifiez son nom, ou choisissez un périphérique dans la liste."},
     {Cause::Association_Non_Inscriptible,
      "Le périphérique du port Com %1 n'a pas été enregistré : le fichier %2 ne peut pas être écrit."},
     {Cause::Association_Ecriture_Echouee,

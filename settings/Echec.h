@@ -89,6 +89,7 @@ enum class Cause {
 
     // Devices
     Chemin_Saisi_Invalide,        // %1 the path as typed, %2 an example device
+    Peripherique_Introuvable,     // %1 the name picked or typed in the file chooser
     Association_Non_Inscriptible, // %1 the port number, %2 the settings file
     Association_Ecriture_Echouee, // %1 the port number, %2 the settings file
     Liaison_Perdue_Reprise,       // %1 the device, %2 the port number, %3 why

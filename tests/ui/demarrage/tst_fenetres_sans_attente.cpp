@@ -214,6 +214,13 @@ const QList<Cas> &Tous_Les_Cas()
              Choisir(QStringLiteral("Autre périphérique…"), QStringLiteral("Autre périphérique…"));
          },
          "Dialogue_Peripherique"},
+        {"« Autre périphérique… » refusing a missing name",
+         [](const Programme &p) {
+             Ouvrir_Menu_Peripheriques(p);
+             Choisir(QStringLiteral("Autre périphérique…"), QStringLiteral("Autre périphérique…"));
+             Viser("Dialogue_Peripherique", QStringLiteral("/dev/orvanne-absent"));
+         },
+         [](const Programme &) { Valider("Dialogue_Peripherique"); }, "Peripherique_Introuvable"},
         {"« Saisir le chemin… »", Ouvrir_Menu_Peripheriques,
          [](const Programme &) {
              Choisir(QStringLiteral("Saisir le chemin…"), QStringLiteral("Saisir le chemin…"));
