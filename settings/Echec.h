@@ -159,5 +159,13 @@ struct Echec
     friend bool operator==(const Echec &, const Echec &) = default;
 };
 
+// `valeur` (a text from the settings file, the command line or a dialog) as a message
+// quotes it, on screen and on the terminal: each control character spelt out ("\n",
+// "\x1B", "\u0085"), since no font draws one and a terminal obeys it, and past
+// Longueur_Citee characters the head alone, followed by its length ("… (10485760
+// caractères)"): a label that wraps a whole megabyte holds the window for seconds.
+inline constexpr qsizetype Longueur_Citee = 80;
+QString Citer(const QString &valeur);
+
 // The cause and the message, for QtTest's report of a failed comparison.
 char *toString(const Echec &echec);
