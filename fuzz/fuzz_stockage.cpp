@@ -3,8 +3,8 @@
 // serial link can use the settings as they are, and blames nothing but the file's
 // contents. Where no value begins with "@" (which Qt's reader would decode as another
 // type), the store's reading of the file is Qt's reading, keys, values and verdict on
-// malformed lines alike. The store is a private folder named by XDG_CONFIG_HOME, set
-// before anything in the process opens a QSettings.
+// malformed lines alike (past a byte-order mark at the start). The store is a private
+// folder named by XDG_CONFIG_HOME, set before anything in the process opens a QSettings.
 
 #include "Echec.h"
 #include "Fichier_Ini.h"
@@ -79,14 +79,15 @@ QSettings::SettingsMap Valeurs(QSettings &settings)
 }
 
 // The store's reading of the file just loaded, when Qt's INI reader would decode
-// nothing in it, is Qt's reading of the same bytes.
+// nothing in it, is Qt's reading of the same bytes, past a byte-order mark at the start
+// (which Qt's reader takes for a malformed line).
 void Comparer_A_Qt(const QByteArray &octets)
 {
     const Fichier_Ini::Lecture lecture = Fichier_Ini::Lire(octets);
     if (lecture.autres_types)
         return;
     // A file of its own: QSettings keeps one parse per file name, whatever the format.
-    Ecrire_Fichier(Fichier_Qt, octets);
+    Ecrire_Fichier(Fichier_Qt, octets.startsWith("\xef\xbb\xbf") ? octets.sliced(3) : octets);
     QSettings qt(Fichier_Qt, QSettings::IniFormat);
     QSettings store(Fichier, Fichier_Ini::Format());
     if (Valeurs(store) != Valeurs(qt))

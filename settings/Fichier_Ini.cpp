@@ -306,7 +306,13 @@ Lecture Lire(QByteArrayView octets)
     QMap<QString, QByteArray> sections;
     Lecture lecture;
     QString section; // "" before any section and under [General], else "Name/"
-    qsizetype debut_section = 0;
+    // A UTF-8 byte-order mark, which some editors put at the start of every file they
+    // save, is no part of the text. Qt's own reader keeps it with the first line, where
+    // it makes a line that is not understood before a section or a comment (and is
+    // dropped with the decoding of a key): a file whose every value was read would be
+    // called malformed.
+    const qsizetype marque = octets.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    qsizetype debut_section = marque;
     const auto clore_section = [&](qsizetype fin) {
         QByteArray &lignes = sections[section];
         if (!lignes.isEmpty())
@@ -314,10 +320,7 @@ Lecture Lire(QByteArrayView octets)
         lignes += octets.sliced(debut_section, fin - debut_section);
     };
 
-    // A byte-order mark is passed over when looking for sections, but stays with the
-    // lines before the first one, where it begins a key (and is dropped with the key's
-    // decoding) or makes a line of its own that is not understood.
-    qsizetype position = octets.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    qsizetype position = marque;
     Ligne ligne;
     while (Lire_Ligne(octets, position, ligne)) {
         const QByteArrayView contenu = octets.sliced(ligne.debut, ligne.longueur);

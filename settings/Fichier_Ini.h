@@ -1,7 +1,9 @@
 #pragma once
 // The settings file's INI text, read as Qt's own INI reader reads it (sections, keys,
 // quotes, escapes, comments, lists, "@@" for a text that begins with "@"), except that
-// every value stays the text it spells. Qt's reader turns a value written "@Variant(…)",
+// every value stays the text it spells, and that a UTF-8 byte-order mark at the start
+// is passed over, where Qt's reader takes it for a malformed line. Qt's reader turns a value written
+// "@Variant(…)",
 // "@ByteArray(…)", "@Size(…)"… into the type it names, and the bytes of a hand-made
 // "@Variant(…)" can make it allocate gigabytes. The program only ever stores texts, so
 // such a value can only have been typed by hand; read as text, it is one more value the

@@ -262,6 +262,10 @@ void Tst_Stockage::fichier_ecrit_a_la_main_data()
         << QByteArray("[Settings]\nPort=2\n[settings]\nVitesse=6\n") << "Vitesse" << qint16(6);
     QTest::newRow("parity letter instead of its position loads the default")
         << QByteArray("[Settings]\nParite=Z\n") << "Parite" << qint16(2);
+    QTest::newRow("a byte-order mark before the section, as some editors save it")
+        << QByteArray("\xef\xbb\xbf[Settings]\r\nVitesse=6\r\n") << "Vitesse" << qint16(6);
+    QTest::newRow("a byte-order mark before a comment")
+        << QByteArray("\xef\xbb\xbf; Orvanne\n[Settings]\nParite=1\n") << "Parite" << qint16(1);
     QTest::newRow("empty speed loads the default")
         << QByteArray("[Settings]\nVitesse=\n") << "Vitesse" << qint16(5);
 }
