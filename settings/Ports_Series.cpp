@@ -54,6 +54,17 @@ QString &Impose()
     return chemin;
 }
 
+Correspondance Lire_Correspondance(int port, Stockage::Instantane &lecture)
+{
+    Correspondance c{port, Par_Defaut(port), false, true};
+    if (const auto stocke = lecture.Lire(Section(), Cle(port))) {
+        c.chemin = stocke->trimmed();
+        c.configure = true;
+        c.valide = Chemin_Acceptable(c.chemin);
+    }
+    return c;
+}
+
 Echec Ecrire_Association(int port, const QString &chemin)
 {
     if (port < Premier_Port || port > Dernier_Port)
@@ -85,21 +96,18 @@ QString Par_Defaut(int port)
 
 Correspondance Peripherique(int port)
 {
-    Correspondance c{port, Par_Defaut(port), false, true};
     const auto store = Stockage::Ouvrir_Stockage();
-    if (const auto stocke = Stockage::Lire_Valeur(*store, Section(), Cle(port))) {
-        c.chemin = stocke->trimmed();
-        c.configure = true;
-        c.valide = Chemin_Acceptable(c.chemin);
-    }
-    return c;
+    Stockage::Instantane lecture(*store);
+    return Lire_Correspondance(port, lecture);
 }
 
 QList<Correspondance> Toutes()
 {
+    const auto store = Stockage::Ouvrir_Stockage();
+    Stockage::Instantane lecture(*store);
     QList<Correspondance> toutes;
     for (int port = Premier_Port; port <= Dernier_Port; ++port)
-        toutes.append(Peripherique(port));
+        toutes.append(Lire_Correspondance(port, lecture));
     return toutes;
 }
 

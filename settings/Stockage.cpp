@@ -16,6 +16,39 @@ namespace Stockage {
 
 namespace {
 
+// `nom` with each character case-folded one by one, as QString::compare folds them
+// when it ignores case: two names it finds equal have the same folded form.
+QString Pli(const QString &nom)
+{
+    QString pli;
+    pli.reserve(nom.size());
+    for (qsizetype i = 0; i < nom.size(); ++i) {
+        char32_t c = nom.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < nom.size() && nom.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(nom.at(i), nom.at(i + 1));
+            ++i;
+        }
+        const auto plie = QChar::fromUcs4(QChar::toCaseFolded(c));
+        pli += QStringView(plie);
+    }
+    return pli;
+}
+
+QHash<QString, QStringList> Ranger_Par_Pli(const QStringList &noms)
+{
+    QHash<QString, QStringList> par_pli;
+    par_pli.reserve(noms.size());
+    for (const QString &n : noms)
+        par_pli[Pli(n)].append(n);
+    return par_pli;
+}
+
+// A name without "/" or "\\", which QSettings reads as it stands.
+bool Nom_Simple(const QString &nom)
+{
+    return !nom.isEmpty() && !nom.contains(u'/') && !nom.contains(u'\\');
+}
+
 // Every name among `noms` that is `nom` when case is ignored, the exact spelling first.
 QStringList Orthographes(const QStringList &noms, const QString &nom)
 {
@@ -104,8 +137,9 @@ bool Relu_Sur_Le_Disque(const QSettings &store, const QString &section, const QL
     // own word is all there is.
     if (!relu)
         return store.status() == QSettings::NoError;
+    Instantane lecture(*relu);
     for (const auto &[cle, texte] : valeurs) {
-        const auto lu = Lire_Valeur(*relu, section, cle);
+        const auto lu = lecture.Lire(section, cle);
         if (texte.isNull() ? lu.has_value() : lu != texte)
             return false;
     }
@@ -122,21 +156,52 @@ std::unique_ptr<QSettings> Ouvrir_Stockage()
     // The same INI file as Qt's native format here, read with every value as plain text.
     const QSettings::Format format = Fichier_Ini::Format();
 #endif
+    // Qt keeps what it parsed of a file for the next store only while a store of the file
+    // is open, or while the file is small (some hundreds of keys): past that, every store
+    // would parse the whole file again, and start-up opens a dozen. This one, open for the
+    // whole run, keeps the parse; Qt still reads the file again when it changes on the disk.
+    [[maybe_unused]] static const QSettings *const gardien =
+        new QSettings(format, QSettings::UserScope, Application, Application);
     return std::make_unique<QSettings>(format, QSettings::UserScope, Application, Application);
 }
 
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle)
 {
-    const QStringList sections = Orthographes(store.childGroups(), section);
+    return Instantane(store).Lire(section, cle);
+}
+
+Instantane::Instantane(QSettings &store) : m_store(store) {}
+
+const Instantane::Par_Pli &Instantane::Cles(const QString &section)
+{
+    auto cles = m_cles.find(section);
+    if (cles == m_cles.end()) {
+        m_store.beginGroup(section);
+        cles = m_cles.insert(section, Ranger_Par_Pli(m_store.childKeys()));
+        m_store.endGroup();
+    }
+    return *cles;
+}
+
+std::optional<QString> Instantane::Lire(const QString &section, const QString &cle)
+{
+    // The exact spellings come first: when the store holds them, nothing else is looked at.
+    if (Nom_Simple(section) && Nom_Simple(cle) && m_store.group().isEmpty()) {
+        const QString exacte = section + u'/' + cle;
+        if (m_store.contains(exacte))
+            return Texte_Brut(m_store.value(exacte));
+    }
+    if (!m_sections)
+        m_sections = Ranger_Par_Pli(m_store.childGroups());
+    const QStringList sections = Orthographes(m_sections->value(Pli(section)), section);
     for (const QString &s : sections) {
-        store.beginGroup(s);
-        const QStringList cles = Orthographes(store.childKeys(), cle);
-        std::optional<QString> valeur;
-        if (!cles.isEmpty())
-            valeur = Texte_Brut(store.value(cles.first()));
-        store.endGroup();
-        if (valeur)
-            return valeur;
+        const QStringList cles = Orthographes(Cles(s).value(Pli(cle)), cle);
+        if (cles.isEmpty())
+            continue;
+        m_store.beginGroup(s);
+        const QString valeur = Texte_Brut(m_store.value(cles.first()));
+        m_store.endGroup();
+        return valeur;
     }
     return std::nullopt;
 }
@@ -144,10 +209,11 @@ std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, con
 Echec Charger_Parametres()
 {
     const auto store = Ouvrir_Stockage();
+    Instantane lecture(*store);
     Variable::Parametres lus = Variable::Parametres_Premier_Lancement;
     for (const Variable::Champ &c : Variable::Champs) {
         const auto texte =
-            Lire_Valeur(*store, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle_lue));
+            lecture.Lire(QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle_lue));
         // The program never writes a text without digits, nor one beginning with "@", which
         // Qt's INI files keep for values of other types: such a value was typed by hand.
         if (!texte || !A_Un_Chiffre(*texte) || texte->startsWith(u'@'))
@@ -161,7 +227,7 @@ Echec Charger_Parametres()
     }
     Variable::Parametres_Port = lus;
     const auto autre =
-        Lire_Valeur(*store, QString::fromLatin1(Section_Reception), QString::fromLatin1(Cle_Vitesse_Autre));
+        lecture.Lire(QString::fromLatin1(Section_Reception), QString::fromLatin1(Cle_Vitesse_Autre));
     Variable::Vitesse_Autre = autre ? Variable::Lire_Vitesse_Autre(*autre).value_or(0) : 0;
     return Etat_Lecture(*store);
 }

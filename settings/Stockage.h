@@ -6,6 +6,7 @@
 
 #include "Echec.h"
 
+#include <QHash>
 #include <QList>
 #include <QSettings>
 #include <QString>
@@ -32,6 +33,28 @@ std::unique_ptr<QSettings> Ouvrir_Stockage();
 // list ("12,5" without quotes) comes back as written, its items joined by commas.
 // Nothing when no spelling of the key is there.
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle);
+
+// The lookups of one load (the eight settings, the alerts, the four ports) through one
+// listing of the store: its sections are listed at the first lookup that needs them,
+// and a section's keys at the first lookup in it, where Lire_Valeur lists both every
+// time; a file of a million keys makes each listing most of a second. Each lookup gives
+// what Lire_Valeur would; a key spelt exactly as asked is read without any listing.
+// For the time of a load: what is written to the store afterwards is not seen.
+class Instantane
+{
+public:
+    explicit Instantane(QSettings &store);
+    std::optional<QString> Lire(const QString &section, const QString &cle);
+
+private:
+    // Names by their case-folded form, each list in the store's order.
+    using Par_Pli = QHash<QString, QStringList>;
+    const Par_Pli &Cles(const QString &section);
+
+    QSettings &m_store;
+    std::optional<Par_Pli> m_sections;
+    QHash<QString, Par_Pli> m_cles; // by the section's spelling
+};
 
 // Writes each (key, text) under `section`, or removes the key where the text is null,
 // leaving one spelling: other spellings of those keys go, in every spelling of the

@@ -43,18 +43,18 @@ Alertes_Barres::Alertes_Barres(QObject *parent) : QObject(parent)
 void Alertes_Barres::Charger()
 {
     const auto store = Stockage::Ouvrir_Stockage();
+    Stockage::Instantane lecture(*store);
     const qint64 maintenant = Maintenant();
     for (int barre = 0; barre < Alertes::Nombre_Barres; ++barre) {
         for (const Genre genre : Alertes::Genres) {
-            const auto texte = Stockage::Lire_Valeur(*store, Section(), Cle(barre, genre));
+            const auto texte = lecture.Lire(Section(), Cle(barre, genre));
             bool lu = false;
             const int seuil = texte.value_or(QString()).trimmed().toInt(&lu);
             if (lu)
                 m_regles.Definir(barre, genre, seuil, maintenant);
         }
     }
-    m_cloche = Stockage::Lire_Valeur(*store, Section(), Cle_Cloche()).value_or(QString()).trimmed()
-               == QLatin1String("1");
+    m_cloche = lecture.Lire(Section(), Cle_Cloche()).value_or(QString()).trimmed() == QLatin1String("1");
     Armer_Horloge();
     Q_EMIT Regles_Changees();
 }
