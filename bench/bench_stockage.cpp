@@ -146,7 +146,11 @@ void Ecrire_Fichier(const QString &chemin, int nombre, bool dans_settings)
 double Mesurer(const QString &chemin, const std::function<void()> &lire)
 {
     static qint64 seconde = 1'000'000'000;
-    QFile(chemin).setFileTime(QDateTime::fromSecsSinceEpoch(++seconde), QFileDevice::FileModificationTime);
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadWrite)
+        || !fichier.setFileTime(QDateTime::fromSecsSinceEpoch(++seconde), QFileDevice::FileModificationTime))
+        std::fprintf(stderr, "cannot set the time of %s\n", qPrintable(chemin));
+    fichier.close();
     const auto debut = Horloge::now();
     lire();
     return std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();

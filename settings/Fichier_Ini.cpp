@@ -1,6 +1,7 @@
 #include "Fichier_Ini.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QMap>
 #include <QStringDecoder>
 #include <QStringList>
@@ -264,9 +265,40 @@ bool Lire_Section(const QString &section, QByteArrayView texte, Lecture &lecture
     return bien_forme;
 }
 
+quint64 &Compte_Acces()
+{
+    static quint64 acces = 0;
+    return acces;
+}
+
+// The file QSettings read last, and whether it was well formed.
+struct Verdict
+{
+    QString fichier;
+    bool bien_forme = true;
+};
+std::optional<Verdict> &Dernier_Verdict()
+{
+    static std::optional<Verdict> verdict;
+    return verdict;
+}
+
+QString Nom_Fichier(const QIODevice &appareil)
+{
+    const auto *fichier = qobject_cast<const QFileDevice *>(&appareil);
+    return fichier ? fichier->fileName() : QString();
+}
+
 bool Lire_Fichier(QIODevice &appareil, QSettings::SettingsMap &valeurs)
 {
-    valeurs = Lire(appareil.readAll()).valeurs;
+    ++Compte_Acces();
+    Lecture lecture = Lire(appareil.readAll());
+    valeurs = std::move(lecture.valeurs);
+    const QString fichier = Nom_Fichier(appareil);
+    if (fichier.isEmpty())
+        Dernier_Verdict().reset();
+    else
+        Dernier_Verdict() = Verdict{fichier, lecture.bien_forme};
     // What could be read is kept, as Qt's own reader does: QSettings would drop it all on
     // a false. The store tells a malformed file by reading it itself.
     return true;
@@ -277,6 +309,9 @@ bool Lire_Fichier(QIODevice &appareil, QSettings::SettingsMap &valeurs)
 // of their names, as it orders any file it writes.
 bool Ecrire_Fichier(QIODevice &appareil, const QSettings::SettingsMap &valeurs)
 {
+    ++Compte_Acces();
+    // Until the file is read again, only the disk can tell: the write may yet fail.
+    Dernier_Verdict().reset();
     const QTemporaryDir dossier;
     if (!dossier.isValid())
         return false;
@@ -359,6 +394,19 @@ QSettings::Format Format()
     static const QSettings::Format format =
         QSettings::registerFormat(QStringLiteral("conf"), Lire_Fichier, Ecrire_Fichier, Qt::CaseSensitive);
     return format;
+}
+
+quint64 Acces()
+{
+    return Compte_Acces();
+}
+
+std::optional<bool> Bien_Forme_A_La_Lecture(const QString &fichier)
+{
+    const auto &verdict = Dernier_Verdict();
+    if (!verdict || verdict->fichier != fichier)
+        return std::nullopt;
+    return verdict->bien_forme;
 }
 
 } // namespace Fichier_Ini

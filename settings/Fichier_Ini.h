@@ -17,6 +17,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace Fichier_Ini {
 
 struct Lecture
@@ -37,5 +39,15 @@ Lecture Lire(QByteArrayView octets);
 
 // Registered with QSettings on first use: the extension "conf", keys matched with case.
 QSettings::Format Format();
+
+// How many times QSettings has read or written a file through Format(). What it holds of
+// a file changes only when it reads the file again or writes it, or while values set on
+// one of its stores wait to be written.
+quint64 Acces();
+
+// Whether the file `fichier`, as QSettings last read it through Format(), is well formed
+// (Lecture::bien_forme); nothing when that reading is not the last one made, or when the
+// file has been written since, or never read that way (an empty file is not read).
+std::optional<bool> Bien_Forme_A_La_Lecture(const QString &fichier);
 
 } // namespace Fichier_Ini

@@ -5,6 +5,7 @@
 #include "Nombres.h"
 #include "Variable.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -118,10 +119,12 @@ Echec Etat_Lecture(const QSettings &store)
         return {Cause::Stockage_Lecture_Impossible, {fichier, lecture.errorString()}};
     }
     // The store's reading keeps what it could read of a malformed file and says nothing:
-    // the file is judged here, as it stands on the disk.
-    const bool bien_forme = store.format() == Fichier_Ini::Format()
-                                ? Fichier_Ini::Lire(lecture.readAll()).bien_forme
-                                : store.status() != QSettings::FormatError;
+    // the file is judged by that reading when it is the last one QSettings made (at
+    // start, Qt has just read the file), or else read again here, as it stands on the disk.
+    bool bien_forme = store.status() != QSettings::FormatError;
+    if (store.format() == Fichier_Ini::Format())
+        bien_forme = Fichier_Ini::Bien_Forme_A_La_Lecture(fichier).value_or(false)
+                     || Fichier_Ini::Lire(lecture.readAll()).bien_forme;
     if (!bien_forme)
         return {Cause::Stockage_Format_Illisible, {fichier}};
     return {};
@@ -170,14 +173,53 @@ std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, con
     return Instantane(store).Lire(section, cle);
 }
 
-Instantane::Instantane(QSettings &store) : m_store(store) {}
-
-const Instantane::Par_Pli &Instantane::Cles(const QString &section)
+struct Instantane::Listes
 {
-    auto cles = m_cles.find(section);
-    if (cles == m_cles.end()) {
+    QString fichier;
+    quint64 acces = 0;
+    qint64 taille = -1;
+    QDateTime modifie;
+    std::optional<QHash<QString, QStringList>> sections;
+    QHash<QString, QHash<QString, QStringList>> cles; // by the section's spelling
+};
+
+namespace {
+
+// The listings of the program's store, kept between its stores.
+Instantane::Listes &Listes_Gardees()
+{
+    static Instantane::Listes listes;
+    return listes;
+}
+
+} // namespace
+
+Instantane::Instantane(QSettings &store) : m_store(store)
+{
+    if (store.format() != Fichier_Ini::Format() || !store.group().isEmpty())
+        m_propres = std::make_unique<Listes>();
+}
+
+Instantane::~Instantane() = default;
+
+Instantane::Listes &Instantane::Valides()
+{
+    if (m_propres)
+        return *m_propres;
+    Listes &gardees = Listes_Gardees();
+    const QFileInfo info(m_store.fileName());
+    if (gardees.fichier != m_store.fileName() || gardees.acces != Fichier_Ini::Acces()
+        || gardees.taille != info.size() || gardees.modifie != info.lastModified())
+        gardees = {m_store.fileName(), Fichier_Ini::Acces(), info.size(), info.lastModified(), {}, {}};
+    return gardees;
+}
+
+const QHash<QString, QStringList> &Instantane::Cles(Listes &listes, const QString &section)
+{
+    auto cles = listes.cles.find(section);
+    if (cles == listes.cles.end()) {
         m_store.beginGroup(section);
-        cles = m_cles.insert(section, Ranger_Par_Pli(m_store.childKeys()));
+        cles = listes.cles.insert(section, Ranger_Par_Pli(m_store.childKeys()));
         m_store.endGroup();
     }
     return *cles;
@@ -191,11 +233,12 @@ std::optional<QString> Instantane::Lire(const QString &section, const QString &c
         if (m_store.contains(exacte))
             return Texte_Brut(m_store.value(exacte));
     }
-    if (!m_sections)
-        m_sections = Ranger_Par_Pli(m_store.childGroups());
-    const QStringList sections = Orthographes(m_sections->value(Pli(section)), section);
+    Listes &listes = Valides();
+    if (!listes.sections)
+        listes.sections = Ranger_Par_Pli(m_store.childGroups());
+    const QStringList sections = Orthographes(listes.sections->value(Pli(section)), section);
     for (const QString &s : sections) {
-        const QStringList cles = Orthographes(Cles(s).value(Pli(cle)), cle);
+        const QStringList cles = Orthographes(Cles(listes, s).value(Pli(cle)), cle);
         if (cles.isEmpty())
             continue;
         m_store.beginGroup(s);
@@ -252,6 +295,9 @@ bool Ecrire_Valeurs(QSettings &store, const QString &section, const QList<Valeur
     }
     store.endGroup();
     store.sync();
+    // Values the system refused stay in Qt's hands, to be written at its next chance, and
+    // are read from there meanwhile: the listings are made again.
+    Listes_Gardees() = {};
     // status() tells a write the system refused; whether the file on the disk holds the
     // values is judged on its own, by reading it back.
     return store.status() != QSettings::AccessError && Relu_Sur_Le_Disque(store, section, valeurs);
