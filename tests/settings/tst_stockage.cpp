@@ -518,11 +518,13 @@ void Tst_Stockage::lecture_apres_changement_data()
     QTest::addColumn<Changement>("changement");
     QTest::addColumn<std::optional<QString>>("attendu");
 
-    QTest::newRow("written by the program") << Changement::Par_Le_Programme << std::optional<QString>("continu");
+    QTest::newRow("written by the program")
+        << Changement::Par_Le_Programme << std::optional<QString>("continu");
     QTest::newRow("edited by hand") << Changement::A_La_Main << std::optional<QString>("continu");
     QTest::newRow("written through another store")
         << Changement::Par_Un_Autre_Store << std::optional<QString>("continu");
-    QTest::newRow("removed by the program") << Changement::Retire_Par_Le_Programme << std::optional<QString>();
+    QTest::newRow("removed by the program")
+        << Changement::Retire_Par_Le_Programme << std::optional<QString>();
 }
 
 // The store's listings are kept from one lookup to the next: whatever changes the file
@@ -532,14 +534,16 @@ void Tst_Stockage::lecture_apres_changement()
     QFETCH(Changement, changement);
     QFETCH(std::optional<QString>, attendu);
     const bool present = changement == Changement::Retire_Par_Le_Programme;
-    Ecrire_Fichier(present ? "[Settings]\nVitesse=6\n[reception]\ndecodage=continu\n" : "[Settings]\nVitesse=6\n");
+    Ecrire_Fichier(present ? "[Settings]\nVitesse=6\n[reception]\ndecodage=continu\n"
+                           : "[Settings]\nVitesse=6\n");
     QCOMPARE(Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Reception", "Decodage"),
              present ? std::optional<QString>("continu") : std::nullopt);
     QCOMPARE(Stockage::Charger_Parametres(), Echec());
 
     switch (changement) {
     case Changement::Par_Le_Programme:
-        QVERIFY(Stockage::Ecrire_Valeurs(*Stockage::Ouvrir_Stockage(), "RECEPTION", {{"DECODAGE", "continu"}}));
+        QVERIFY(
+            Stockage::Ecrire_Valeurs(*Stockage::Ouvrir_Stockage(), "RECEPTION", {{"DECODAGE", "continu"}}));
         break;
     case Changement::A_La_Main:
         Ecrire_Fichier("[Settings]\nVitesse=6\n[reception]\ndecodage=continu\n");
@@ -548,7 +552,8 @@ void Tst_Stockage::lecture_apres_changement()
         Stockage::Ouvrir_Stockage()->setValue("reception/decodage", "continu");
         break;
     case Changement::Retire_Par_Le_Programme:
-        QVERIFY(Stockage::Ecrire_Valeurs(*Stockage::Ouvrir_Stockage(), "Reception", {{"Decodage", QString()}}));
+        QVERIFY(
+            Stockage::Ecrire_Valeurs(*Stockage::Ouvrir_Stockage(), "Reception", {{"Decodage", QString()}}));
         break;
     }
     QCOMPARE(Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Reception", "Decodage"), attendu);
