@@ -34,6 +34,7 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Stockage_Pas_Un_Dossier,
      "Le fichier des paramètres %1 ne peut être ni lu ni écrit : %2 n'est pas un dossier. Les réglages "
      "par défaut sont utilisés, et aucun réglage ne pourra être enregistré."},
+    {Cause::Stockage_Avis, "%1"},
 
     // Settings model
     {Cause::Reglage_Hors_Liste,
@@ -140,6 +141,12 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Alertes_Ecriture_Echouee,
      "Les alertes valent pour cette séance seulement : l'écriture du fichier %1 a échoué "
      "(disque plein ou dossier protégé ?)."},
+    {Cause::Alerte_Refusee,
+     "Le fichier des paramètres %1 donne à l'alerte %2 la valeur « %3 », qui n'est pas %4 : cette "
+     "alerte n'est pas posée."},
+    {Cause::Cloche_Refusee,
+     "Le fichier des paramètres %1 donne à %2 la valeur « %3 », qui n'est ni 1 (sonner à chaque "
+     "alerte) ni 0 : la cloche ne sonne pas."},
 
     // Devices
     {Cause::Chemin_Saisi_Invalide,

@@ -18,6 +18,7 @@ enum class Cause {
     Stockage_Lecture_Impossible, // %1 the settings file, %2 the system's reason
     Stockage_Format_Illisible,   // %1 the settings file
     Stockage_Pas_Un_Dossier,     // %1 the settings file, %2 the place on its way that is no folder
+    Stockage_Avis,               // %1 several of the sentences above and below, one a paragraph
 
     // Settings model
     Reglage_Hors_Liste, // %1 the setting's name, %2 its value, %3 the last position of its list
@@ -86,6 +87,8 @@ enum class Cause {
     // Alerts on the bars
     Alertes_Non_Inscriptibles, // %1 the settings file
     Alertes_Ecriture_Echouee,  // %1 the settings file
+    Alerte_Refusee,            // %1 the settings file, %2 the key, %3 its value quoted, %4 what it takes
+    Cloche_Refusee,            // %1 the settings file, %2 the key, %3 its value quoted
 
     // Devices
     Chemin_Saisi_Invalide,        // %1 the path as typed, %2 an example device
