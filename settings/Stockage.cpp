@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -16,33 +17,6 @@
 namespace Stockage {
 
 namespace {
-
-// `nom` with each character case-folded one by one, as QString::compare folds them
-// when it ignores case: two names it finds equal have the same folded form.
-QString Pli(const QString &nom)
-{
-    QString pli;
-    pli.reserve(nom.size());
-    for (qsizetype i = 0; i < nom.size(); ++i) {
-        char32_t c = nom.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < nom.size() && nom.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(nom.at(i), nom.at(i + 1));
-            ++i;
-        }
-        const auto plie = QChar::fromUcs4(QChar::toCaseFolded(c));
-        pli += QStringView(plie);
-    }
-    return pli;
-}
-
-QHash<QString, QStringList> Ranger_Par_Pli(const QStringList &noms)
-{
-    QHash<QString, QStringList> par_pli;
-    par_pli.reserve(noms.size());
-    for (const QString &n : noms)
-        par_pli[Pli(n)].append(n);
-    return par_pli;
-}
 
 // A name without "/" or "\\", which QSettings reads as it stands.
 bool Nom_Simple(const QString &nom)
@@ -179,8 +153,8 @@ struct Instantane::Listes
     quint64 acces = 0;
     qint64 taille = -1;
     QDateTime modifie;
-    std::optional<QHash<QString, QStringList>> sections;
-    QHash<QString, QHash<QString, QStringList>> cles; // by the section's spelling
+    std::optional<QStringList> sections;
+    QHash<QString, QStringList> cles; // by the section's spelling
 };
 
 namespace {
@@ -214,12 +188,12 @@ Instantane::Listes &Instantane::Valides()
     return gardees;
 }
 
-const QHash<QString, QStringList> &Instantane::Cles(Listes &listes, const QString &section)
+const QStringList &Instantane::Cles(Listes &listes, const QString &section)
 {
     auto cles = listes.cles.find(section);
     if (cles == listes.cles.end()) {
         m_store.beginGroup(section);
-        cles = listes.cles.insert(section, Ranger_Par_Pli(m_store.childKeys()));
+        cles = listes.cles.insert(section, m_store.childKeys());
         m_store.endGroup();
     }
     return *cles;
@@ -235,10 +209,12 @@ std::optional<QString> Instantane::Lire(const QString &section, const QString &c
     }
     Listes &listes = Valides();
     if (!listes.sections)
-        listes.sections = Ranger_Par_Pli(m_store.childGroups());
-    const QStringList sections = Orthographes(listes.sections->value(Pli(section)), section);
+        listes.sections = m_store.childGroups();
+    // A list is gone through at each lookup that needs it, which costs less than sorting
+    // a million names by their folded case, for the few lookups a load makes.
+    const QStringList sections = Orthographes(*listes.sections, section);
     for (const QString &s : sections) {
-        const QStringList cles = Orthographes(Cles(listes, s).value(Pli(cle)), cle);
+        const QStringList cles = Orthographes(Cles(listes, s), cle);
         if (cles.isEmpty())
             continue;
         m_store.beginGroup(s);

@@ -6,7 +6,6 @@
 
 #include "Echec.h"
 
-#include <QHash>
 #include <QList>
 #include <QSettings>
 #include <QString>
@@ -51,11 +50,11 @@ public:
     ~Instantane();
     std::optional<QString> Lire(const QString &section, const QString &cle);
 
-    struct Listes; // sections and keys by their case-folded names
+    struct Listes; // the store's sections, and the keys of those asked for
 
 private:
     Listes &Valides();
-    const QHash<QString, QStringList> &Cles(Listes &listes, const QString &section);
+    const QStringList &Cles(Listes &listes, const QString &section);
 
     QSettings &m_store;
     std::unique_ptr<Listes> m_propres; // null when the store's listings are kept
