@@ -70,7 +70,7 @@ struct Banc_Recepteur
             return false;
         fenetre.Initialisation_Affichage_Page();
         fenetre.show();
-        if (!fenetre.Session().Liaison().Est_Ouvert()) {
+        if (!fenetre.Session().Est_Ouverte()) {
             std::fprintf(stderr, "%s\n", qPrintable(fenetre.Message_Liaison()));
             return false;
         }

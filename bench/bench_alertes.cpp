@@ -135,8 +135,8 @@ int main(int argc, char **argv)
     const int duree_s = options.duree_s;
     const int repetitions = options.repetitions;
     Compteurs compteurs;
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &fenetre,
-                     [&compteurs](int, int) { ++compteurs.trames; });
+    QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &fenetre,
+                     [&compteurs](const Lecture &l) { compteurs.trames += l.barres.size(); });
     QObject::connect(&fenetre.Alertes(), &Alertes_Barres::Declenchee, &fenetre,
                      [&compteurs] { ++compteurs.alertes; });
 

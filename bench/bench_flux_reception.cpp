@@ -234,19 +234,21 @@ Flux Mesurer_Flux(Application_Mesuree &application, frm_Analyse_Bas_Niveau &fene
     auto fin_attente = Horloge::now();
     auto *timer3 = fenetre.Session().Boucle().findChild<QTimer *>(QStringLiteral("Timer3"));
     QObject::connect(timer3, &QTimer::timeout, &mesure, [&] { fin_attente = Horloge::now(); });
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Texte_Recu, &mesure,
-                     [&](const QString &hexa) {
-                         f.caracteres += hexa.size();
-                         QMetaObject::invokeMethod(
-                             &mesure,
-                             [&] {
-                                 const double repeinte = std::exchange(application.repeinte_depuis, 0);
-                                 if (!f.cycles.empty())
-                                     f.morceaux.push_back(f.cycles.back() + repeinte);
-                                 f.cycles.push_back(Ms(Horloge::now() - fin_attente));
-                             },
-                             Qt::QueuedConnection);
-                     });
+    QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &mesure, [&](const Lecture &lecture) {
+        const QString &hexa = lecture.hexa;
+        if (hexa.isEmpty())
+            return;
+        f.caracteres += hexa.size();
+        QMetaObject::invokeMethod(
+            &mesure,
+            [&] {
+                const double repeinte = std::exchange(application.repeinte_depuis, 0);
+                if (!f.cycles.empty())
+                    f.morceaux.push_back(f.cycles.back() + repeinte);
+                f.cycles.push_back(Ms(Horloge::now() - fin_attente));
+            },
+            Qt::QueuedConnection);
+    });
 
     QTimer releve;
     releve.setInterval(10s);
@@ -292,15 +294,13 @@ Cout_Journal Mesurer_Journal(frm_Analyse_Bas_Niveau &fenetre, Robot_Separe &robo
     const QString chemin = dossier.filePath(QStringLiteral("journal.txt"));
     QObject mesure;
     qint64 octets_lus = 0;
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Bloc_Lu, &mesure,
-                     [&](const QByteArray &octets) {
-                         if (fenetre.Session().Journal().Est_Ouvert()) {
-                             ++c.blocs;
-                             octets_lus += octets.size();
-                         }
-                     });
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &mesure,
-                     [&] { c.barres += fenetre.Session().Journal().Est_Ouvert(); });
+    QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &mesure, [&](const Lecture &lecture) {
+        if (fenetre.Session().Journal().Est_Ouvert()) {
+            ++c.blocs;
+            octets_lus += lecture.octets.size();
+            c.barres += lecture.barres.size();
+        }
+    });
     const int tranche = std::max(5, duree / 4);
     double cpu[2] = {0, 0}, mur[2] = {0, 0};
     for (int k = 0; k < 4; ++k) {
@@ -431,7 +431,7 @@ int main(int argc, char **argv)
     auto *fenetre = new frm_Analyse_Bas_Niveau;
     fenetre->Initialisation_Affichage_Page();
     fenetre->show();
-    if (!fenetre->Session().Liaison().Est_Ouvert()) {
+    if (!fenetre->Session().Est_Ouverte()) {
         std::fprintf(stderr, "port not opened: %s\n", qPrintable(fenetre->Message_Liaison()));
         return 1;
     }

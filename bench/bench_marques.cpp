@@ -123,10 +123,10 @@ Mesure Mesurer(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Charge charge, Horlo
     Tourner(200ms); // whatever the previous run left finishes here
     Mesure m;
     QObject contexte;
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Barre, &contexte,
-                     [&m](int, int) { ++m.barres_bougees; });
-    QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Trames_Vues, &contexte,
-                     [&m](const QList<Decodeur::Trame_Vue> &vues) { m.marques += vues.size(); });
+    QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &contexte, [&m](const Lecture &l) {
+        m.barres_bougees += l.barres.size();
+        m.marques += l.trames.size();
+    });
     std::atomic<double> cpu_robot{0};
     auto &application = static_cast<Application_Mesuree &>(*qApp);
     application.repeintes = 0;
@@ -196,13 +196,22 @@ int main(int argc, char **argv)
     frm_Analyse_Bas_Niveau &fenetre = banc.fenetre;
 
     const auto duree = std::chrono::seconds(duree_s);
+    // Marks off: the dump alone reaches the area, in place of all the window does with a read.
+    QObject sans_marques;
     const auto marques = [&](bool actives) {
-        if (actives)
-            QObject::connect(&fenetre.Session().Boucle(), &Boucle_Reception::Trames_Vues, &fenetre.Zone(),
-                             &Zone_Reception::Marquer_Trames, Qt::UniqueConnection);
-        else
-            QObject::disconnect(&fenetre.Session().Boucle(), &Boucle_Reception::Trames_Vues, &fenetre.Zone(),
-                                &Zone_Reception::Marquer_Trames);
+        QObject::disconnect(&fenetre.Session(), &Session_Reception::Lu, &sans_marques, nullptr);
+        if (actives) {
+            QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &fenetre,
+                             &frm_Analyse_Bas_Niveau::Montrer_Lecture, Qt::UniqueConnection);
+            return;
+        }
+        QObject::disconnect(&fenetre.Session(), &Session_Reception::Lu, &fenetre,
+                            &frm_Analyse_Bas_Niveau::Montrer_Lecture);
+        QObject::connect(&fenetre.Session(), &Session_Reception::Lu, &sans_marques,
+                         [&fenetre](const Lecture &l) {
+                             if (!l.octets.isEmpty())
+                                 fenetre.Zone().Ajouter_Bloc(l.hexa, l.octets.Instant(0));
+                         });
     };
     const auto historique = [&](bool ouvert) {
         if (ouvert)

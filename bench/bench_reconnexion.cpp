@@ -119,7 +119,7 @@ int main(int argc, char **argv)
         return 1;
     }
     Horloge::time_point premier_octet{};
-    QObject::connect(&fenetre->Session().Boucle(), &Boucle_Reception::Texte_Recu, fenetre.get(), [&] {
+    QObject::connect(&fenetre->Session(), &Session_Reception::Lu, fenetre.get(), [&] {
         if (premier_octet == Horloge::time_point{})
             premier_octet = Horloge::now();
     });
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
 
     // Idle, port open: the cost the window had before any watch.
     fenetre->Initialisation_Affichage_Page();
-    if (!fenetre->Session().Liaison().Est_Ouvert()) {
+    if (!fenetre->Session().Est_Ouverte()) {
         std::fprintf(stderr, "port not opened: %s\n", qPrintable(fenetre->Message_Liaison()));
         return 1;
     }
@@ -141,14 +141,15 @@ int main(int argc, char **argv)
     // Idle, port lost (the device gone, its link too) and the watch on.
     QFile::remove(lien);
     pty->Fermer_Maitre();
-    Tourner(5s, [&] { return !fenetre->Session().Liaison().Est_Ouvert(); });
+    Tourner(5s, [&] { return !fenetre->Session().Est_Ouverte(); });
     Tourner(300ms);
-    if (!fenetre->Session().Surveillance().Active()) {
+    if (fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente) {
         std::fprintf(stderr, "no watch after the loss: %s\n", qPrintable(fenetre->Message_Liaison()));
         return 1;
     }
     const double cpu_surveillance = Cpu_Au_Repos(options.repos);
-    const bool essai_pendant_repos = fenetre->Session().Surveillance().Essai_Prevu();
+    const bool essai_pendant_repos =
+        fenetre->Session().Source()->findChild<Surveillance_Peripherique *>()->Essai_Prevu();
 
     std::vector<double> entrees, reprises;
     int echecs = 0;
@@ -169,7 +170,8 @@ int main(int argc, char **argv)
         QFile::remove(lien);
         pty->Fermer_Maitre();
         Tourner(5s, [&] {
-            return !fenetre->Session().Liaison().Est_Ouvert() && fenetre->Session().Surveillance().Active();
+            return !fenetre->Session().Est_Ouverte()
+                   && fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente;
         });
         Tourner(20ms);
         pty = std::make_unique<Pty>();

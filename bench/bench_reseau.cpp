@@ -126,7 +126,7 @@ bool Entrer(frm_Analyse_Bas_Niveau &fenetre, const QString &correspondance, bool
     // A source that refuses is measured once its attempts have reached their slowest pace.
     if (!ouverte)
         return Tourner(15s, [&fenetre] {
-            const Source_Reseau *source = fenetre.Session().Reseau();
+            const Source_Reseau *source = qobject_cast<const Source_Reseau *>(fenetre.Session().Source());
             return source && source->Reprise_Programmee_Ms() == Source_Reseau::Derniere_Reprise_Ms;
         });
     return Tourner(
@@ -215,8 +215,8 @@ int main(int argc, char **argv)
     int essais = 0;
     Stockage_Temporaire::Associer_Port(1, refuse);
     fenetre->Initialisation_Affichage_Page();
-    QObject::connect(fenetre->Session().Reseau(), &Source_Reseau::Tentative_Echouee, fenetre.get(),
-                     [&essais] { ++essais; });
+    QObject::connect(qobject_cast<const Source_Reseau *>(fenetre->Session().Source()),
+                     &Source_Reseau::Tentative_Echouee, fenetre.get(), [&essais] { ++essais; });
     const double repos_reprise = Repos(*fenetre, refuse, false, options.repos);
 
     std::printf(

@@ -1,20 +1,24 @@
 #pragma once
 // The receive cycle, the program's main loop on the user-interface thread. While
 // polling is on (Timer1), each time bytes are waiting it lets them settle 100 ms
-// (sleep, ended by Timer3), reads them all into Tampon, hands their hexadecimal
-// dump to the reception area and runs the frame scan, which may move one bar.
+// (Timer3), reads them all into Tampon, makes their hexadecimal dump for the reception
+// area and runs the frame scan, which may move bars; all of it is told in one Lecture.
 //
-// Timer1 is driven by the port's data notification rather than free-running, so an
+// Timer1 is driven by the source's data notification rather than free-running, so an
 // idle port costs nothing; a cycle still starts within a millisecond of bytes
-// arriving. A tick that falls due while a cycle waits starts no nested cycle: the
-// waiting cycle reads whatever has arrived by the end of its wait.
+// arriving. The settling wait is Timer3 alone: the cycle returns to the event loop
+// while it runs and goes on at its tick, so nothing the user opens in the meantime (a
+// dialog, a menu, Qt's own) can hold it. A tick of Timer1 that falls due while a cycle
+// waits starts no second cycle: the waiting one reads whatever has arrived by the end
+// of its wait. The source itself takes and stamps bytes as they arrive, so their
+// arrival times are kept however late the read.
 
 #include "Decodeur.h"
+#include "Lecture.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QMetaObject>
 #include <QObject>
-#include <QString>
 
 class QTimer;
 class Source_Octets;
@@ -26,22 +30,27 @@ class Boucle_Reception : public QObject
 public:
     static constexpr qint16 Delai_Stabilisation = 100; // ms
 
-    explicit Boucle_Reception(Source_Octets &source, QObject *parent = nullptr);
+    explicit Boucle_Reception(QObject *parent = nullptr);
     ~Boucle_Reception() override;
+
+    // What the cycle reads from (none: nothing); a cycle that waits reads from the one
+    // chosen when its wait ends.
+    void Choisir_Source(Source_Octets *source);
 
     // Polling on or off (Timer1 enabled or disabled).
     void Activer_Timer1(bool actif);
     bool Timer1_Actif() const;
 
-    // Waits Temps milliseconds while the event loop keeps running.
+    // Waits Temps milliseconds while the event loop keeps running (Timer3 ends it, as
+    // it ends the cycle's own wait, which does not use this).
     void sleep(qint16 Temps);
 
-    // Ends a running wait at once. Used when the window closes or the program
-    // quits, which close the port before the waiting cycle resumes: that cycle
-    // then reads nothing, since a closed link holds no bytes.
+    // Ends a running wait at once, and the cycle waiting with it reads nothing. Used
+    // when the window closes or the program quits.
     void Interrompre();
 
-    // One cycle: does nothing unless bytes are waiting.
+    // One cycle: does nothing unless bytes are waiting; otherwise starts the wait,
+    // at whose end the bytes are read.
     void Cycle_Reception();
 
     // Which scan reads the blocks (by blocks unless asked). A change starts the
@@ -53,30 +62,27 @@ public:
     // The bytes of the latest read as the scan by blocks left them; in the continuous
     // scan, the start of a frame waiting for its end.
     const QByteArray &Tampon() const;
-    qint16 Attente_Terminee() const;
 
 Q_SIGNALS:
-    // The dump of the bytes just read, to append to the reception area.
-    void Texte_Recu(const QString &hexa);
-    // The bytes of one read, as read (possibly none, when the port was closed or
-    // reopened during the wait), before the frame scan runs on them.
-    void Bloc_Lu(const QByteArray &octets);
-    // A frame asks bar `index` to move to `valeur`.
-    void Barre(int index, int valeur);
-    // The frames the scan read in the block whose dump Texte_Recu just gave, if any.
-    void Trames_Vues(const QList<Decodeur::Trame_Vue> &vues);
+    // What one read brought (possibly nothing, when the source was closed or replaced
+    // during the wait), after the frame scan.
+    void Lu(const Lecture &lecture);
 
 private:
     void Timer3_Timer();
     void Demander_Cycle();
-    void Decoder(QList<Decodeur::Trame_Vue> &vues);
+    void Lire();
+    void Decoder(Lecture &lecture);
 
-    Source_Octets &m_source;
+    Source_Octets *m_source = nullptr;
+    QMetaObject::Connection m_arrivees;
     QTimer *m_timer1;
     QTimer *m_timer3;
     QByteArray m_tampon;
     Decodeur::Regle_Decodage m_regle = Decodeur::Regle_Decodage::Blocs;
     Decodeur::Etat_Flux m_flux; // the continuous scan's frame begun in an earlier block
+    qint64 m_instant_flux = -1; // and when its first byte arrived
+    qint64 m_flux_lus = 0;      // bytes read since the cycle was made
     qint16 m_attente_terminee = 1;
     bool m_timer1_actif = false;
     bool m_cycle_en_cours = false;

@@ -112,7 +112,7 @@ void Balayer(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur
 
         if (n > Longueur_Trame) {
             if constexpr (Observateur::Actif) {
-                if (octets[marqueur + 1] == 0 && octets[marqueur + 2] <= Derniere_Barre)
+                if (octets[marqueur + 1] == 0 && octets[marqueur + 2] <= Index_Max_Trame)
                     signaler(marqueur, octets[marqueur + 2], octets[marqueur + 3],
                              marqueur + Longueur_Trame < total ? Sort_Trame::Suivie_D_Octets
                                                                : Sort_Trame::Precedee_D_Octets);
@@ -132,7 +132,7 @@ void Balayer(QByteArray &Tampon, const Recepteur_Barre &barre, const Observateur
             barre(b2, b3);
         if constexpr (Observateur::Actif) {
             // octets pointed into Tampon, which is now empty: only the copies are used.
-            if (b1 == 0 && b2 <= Derniere_Barre)
+            if (b1 == 0 && b2 <= Index_Max_Trame)
                 signaler(marqueur, b2, b3,
                          b2 <= Derniere_Barre_Adressable ? Sort_Trame::Appliquee
                                                          : Sort_Trame::Barre_Hors_Portee);

@@ -12,12 +12,17 @@
 
 namespace Decodeur {
 
-// The receiver's bars, declared here once: a frame names a bar from 0 to
-// Derniere_Barre, and only those up to Derniere_Barre_Adressable are ever moved.
-// Every array, table and loop over the bars derives from these.
+// The protocol, which the robot speaks whatever the window draws: a frame is
+// FF 00 i v with i from 0 to Index_Max_Trame, and a frame moves bar i only for i up to
+// Derniere_Barre_Adressable (index 7 is a frame that moves nothing).
+inline constexpr int Index_Max_Trame = 7;
+inline constexpr int Derniere_Barre_Adressable = 6;
+
+// The bars the receiver draws, declared here once: every array, table and loop over
+// the bars derives from these. Drawing more changes no frame's fate.
 inline constexpr int Nombre_Barres = 8;
 inline constexpr int Derniere_Barre = Nombre_Barres - 1;
-inline constexpr int Derniere_Barre_Adressable = 6;
+static_assert(Derniere_Barre_Adressable < Nombre_Barres, "every bar a frame moves is drawn");
 inline constexpr int Barres_Adressables = Derniere_Barre_Adressable + 1;
 
 // Each byte as upper-case hexadecimal without leading zeros, followed by one

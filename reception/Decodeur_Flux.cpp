@@ -17,12 +17,12 @@ constexpr qsizetype Longueur_Trame = 4;
 bool Debut_Possible(const unsigned char *octets, qsizetype longueur)
 {
     return octets[0] == Marqueur && (longueur < 2 || octets[1] == 0)
-           && (longueur < 3 || octets[2] <= Derniere_Barre);
+           && (longueur < 3 || octets[2] <= Index_Max_Trame);
 }
 
 bool Est_Trame(const unsigned char *octets)
 {
-    return octets[0] == Marqueur && octets[1] == 0 && octets[2] <= Derniere_Barre;
+    return octets[0] == Marqueur && octets[1] == 0 && octets[2] <= Index_Max_Trame;
 }
 
 class Lecteur

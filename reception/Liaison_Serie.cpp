@@ -8,11 +8,14 @@
 
 #include <utility>
 
-Liaison_Serie::Liaison_Serie(QObject *parent) : Source_Octets(parent), m_port(new QSerialPort(this))
+Liaison_Serie::Liaison_Serie(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
 {
-    // No bound on the receive buffer: every byte the device delivers is kept
-    // until Lire_Tout takes it, so nothing is lost while the window is busy.
-    connect(m_port, &QSerialPort::readyRead, this, &Liaison_Serie::Donnees_Arrivees);
+    // No bound on what waits: every byte the device delivers is kept until Lire_Tout
+    // takes it, so nothing is lost while the window is busy.
+    connect(m_port, &QSerialPort::readyRead, this, [this] {
+        Prendre_Arrivees();
+        Q_EMIT Donnees_Arrivees();
+    });
     connect(m_port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError erreur) { Erreur_Port(int(erreur)); });
 }
@@ -29,7 +32,12 @@ bool Liaison_Serie::Est_Ouvert() const
 
 void Liaison_Serie::Fermer_Liaison()
 {
-    m_restes.clear();
+    m_attente.clear();
+    Fermer_Port();
+}
+
+void Liaison_Serie::Fermer_Port()
+{
     // QSerialPort::close() on a closed port reports NotOpenError: avoid it.
     if (!m_port->isOpen())
         return;
@@ -53,14 +61,27 @@ std::optional<Compteurs_Noyau::Compteurs> Liaison_Serie::Compteurs_Erreurs() con
     return std::nullopt;
 }
 
+// Stamped as soon as the port has them: the read comes later.
+void Liaison_Serie::Prendre_Arrivees()
+{
+    if (m_port->isOpen() && m_port->bytesAvailable() > 0)
+        m_attente.Ajouter(m_port->readAll(), Horloge_Arrivees::Maintenant_Ms());
+}
+
 qint64 Liaison_Serie::Octets_En_Attente() const
 {
-    return m_port->isOpen() ? m_port->bytesAvailable() : m_restes.size();
+    return m_attente.size() + (m_port->isOpen() ? m_port->bytesAvailable() : 0);
 }
 
 QByteArray Liaison_Serie::Lire_Tout()
 {
-    return m_port->isOpen() ? m_port->readAll() : std::exchange(m_restes, QByteArray());
+    return Lire_Tout_Horodate().octets;
+}
+
+Octets_Horodates Liaison_Serie::Lire_Tout_Horodate()
+{
+    Prendre_Arrivees();
+    return std::exchange(m_attente, {});
 }
 
 Echec Liaison_Serie::Ouvrir_Liaison(const QString &chemin, const QString &settings, int flux)
@@ -96,6 +117,7 @@ Echec Liaison_Serie::Ouvrir_Liaison(const QString &chemin, const QString &settin
             // it fail, at least what Qt already holds is thrown away.
             m_port->readAll();
         }
+        m_attente.clear();
     }
     m_operation_en_cours = false;
     return echec;
@@ -131,8 +153,7 @@ void Liaison_Serie::Erreur_Port(int erreur)
         return;
     // What the port had received before the device went is the robot's last words: it
     // stays for the receive cycle that may be waiting to read it.
-    QByteArray restes = m_port->readAll();
-    Fermer_Liaison();
-    m_restes = std::move(restes);
+    Prendre_Arrivees();
+    Fermer_Port();
     Q_EMIT Liaison_Perdue(Echec(Cause::Peripherique_Perdu));
 }

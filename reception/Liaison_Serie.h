@@ -3,19 +3,23 @@
 // the device it is given with the line settings it is given (or refuses to open,
 // never substituting one setting for another), turns every failure into an Echec,
 // and never writes to the line. Which device a port number reaches is decided
-// above it (Ports_Series).
+// above it (Ports_Series). Bytes are taken from the port as soon as it has them and
+// stamped with their arrival time (Arrivees.h); they wait here until read.
 
+#include "Arrivees.h"
 #include "Compteurs_Noyau.h"
 #include "Echec.h"
 #include "Identite_Peripherique.h"
-#include "Source_Octets.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QSerialPort;
 
-class Liaison_Serie : public Source_Octets
+class Liaison_Serie : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +27,7 @@ public:
     explicit Liaison_Serie(QObject *parent = nullptr);
     ~Liaison_Serie() override;
 
-    bool Est_Ouvert() const override;
+    bool Est_Ouvert() const;
 
     // Closes the port; does nothing when it is already closed.
     void Fermer_Liaison();
@@ -47,15 +51,25 @@ public:
     // closed or its driver keeps none (a pseudo-terminal).
     std::optional<Compteurs_Noyau::Compteurs> Compteurs_Erreurs() const;
 
-    qint64 Octets_En_Attente() const override;
-    QByteArray Lire_Tout() override;
+    // Bytes received and not yet read.
+    qint64 Octets_En_Attente() const;
+    // Every waiting byte, in arrival order, as a byte text; empty when none waits.
+    QByteArray Lire_Tout();
+    // The same, with when each part arrived.
+    Octets_Horodates Lire_Tout_Horodate();
 
-    // Liaison_Perdue comes when the device went away or failed while open (a USB
-    // adapter pulled), with Peripherique_Perdu.
+Q_SIGNALS:
+    // New bytes have arrived.
+    void Donnees_Arrivees();
+    // The device went away or failed while open (a USB adapter pulled), with
+    // Peripherique_Perdu; the port is already closed.
+    void Liaison_Perdue(const Echec &echec);
 
 private:
     Echec Ouverture_Refusee() const;
     void Erreur_Port(int erreur);
+    void Prendre_Arrivees();
+    void Fermer_Port();
 
     QSerialPort *m_port;
     QString m_peripherique;
@@ -64,6 +78,6 @@ private:
     // operation, not to a lost line. Closing a device that has gone reports some
     // of its own, re-entrantly, before the port counts as closed.
     bool m_operation_en_cours = false;
-    // Received before the device was lost, not read yet: Lire_Tout still gives it.
-    QByteArray m_restes;
+    // Received and not read yet, kept after the device was lost: the robot's last words.
+    Octets_Horodates m_attente;
 };

@@ -14,13 +14,50 @@ Source_Reseau::Source_Reseau(QObject *parent) : Source_Octets(parent), m_reprise
 
 Source_Reseau::~Source_Reseau() = default;
 
+Echec Source_Reseau::Ouvrir(const Ouverture &ouverture)
+{
+    Fermer();
+    m_texte_adresse = ouverture.adresse;
+    Echec refus;
+    const std::optional<Adresse_Reseau::Adresse> adresse = Adresse_Reseau::Lire(ouverture.adresse, &refus);
+    if (!adresse)
+        return refus;
+    m_en_ouverture = true;
+    m_echec_ouverture = {};
+    Ouvrir(*adresse);
+    m_en_ouverture = false;
+    return std::exchange(m_echec_ouverture, {});
+}
+
 void Source_Reseau::Ouvrir(const Adresse_Reseau::Adresse &adresse)
 {
     Fermer();
     m_adresse = adresse;
+    if (!m_en_ouverture)
+        m_texte_adresse = adresse.Texte();
     m_active = true;
+    m_echec_dit = false;
     m_delai_ms = Premiere_Reprise_Ms;
     Tenter();
+}
+
+QString Source_Reseau::Description() const
+{
+    return QStringLiteral("Source réseau %1").arg(m_texte_adresse);
+}
+
+QString Source_Reseau::Remarque() const
+{
+    return QStringLiteral("les réglages de ligne ne s'y appliquent pas");
+}
+
+QString Source_Reseau::Ligne_En_Service() const
+{
+    // The line settings do not concern a network source.
+    QString ligne = QStringLiteral("source réseau %1").arg(m_texte_adresse);
+    if (!m_ouvert)
+        ligne += QStringLiteral(", pas encore jointe");
+    return ligne;
 }
 
 void Source_Reseau::Fermer()
@@ -34,7 +71,7 @@ void Source_Reseau::Fermer()
     Couper();
 }
 
-QByteArray Source_Reseau::Lire_Tout()
+Octets_Horodates Source_Reseau::Lire_Tout()
 {
     return std::exchange(m_attente, {});
 }
@@ -47,6 +84,7 @@ int Source_Reseau::Reprise_Programmee_Ms() const
 void Source_Reseau::Reussir()
 {
     m_ouvert = true;
+    m_echec_dit = false;
     m_delai_ms = Premiere_Reprise_Ms;
     Q_EMIT Ouverte();
 }
@@ -55,7 +93,9 @@ void Source_Reseau::Echouer(const Echec &echec)
 {
     Couper();
     Programmer_Reprise();
-    Q_EMIT Tentative_Echouee(echec);
+    if (m_en_ouverture)
+        m_echec_ouverture = echec;
+    Q_EMIT Tentative_Echouee(echec, !std::exchange(m_echec_dit, true));
 }
 
 void Source_Reseau::Perdre(const Echec &echec)
@@ -63,6 +103,7 @@ void Source_Reseau::Perdre(const Echec &echec)
     Couper();
     m_ouvert = false;
     Programmer_Reprise(); // from the first wait again, as Reussir left it
+    m_echec_dit = true;
     Q_EMIT Liaison_Perdue(echec);
 }
 
@@ -70,7 +111,7 @@ void Source_Reseau::Recevoir(const QByteArray &octets)
 {
     if (octets.isEmpty())
         return;
-    m_attente.append(octets);
+    m_attente.Ajouter(octets, Horloge_Arrivees::Maintenant_Ms());
     Q_EMIT Donnees_Arrivees();
 }
 

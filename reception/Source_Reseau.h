@@ -26,6 +26,10 @@ public:
     explicit Source_Reseau(QObject *parent = nullptr);
     ~Source_Reseau() override;
 
+    // Reads the address (tcp://HÔTE:PORT, udp://…), then opens it as below; the line
+    // settings do not concern a network source. An address that does not read is
+    // refused, and nothing is tried.
+    Echec Ouvrir(const Ouverture &ouverture) override;
     // Closes what was open, then begins reaching `adresse`, and keeps trying until it
     // answers or Fermer is called. An attempt that ends at once (a UDP port bound, or
     // refused) has ended when this returns; the others end later, told by signals.
@@ -33,27 +37,31 @@ public:
 
     // Closes the source and stops trying; the bytes not yet read go with it. Does
     // nothing when already closed.
-    void Fermer();
+    void Fermer() override;
 
     bool Est_Ouvert() const override { return m_ouvert; }
     // Opened and not closed since: open, or trying to be.
     bool Active() const { return m_active; }
+    bool Reprend() const override { return m_active && !m_ouvert; }
     const Adresse_Reseau::Adresse &Adresse() const { return m_adresse; }
+
+    QString Description() const override;
+    QString Remarque() const override;
+    QString Ligne_En_Service() const override;
 
     // Bytes received stay readable after the source fails, until read or Fermer.
     qint64 Octets_En_Attente() const override { return m_attente.size(); }
-    QByteArray Lire_Tout() override;
+    Octets_Horodates Lire_Tout() override;
 
     // How long the source waits before its next attempt; 0 when none is due (the
     // source is open, an attempt is under way, or it is closed).
     int Reprise_Programmee_Ms() const;
 
 Q_SIGNALS:
-    // The source is open: connected, or listening.
-    void Ouverte();
-    // An attempt failed; another one follows by itself.
-    void Tentative_Echouee(const Echec &echec);
-    // Liaison_Perdue: the source was open and is no more; it is tried again by itself.
+    // Ouverte: the source is open, connected or listening (also when that happens
+    // within Ouvrir). Tentative_Echouee: an attempt failed; another one follows by
+    // itself. Liaison_Perdue: the source was open and is no more; it is tried again by
+    // itself.
 
 protected:
     // Begins one attempt at Adresse(); it ends in Reussir or Echouer, now or later.
@@ -74,9 +82,13 @@ private:
     void Reprendre();
 
     Adresse_Reseau::Adresse m_adresse;
+    QString m_texte_adresse; // as the port's mapping writes it
     QTimer *m_reprise;
     int m_delai_ms = Premiere_Reprise_Ms; // before the next attempt after a failure
     bool m_active = false;
     bool m_ouvert = false;
-    QByteArray m_attente;
+    bool m_echec_dit = false; // a failure was told since the source was last open
+    bool m_en_ouverture = false;
+    Echec m_echec_ouverture; // the failure of the attempt Ouvrir made, if it ended at once
+    Octets_Horodates m_attente;
 };

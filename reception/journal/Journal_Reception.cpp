@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
@@ -65,7 +66,7 @@ Echec Journal_Reception::Ouvrir(const QString &chemin, const QString &ligne)
         return {Cause::Journal_Ouverture_Impossible,
                 {chemin, Sortie_Fichier::Raison(numero, m_fichier.errorString())}};
     }
-    m_depuis.start();
+    m_debut = Horloge_Arrivees::Maintenant_Ms();
     const QDateTime maintenant = QDateTime::currentDateTime();
     Echec echec = Ecrire(QStringLiteral("# Orvanne %1, journal commencé le %2 à %3 ; %4\n")
                              .arg(Version(), maintenant.toString(QStringLiteral("yyyy-MM-dd")),
@@ -104,6 +105,11 @@ Echec Journal_Reception::Noter_Alerte(const QString &alerte)
     return Commentaire(QStringLiteral("alerte : ") + alerte);
 }
 
+Echec Journal_Reception::Noter_Remarque(const QString &remarque)
+{
+    return Commentaire(remarque);
+}
+
 Echec Journal_Reception::Noter_Fin()
 {
     return Commentaire(QStringLiteral("journal arrêté"));
@@ -126,6 +132,22 @@ Echec Journal_Reception::Noter_Bloc(QByteArrayView octets)
     return Ecrire(ligne);
 }
 
+Echec Journal_Reception::Noter_Bloc(const Octets_Horodates &octets)
+{
+    if (!Est_Ouvert() || octets.isEmpty())
+        return {};
+    // The arrivals come first: the reader gives them to the block that follows.
+    QByteArray ligne = Format_Journal::Mot_Arrivees;
+    for (const Octets_Horodates::Arrivee &arrivee : octets.arrivees) {
+        // Bytes that came before the journal began are dated at its beginning.
+        ligne += ' ' + QByteArray::number(arrivee.debut) + ':'
+                 + QByteArray::number(std::max<qint64>(0, arrivee.instant - m_debut));
+    }
+    if (const Echec echec = Ecrire(ligne + '\n'))
+        return echec;
+    return Noter_Bloc(QByteArrayView(octets.octets));
+}
+
 Echec Journal_Reception::Noter_Barre(int index, int valeur)
 {
     if (!Est_Ouvert())
@@ -145,7 +167,7 @@ Echec Journal_Reception::Commentaire(const QString &texte)
 QByteArray Journal_Reception::Horodatage() const
 {
     return QTime::currentTime().toString(QLatin1String(Format_Journal::Forme_Heure)).toLatin1() + ' '
-           + QByteArray::number(m_depuis.elapsed());
+           + QByteArray::number(Horloge_Arrivees::Maintenant_Ms() - m_debut);
 }
 
 Echec Journal_Reception::Ecrire(const QByteArray &ligne)

@@ -5,6 +5,8 @@
 //
 // One record a line (Format_Journal.h), read back by Lecteur_Journal:
 //   # Orvanne 1.0.0, journal commencé le 2026-12-24 à 15:04:05.120 ; périphérique ...
+//   arrivees 0:95 2:98                    the next block's bytes from 0 arrived at 95 ms,
+//                                         from 2 at 98 ms
 //   bloc 15:04:05.223 103 FF 00 03 40    local time, ms since the journal began, bytes
 //   barre 3 = 64                          the block above moved bar 3 to 64
 //   # 15:04:09.877 4757 entrée en réception ; périphérique ...
@@ -18,10 +20,10 @@
 // taken back whole, so the file always ends on a complete record. The first failure to write closes
 // the journal and is returned once; after that every call does nothing.
 
+#include "Arrivees.h"
 #include "Echec.h"
 
 #include <QByteArrayView>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 
@@ -48,10 +50,14 @@ public:
     Echec Noter_Reprise(const QString &ligne);
     // The last line of a journal the user stops, or that ends with the program.
     Echec Noter_Fin();
+    // A block, with when each part of it arrived when that is known.
     Echec Noter_Bloc(QByteArrayView octets);
+    Echec Noter_Bloc(const Octets_Horodates &octets);
     Echec Noter_Barre(int index, int valeur);
     // An alert fired: "barre 3 = 250 > 200".
     Echec Noter_Alerte(const QString &alerte);
+    // Anything else worth a line ("lecture attendue 1203 ms…").
+    Echec Noter_Remarque(const QString &remarque);
 
     // The program's version, as the first comment gives it.
     static QString Version();
@@ -63,5 +69,5 @@ private:
 
     QFile m_fichier;
     QString m_chemin;
-    QElapsedTimer m_depuis;
+    qint64 m_debut = 0; // when the journal began, on the arrivals' clock
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -103,12 +104,34 @@ QString Lire_Bloc(const QList<QByteArrayView> &champs, std::optional<Bloc_Journa
                 .arg(Cite(champ));
         octets[i - 3] = char(fort * 16 + faible);
     }
-    bloc = Bloc_Journal{*ms, std::move(octets)};
+    bloc = Bloc_Journal{*ms, std::move(octets), {}};
     return {};
 }
 
-// One line's error, or empty; a block line gives its block.
-QString Lire_Ligne(QByteArrayView ligne, std::optional<Bloc_Journal> &bloc)
+QString Lire_Arrivees(const QList<QByteArrayView> &champs, QList<Bloc_Journal::Arrivee> &arrivees)
+{
+    arrivees.clear();
+    const QString forme =
+        QStringLiteral("ligne d'arrivées mal formée (attendu par exemple : arrivees 0:95 2:98)");
+    if (champs.size() < 2)
+        return forme;
+    for (qsizetype i = 1; i < champs.size(); ++i) {
+        const qsizetype deux_points = champs[i].indexOf(':');
+        const auto debut = deux_points > 0 ? Nombre(champs[i].first(deux_points), Format_Journal::Ms_Max)
+                                           : std::nullopt;
+        const auto ms = deux_points > 0 ? Nombre(champs[i].sliced(deux_points + 1), Format_Journal::Ms_Max)
+                                        : std::nullopt;
+        if (!debut || !ms || (arrivees.isEmpty() ? *debut != 0 : *debut <= arrivees.constLast().debut))
+            return forme;
+        arrivees.append({qsizetype(*debut), *ms});
+    }
+    return {};
+}
+
+// One line's error, or empty; a block line gives its block, with the arrivals read
+// just before it.
+QString Lire_Ligne(QByteArrayView ligne, std::optional<Bloc_Journal> &bloc,
+                   QList<Bloc_Journal::Arrivee> &arrivees)
 {
     const QList<QByteArrayView> champs = Champs(ligne);
     if (champs.isEmpty() || champs.first().startsWith(Format_Journal::Commentaire))
@@ -119,10 +142,17 @@ QString Lire_Ligne(QByteArrayView ligne, std::optional<Bloc_Journal> &bloc)
             return QStringLiteral("ligne de barre mal formée (attendu par exemple : barre 3 = 64)");
         return {};
     }
+    if (genre == Format_Journal::Mot_Arrivees)
+        return Lire_Arrivees(champs, arrivees);
     if (genre != Format_Journal::Mot_Bloc)
-        return QStringLiteral("%1 n'est ni « bloc », ni « barre », ni un commentaire « # »")
+        return QStringLiteral("%1 n'est ni « bloc », ni « arrivees », ni « barre », ni un commentaire « # »")
             .arg(Cite(genre));
-    return Lire_Bloc(champs, bloc);
+    if (const QString erreur = Lire_Bloc(champs, bloc); !erreur.isEmpty())
+        return erreur;
+    if (!arrivees.isEmpty() && arrivees.constLast().debut >= bloc->octets.size())
+        return QStringLiteral("arrivées au-delà des %1 octets du bloc").arg(bloc->octets.size());
+    bloc->arrivees = std::exchange(arrivees, {});
+    return {};
 }
 
 // Whether more characters could make `ligne` a well-formed block or bar line: the
@@ -131,12 +161,25 @@ bool Debut_De_Ligne(QByteArrayView ligne)
 {
     static const QRegularExpression formes(
         QStringLiteral("^[ \\t]*(bloc[ \\t]+\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[ \\t]+\\d+([ \\t]+[0-9A-Fa-f]{2})+"
+                       "|arrivees([ \\t]+\\d+:\\d+)+"
                        "|barre[ \\t]+\\d+[ \\t]+=[ \\t]+\\d+)[ \\t]*$"));
     return formes.match(QString::fromLatin1(ligne), 0, QRegularExpression::PartialPreferCompleteMatch)
         .hasPartialMatch();
 }
 
 } // namespace
+
+QList<Bloc_Journal> Bloc_Journal::Morceaux() const
+{
+    if (arrivees.isEmpty())
+        return {*this};
+    QList<Bloc_Journal> morceaux;
+    for (qsizetype i = 0; i < arrivees.size(); ++i) {
+        const qsizetype fin = i + 1 < arrivees.size() ? arrivees[i + 1].debut : octets.size();
+        morceaux.append({arrivees[i].ms, octets.sliced(arrivees[i].debut, fin - arrivees[i].debut), {}});
+    }
+    return morceaux;
+}
 
 Lecteur_Journal::Lecteur_Journal(QIODevice &source, qint64 taille) : m_source(source), m_reste(taille) {}
 
@@ -180,7 +223,7 @@ std::optional<Bloc_Journal> Lecteur_Journal::Suivant()
         if (ligne.endsWith('\r'))
             ligne.chop(1);
         std::optional<Bloc_Journal> bloc;
-        if (const QString erreur = Lire_Ligne(ligne, bloc); !erreur.isEmpty()) {
+        if (const QString erreur = Lire_Ligne(ligne, bloc, m_arrivees); !erreur.isEmpty()) {
             // Only the last line can lack its line end.
             if (!finie && Debut_De_Ligne(ligne))
                 m_avertissement =

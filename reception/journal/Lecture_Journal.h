@@ -1,9 +1,9 @@
 #pragma once
 // Reading a journal back (see Format_Journal.h for its lines): the blocks, with the
-// time each was read at. Bar lines and comments are checked for shape and passed
-// over. A line that does not read stops the reading with its number; a last line
-// without its line end that is the start of a well-formed record (what a writer
-// stopped by a full disk leaves) is passed over with a warning.
+// time each was read at and, in journals that keep them, when their bytes arrived. Bar lines and comments
+// are checked for shape and passed over. A line that does not read stops the reading with its number; a last
+// line without its line end that is the start of a well-formed record (what a writer stopped by a full disk
+// leaves) is passed over with a warning.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -12,10 +12,24 @@
 #include <limits>
 #include <optional>
 
+#include <QList>
+
 struct Bloc_Journal
 {
-    qint64 ms = 0;     // since the journal began
-    QByteArray octets; // never empty
+    // The block's bytes from `debut` on arrived `ms` after the journal began.
+    struct Arrivee
+    {
+        qsizetype debut;
+        qint64 ms;
+    };
+
+    qint64 ms = 0;           // since the journal began, when it was read
+    QByteArray octets;       // never empty
+    QList<Arrivee> arrivees; // in order, the first at 0; none in older journals
+
+    // The block as the robot sent it: one piece for each time its bytes arrived, each
+    // dated by its arrival (a block of an older journal is one piece, at its read time).
+    QList<Bloc_Journal> Morceaux() const;
 };
 
 // The lines of a journal from `source`'s current position, and no further than
@@ -46,7 +60,8 @@ private:
     qint64 m_reste;   // bytes the reader may still take from the source
     qint64 m_lus = 0; // see Lus()
     qint64 m_numero = 0;
-    QByteArray m_ligne; // kept from line to line, so its room is reused
+    QByteArray m_ligne;                      // kept from line to line, so its room is reused
+    QList<Bloc_Journal::Arrivee> m_arrivees; // read before the block they belong to
     QString m_erreur;
     QString m_avertissement;
 };

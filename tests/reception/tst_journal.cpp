@@ -225,6 +225,36 @@ private Q_SLOTS:
         QCOMPARE(relus, blocs);
     }
 
+    // When the bytes arrived is kept with the block and read back as it was, counted from
+    // the journal's beginning: bytes that came before it are dated at its beginning.
+    void arrivees_relues()
+    {
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(QStringLiteral("journal.txt"));
+        Journal_Reception journal;
+        const qint64 debut = Horloge_Arrivees::Maintenant_Ms();
+        QCOMPARE(journal.Ouvrir(chemin, Ligne_Serie), Echec());
+        Octets_Horodates bloc;
+        bloc.Ajouter(QByteArray::fromHex("FF00"), debut - 1000);
+        bloc.Ajouter(QByteArray::fromHex("0340"), debut + 3000);
+        bloc.Ajouter(QByteArray::fromHex("0D0A"), debut + 3004);
+        QCOMPARE(journal.Noter_Bloc(bloc), Echec());
+        journal.Fermer();
+
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        Lecteur_Journal lecteur(fichier);
+        const std::optional<Bloc_Journal> relu = lecteur.Suivant();
+        QVERIFY2(relu, qPrintable(lecteur.Erreur()));
+        QCOMPARE(relu->octets, bloc.octets);
+        const QList<Bloc_Journal> morceaux = relu->Morceaux();
+        QCOMPARE(morceaux.size(), 3);
+        QCOMPARE(morceaux[0].ms, 0);
+        QVERIFY(morceaux[1].ms <= 3000 && morceaux[1].ms > 2900); // the journal began a little after `debut`
+        QCOMPARE(morceaux[2].ms - morceaux[1].ms, 4);
+        QCOMPARE(morceaux[2].octets, QByteArray::fromHex("0D0A"));
+    }
+
     // What stops a journal that was running: reported once, then nothing more is tried.
     void arret_en_cours_data()
     {

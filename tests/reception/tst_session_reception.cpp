@@ -4,6 +4,7 @@
 #include "Boucle_Reception.h"
 #include "Changement_Dossier.h"
 #include "Echec_Lisible.h"
+#include "Espion_Lectures.h"
 #include "Garde_Test.h"
 #include "Journal_Reception.h"
 #include "Liaison_Serie.h"
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QVERIFY(robot.Est_Ouvert());
         Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
         Session_Reception session;
-        QSignalSpy barres(&session, &Session_Reception::Barre);
+        Espion_Lectures barres(session, Espion_Lectures::Partie::Barres);
         QCOMPARE(session.Entrer(Variable::Parametres_Premier_Lancement), Session_Reception::Issue::Ouverte);
         QCOMPARE(session.Echec_Liaison(), Echec());
         QCOMPARE(session.Port(), qint16(1));
@@ -50,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(barres.first(), (QVariantList{3, 0x40}));
 
         session.Arreter();
-        QVERIFY(!session.Liaison().Est_Ouvert());
+        QVERIFY(!session.Est_Ouverte());
         QVERIFY(!session.Boucle().Timer1_Actif());
     }
 
@@ -84,9 +85,9 @@ private Q_SLOTS:
         Session_Reception session;
         QCOMPARE(int(session.Entrer(parametres)), issue);
         QVERIFY(session.Echec_Liaison());
-        QVERIFY(!session.Liaison().Est_Ouvert());
+        QVERIFY(!session.Est_Ouverte());
         QVERIFY(!session.Boucle().Timer1_Actif());
-        QCOMPARE(session.Surveillance().Active(), surveillee);
+        QCOMPARE(session.Etat_Liaison() == Session_Reception::Etat::En_Attente, surveillee);
     }
 
     // A link made again for a new robot: the session reopens it by itself, and the
@@ -102,7 +103,7 @@ private Q_SLOTS:
         Session_Reception session;
         QSignalSpy perdue(&session, &Session_Reception::Perdue);
         QSignalSpy retablie(&session, &Session_Reception::Retablie);
-        QSignalSpy barres(&session, &Session_Reception::Barre);
+        Espion_Lectures barres(session, Espion_Lectures::Partie::Barres);
         QCOMPARE(session.Entrer(Variable::Parametres_Premier_Lancement), Session_Reception::Issue::Ouverte);
         const QString journal = m_dossier.filePath(QStringLiteral("journal.txt"));
         QCOMPARE(session.Demarrer_Journal(journal), Echec());
@@ -140,7 +141,7 @@ private Q_SLOTS:
         Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
         Session_Reception session;
         QSignalSpy perdue(&session, &Session_Reception::Perdue);
-        QSignalSpy blocs(&session.Boucle(), &Boucle_Reception::Bloc_Lu);
+        Espion_Lectures blocs(session, Espion_Lectures::Partie::Blocs);
         QCOMPARE(session.Entrer(Variable::Parametres_Premier_Lancement), Session_Reception::Issue::Ouverte);
 
         // The cycle settles in an event loop of its own: the robot goes from inside it,
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QTRY_COMPARE(blocs.size(), 1);
         QCOMPARE(blocs.first().first().toByteArray(), QByteArray::fromHex("0102FF000340"));
         QCOMPARE(session.Octets_Recus(), 6);
-        QCOMPARE(session.Liaison().Octets_En_Attente(), 0);
+        QCOMPARE(session.Source()->Octets_En_Attente(), 0);
     }
 
 private:

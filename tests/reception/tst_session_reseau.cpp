@@ -4,6 +4,7 @@
 // cannot be used refused before anything is opened.
 #include "Boucle_Reception.h"
 #include "Echec_Lisible.h"
+#include "Espion_Lectures.h"
 #include "Liaison_Serie.h"
 #include "Robot_Reseau.h"
 #include "Session_Reception.h"
@@ -65,14 +66,17 @@ void Tst_Session_Reseau::tcp_vidage_barres_et_journal()
     Stockage_Temporaire::Associer_Port(1, robot.Adresse());
     Session_Reception session;
     QSignalSpy connectee(&session, &Session_Reception::Connectee);
-    QSignalSpy barres(&session, &Session_Reception::Barre);
-    QSignalSpy textes(&session.Boucle(), &Boucle_Reception::Texte_Recu);
-    QSignalSpy blocs(&session.Boucle(), &Boucle_Reception::Bloc_Lu);
+    QSignalSpy entree(&session, &Session_Reception::Entree);
+    Espion_Lectures barres(session, Espion_Lectures::Partie::Barres);
+    Espion_Lectures textes(session, Espion_Lectures::Partie::Textes);
+    Espion_Lectures blocs(session, Espion_Lectures::Partie::Blocs);
     QCOMPARE(session.Entrer(Variable::Parametres_Premier_Lancement), Session_Reception::Issue::En_Connexion);
+    // What is counted since an entry starts again, whatever the kind of source.
+    QCOMPARE(entree.size(), 1);
     QCOMPARE(session.Peripherique(), robot.Adresse());
     QCOMPARE(session.Etat_Liaison(), Session_Reception::Etat::En_Attente);
-    QVERIFY(session.Reseau());
-    QVERIFY(!session.Liaison().Est_Ouvert());
+    QVERIFY(qobject_cast<const Source_Reseau *>(session.Source()));
+    QVERIFY(!session.Est_Ouverte());
     const QString journal = m_dossier.filePath(QStringLiteral("journal_tcp.txt"));
     QCOMPARE(session.Demarrer_Journal(journal), Echec());
     QVERIFY(connectee.wait(Plafond_Ms));
@@ -104,7 +108,7 @@ void Tst_Session_Reseau::tcp_vidage_barres_et_journal()
 
     session.Arreter();
     QCOMPARE(session.Etat_Liaison(), Session_Reception::Etat::Ferme);
-    QVERIFY(!session.Reseau()->Active());
+    QVERIFY(!qobject_cast<const Source_Reseau *>(session.Source())->Active());
 }
 
 // A megabyte sent at once reaches the blocks whole, in order, however it is cut.
@@ -116,8 +120,8 @@ void Tst_Session_Reseau::tcp_un_megaoctet_d_un_coup()
     Session_Reception session;
     QSignalSpy connectee(&session, &Session_Reception::Connectee);
     QByteArray recus;
-    connect(&session.Boucle(), &Boucle_Reception::Bloc_Lu, this,
-            [&recus](const QByteArray &b) { recus += b; });
+    connect(&session, &Session_Reception::Lu, this,
+            [&recus](const Lecture &l) { recus += l.octets.octets; });
     session.Entrer(Variable::Parametres_Premier_Lancement);
     QVERIFY(connectee.wait(Plafond_Ms));
     QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
@@ -163,7 +167,8 @@ void Tst_Session_Reseau::tcp_echec_dit_une_fois_puis_retour()
     QCOMPARE(session.Etat_Liaison(), Session_Reception::Etat::En_Attente);
     QVERIFY(session.Jamais_Ouverte());
     // Tried again, not said again.
-    QTRY_VERIFY_WITH_TIMEOUT(session.Reseau()->Reprise_Programmee_Ms() > Source_Reseau::Premiere_Reprise_Ms,
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<const Source_Reseau *>(session.Source())->Reprise_Programmee_Ms()
+                                 > Source_Reseau::Premiere_Reprise_Ms,
                              Plafond_Ms);
     QCOMPARE(refusee.size(), 1);
     if (nom_inconnu)
@@ -187,7 +192,7 @@ void Tst_Session_Reseau::tcp_perte_et_retour()
     QSignalSpy perdue(&session, &Session_Reception::Perdue);
     QSignalSpy retablie(&session, &Session_Reception::Retablie);
     QSignalSpy refusee(&session, &Session_Reception::Refusee);
-    QSignalSpy barres(&session, &Session_Reception::Barre);
+    Espion_Lectures barres(session, Espion_Lectures::Partie::Barres);
     session.Entrer(Variable::Parametres_Premier_Lancement);
     const QString journal = m_dossier.filePath(QStringLiteral("journal_perte.txt"));
     QCOMPARE(session.Demarrer_Journal(journal), Echec());
@@ -206,7 +211,8 @@ void Tst_Session_Reseau::tcp_perte_et_retour()
     QTRY_COMPARE_WITH_TIMEOUT(barres.size(), 1, Plafond_Ms);
     QCOMPARE(barres.first(), (QVariantList{1, 0x11}));
 
-    QTRY_VERIFY_WITH_TIMEOUT(session.Reseau()->Reprise_Programmee_Ms() > Source_Reseau::Premiere_Reprise_Ms,
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<const Source_Reseau *>(session.Source())->Reprise_Programmee_Ms()
+                                 > Source_Reseau::Premiere_Reprise_Ms,
                              Plafond_Ms);
     QVERIFY(robot.Reprendre_Ecoute());
     QVERIFY(retablie.wait(Plafond_Ms));
@@ -234,8 +240,8 @@ void Tst_Session_Reseau::udp_regle_des_blocs()
     QVERIFY(port != 0);
     Stockage_Temporaire::Associer_Port(1, QStringLiteral("udp://127.0.0.1:%1").arg(port));
     Session_Reception session;
-    QSignalSpy barres(&session, &Session_Reception::Barre);
-    QSignalSpy textes(&session.Boucle(), &Boucle_Reception::Texte_Recu);
+    Espion_Lectures barres(session, Espion_Lectures::Partie::Barres);
+    Espion_Lectures textes(session, Espion_Lectures::Partie::Textes);
     QCOMPARE(session.Entrer(Variable::Parametres_Premier_Lancement), Session_Reception::Issue::Ouverte);
     QCOMPARE(session.Etat_Liaison(), Session_Reception::Etat::Ouvert);
 
@@ -286,8 +292,7 @@ void Tst_Session_Reseau::correspondances_refusees()
     QCOMPARE(echec.cause, Cause::Source_Reseau_Illisible);
     QCOMPARE(echec.valeurs.value(0), correspondance);
     QVERIFY2(echec.valeurs.value(1).startsWith(pourquoi), qPrintable(echec.Message()));
-    QVERIFY(!session.Reseau());
-    QVERIFY(!session.Liaison().Est_Ouvert());
+    QVERIFY(!session.Est_Ouverte());
     QVERIFY(!session.Boucle().Timer1_Actif());
     QCOMPARE(session.Etat_Liaison(), Session_Reception::Etat::Ferme);
 }

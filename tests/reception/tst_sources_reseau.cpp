@@ -35,7 +35,7 @@ QByteArray Tout_Lire(Source_Octets &source, qsizetype attendus)
     QDeadlineTimer fin(Plafond_Ms);
     while (lus.size() < attendus && !fin.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        lus += source.Lire_Tout();
+        lus += source.Lire_Tout().octets;
     }
     return lus;
 }
@@ -216,7 +216,7 @@ void Tst_Sources_Reseau::tcp_perte_puis_retour()
     QCOMPARE(perdue.first().first().value<Echec>(),
              Echec(Cause::Connexion_Fermee, {"127.0.0.1:" + QString::number(robot.Port())}));
     QVERIFY(!source.Est_Ouvert());
-    QCOMPARE(source.Lire_Tout(), QByteArray::fromHex("FF000577"));
+    QCOMPARE(source.Lire_Tout().octets, QByteArray::fromHex("FF000577"));
 
     // Refused while the robot is away: tried again, never told as another loss.
     QTRY_VERIFY_WITH_TIMEOUT(!echecs.isEmpty(), Plafond_Ms);

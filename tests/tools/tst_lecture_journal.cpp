@@ -78,7 +78,34 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < lecture.blocs.size(); ++i) {
             QCOMPARE(lecture.blocs[i].ms, ms[i]);
             QCOMPARE(lecture.blocs[i].octets.toHex(' '), octets[i].toHex(' '));
+            // An older journal's block is one piece, sent at its read time.
+            QCOMPARE(lecture.blocs[i].Morceaux().size(), 1);
+            QCOMPARE(lecture.blocs[i].Morceaux().first().ms, ms[i]);
         }
+    }
+
+    // A journal that says when the bytes of a block arrived: the block is replayed in
+    // pieces, each at its arrival.
+    void lecture_arrivees()
+    {
+        const Lecture_Journal lecture = Lire_Journal(u"# journal\n"
+                                                     u"arrivees 0:95 2:98 5:101\n"
+                                                     u"bloc 15:04:05.223 200 FF 00 03 40 0D 0A\n"
+                                                     u"barre 3 = 64\n"
+                                                     u"bloc 15:04:05.300 300 41\n");
+        QCOMPARE(lecture.erreur, QString());
+        QCOMPARE(lecture.blocs.size(), 2);
+        const QList<Bloc_Journal> morceaux = lecture.blocs[0].Morceaux();
+        QCOMPARE(morceaux.size(), 3);
+        const QList<qint64> ms{95, 98, 101};
+        const QList<QByteArray> octets{Octets("FF00"), Octets("0340 0D"), Octets("0A")};
+        for (qsizetype i = 0; i < morceaux.size(); ++i) {
+            QCOMPARE(morceaux[i].ms, ms[i]);
+            QCOMPARE(morceaux[i].octets.toHex(' '), octets[i].toHex(' '));
+        }
+        // The arrivals belong to the one block after them.
+        QCOMPARE(lecture.blocs[1].Morceaux().size(), 1);
+        QCOMPARE(lecture.blocs[1].Morceaux().first().ms, 300);
     }
 
     void lecture_journal_refusee_data()
@@ -110,6 +137,17 @@ private Q_SLOTS:
         QTest::newRow("bar line out of range") << debut + "barre 3 = 256"
                                                << "ligne 3 : ligne de barre";
         QTest::newRow("only comments") << QStringLiteral("# journal\n# vide\n") << "aucun bloc à rejouer";
+        QTest::newRow("arrivals not from the first byte")
+            << debut + "arrivees 1:5\nbloc 15:04:05.300 180 FF 00\n"
+            << "ligne 3 : ligne d'arrivées mal formée";
+        QTest::newRow("arrivals out of order")
+            << debut + "arrivees 0:5 2:6 1:7\nbloc 15:04:05.300 180 FF 00 03\n"
+            << "ligne 3 : ligne d'arrivées";
+        QTest::newRow("arrival without its time") << debut + "arrivees 0:\nbloc 15:04:05.300 180 FF\n"
+                                                  << "ligne 3 : ligne d'arrivées";
+        QTest::newRow("arrivals past the block's end")
+            << debut + "arrivees 0:5 4:6\nbloc 15:04:05.300 180 FF 00 03 40\n"
+            << "ligne 4 : arrivées au-delà des 4 octets du bloc";
         QTest::newRow("line cut short before the last") << debut + "bloc 15:04:0\nbloc 15:04:05.300 180 FF\n"
                                                         << "ligne 3 : heure « 15:04:0 »";
         QTest::newRow("only a line cut short")

@@ -323,7 +323,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(robot.processus.state() == QProcess::NotRunning, 60000);
         QCOMPARE(robot.processus.exitCode(), 0);
         // Its line closed behind its last burst: the receiver has read all there was.
-        QTRY_VERIFY_WITH_TIMEOUT(!fenetre->Session().Liaison().Est_Ouvert(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fenetre->Session().Est_Ouverte(), 10000);
         QVERIFY(fenetre->Session().Journal().Est_Ouvert());
     }
 

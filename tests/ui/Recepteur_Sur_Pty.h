@@ -28,7 +28,7 @@ inline bool Ouvrir_Recepteur(const QString &peripherique, std::unique_ptr<frm_An
         qWarning("fenêtre de réception non affichée");
         return false;
     }
-    if (!fenetre->Session().Liaison().Est_Ouvert()) {
+    if (!fenetre->Session().Est_Ouverte()) {
         qWarning("%s", qPrintable(fenetre->Message_Liaison()));
         return false;
     }

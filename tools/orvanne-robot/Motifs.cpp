@@ -1,5 +1,7 @@
 #include "Motifs.h"
 
+#include "Lignes_Valeurs.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -43,6 +45,14 @@ std::optional<QByteArray> Generateur::Piece_Suivante()
         return Trame(index, int(m_hasard.bounded(256)));
     }
     case Motif::Rejeu: return std::nullopt; // block by block, in Suivante
+    case Motif::Valeurs: {
+        // A line, then the sweep's next frames, each sent with println as a sketch would.
+        const qint64 cycle = qint64(m_options.entre_lignes) + 1;
+        const qint64 rang = m_commencees % cycle;
+        if (rang == 0)
+            return Ligne_Valeurs(m_commencees / cycle);
+        return Trame_Balayage(m_commencees / cycle * m_options.entre_lignes + rang - 1) + "\r\n";
+    }
     case Motif::Octets:
         if (m_options.octets.isEmpty())
             return std::nullopt;
@@ -60,8 +70,19 @@ std::optional<QByteArray> Generateur::Piece_Suivante()
     return std::nullopt;
 }
 
-// A replay sends each block as it was read, then keeps its recorded gap; each block
-// counts as one, and the last is followed by no silence.
+namespace {
+
+// When the first byte of `bloc` arrived (its read time in older journals).
+qint64 Premier_Ms(const Bloc_Journal &bloc)
+{
+    return bloc.arrivees.isEmpty() ? bloc.ms : bloc.arrivees.constFirst().ms;
+}
+
+} // namespace
+
+// A replay sends each block as it arrived (piece by piece when the journal says when
+// each piece came), then keeps its recorded gap; each piece counts as one, and the last
+// is followed by no silence.
 std::optional<Salve> Generateur::Bloc_Suivant()
 {
     if (!m_blocs)
@@ -70,10 +91,18 @@ std::optional<Salve> Generateur::Bloc_Suivant()
         m_bloc_suivant = m_blocs();
     if (!m_bloc_suivant)
         return std::nullopt;
-    Bloc_Journal bloc = *std::exchange(m_bloc_suivant, m_blocs());
+    // Each piece of a block goes out when it arrived, as the robot sent it.
+    if (m_morceaux.isEmpty())
+        m_morceaux = m_bloc_suivant->Morceaux();
+    Bloc_Journal bloc = m_morceaux.takeFirst();
+    if (m_morceaux.isEmpty())
+        m_bloc_suivant = m_blocs();
+    const Bloc_Journal *suivant = !m_morceaux.isEmpty() ? &m_morceaux.constFirst()
+                                  : m_bloc_suivant      ? &*m_bloc_suivant
+                                                        : nullptr;
     ++m_commencees;
-    const qint64 silence =
-        m_bloc_suivant ? Silence_Entre(bloc.ms, m_bloc_suivant->ms, m_options.acceleration) : 0;
+    const qint64 silence = suivant ? Silence_Entre(bloc.ms, Premier_Ms(*suivant), m_options.acceleration)
+                                   : 0;
     return Salve{std::move(bloc.octets), 1, silence};
 }
 

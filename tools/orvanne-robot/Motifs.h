@@ -60,6 +60,7 @@ private:
     Options m_options;
     Source_Blocs m_blocs;
     std::optional<Bloc_Journal> m_bloc_suivant; // read ahead: its time gives the silence before it
+    QList<Bloc_Journal> m_morceaux;             // what is left to send of the block read ahead
     quint32 m_graine;
     QRandomGenerator m_hasard;
     qint64 m_commencees = 0;

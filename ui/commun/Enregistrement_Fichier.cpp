@@ -33,6 +33,70 @@ QString &Dernier_Dossier()
     return dossier;
 }
 
+const QString Suffixe = QStringLiteral("txt");
+
+// Qt's save dialog, but a name typed without a dot gets ".txt" only when nothing goes
+// by that name: an existing file, pipe or device is written as typed, never beside it
+// under a new name. Replacing what exists is asked in a box of its own that opens
+// without a loop of its own (Qt's asks through one, which would hold the receive cycle).
+class Dialogue_Enregistrement : public QFileDialog
+{
+public:
+    Dialogue_Enregistrement(QWidget *parent, const QString &titre, const QString &propose)
+        : QFileDialog(parent, titre, propose)
+    {
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    void accept() override
+    {
+        if (m_confirme) {
+            m_confirme = false;
+            QFileDialog::accept();
+            return;
+        }
+        setDefaultSuffix({});
+        const QStringList tels = selectedFiles(); // the names as typed or chosen
+        if (tels.isEmpty())
+            return;
+        const QFileInfo tel(tels.first());
+        const bool existe = tel.exists() || tel.isSymLink();
+        setDefaultSuffix(existe || tel.isDir() ? QString() : Suffixe);
+        const QFileInfo cible(selectedFiles().value(0));
+        if (cible.isDir() || !cible.exists()) {
+            QFileDialog::accept(); // a folder is opened, a new name saved to
+            return;
+        }
+        Demander_Remplacement(cible);
+    }
+
+private:
+    void Demander_Remplacement(const QFileInfo &cible)
+    {
+        auto *question = new QMessageBox(QMessageBox::Warning, windowTitle(), {},
+                                         QMessageBox::Yes | QMessageBox::No, this);
+        question->setObjectName(QStringLiteral("Question_Remplacer"));
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(QMessageBox::No);
+        question->setText(
+            cible.isFile()
+                ? QStringLiteral("« %1 » existe déjà.\nVoulez-vous le remplacer ?").arg(cible.fileName())
+                : QStringLiteral("« %1 » n'est pas un fichier ordinaire (un tube ou un périphérique).\n"
+                                 "Voulez-vous y écrire ?")
+                      .arg(cible.fileName()));
+        question->setWindowModality(Qt::WindowModal);
+        connect(question, &QMessageBox::finished, this, [this, question](int) {
+            if (question->clickedButton() != question->button(QMessageBox::Yes))
+                return;
+            m_confirme = true;
+            accept();
+        });
+        question->open();
+    }
+
+    bool m_confirme = false; // replacing what exists was agreed to
+};
+
 } // namespace
 
 void Enregistrement_Fichier::Definir_Choix_Fichier(Choix_Fichier choix)
@@ -60,7 +124,7 @@ void Enregistrement_Fichier::Demander_Fichier(QWidget *contexte, const QString &
     }
     // Qt's own dialog, so that every label is French whatever the desktop; opened
     // without a loop of its own, so the receive cycle goes on behind it.
-    auto *dialogue = new QFileDialog(contexte, titre, propose);
+    auto *dialogue = new Dialogue_Enregistrement(contexte, titre, propose);
     dialogue->setObjectName(QStringLiteral("Dialogue_Enregistrement"));
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     dialogue->setOption(QFileDialog::DontUseNativeDialog);
@@ -68,7 +132,6 @@ void Enregistrement_Fichier::Demander_Fichier(QWidget *contexte, const QString &
     dialogue->setFileMode(QFileDialog::AnyFile);
     dialogue->setNameFilters(
         {QStringLiteral("Fichiers texte (*.txt)"), QStringLiteral("Tous les fichiers (*)")});
-    dialogue->setDefaultSuffix(QStringLiteral("txt"));
     dialogue->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
     dialogue->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
     dialogue->setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));

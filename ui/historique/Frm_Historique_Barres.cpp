@@ -88,6 +88,10 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
         ligne->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         ligne->setMinimumWidth(1);
     }
+    // The cursors' reading stays still once placed, and is read whole: a line for each
+    // cursor and one for the differences, each wrapped to the window's width (the chart
+    // gives up the height).
+    m_curseurs->setWordWrap(true);
 
     // Closed from the keyboard as a secondary window is: Escape, Ctrl+W, and Ctrl+H,
     // which opened it from the receiver.

@@ -4,24 +4,23 @@
 #include "Suivi_Barres.h"
 
 #include "Alertes_Barres.h"
-#include "Boucle_Reception.h"
+#include "Commandes.h"
 #include "Couleurs_Barres.h"
 #include "Frm_Historique_Barres.h"
 #include "Historique_Barres.h"
 #include "Menu_Alertes.h"
+#include "Session_Reception.h"
 #include "Zone_Reception.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QToolTip>
 
 #include <algorithm>
 
-Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
+Suivi_Barres::Suivi_Barres(QWidget *fenetre, Session_Reception &session, Zone_Reception &zone,
                            const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres)
     : QObject(fenetre)
     , m_fenetre(fenetre)
@@ -30,22 +29,11 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
     , m_alertes(new Alertes_Barres(this))
     , m_historique(new Historique_Barres(this))
 {
-    connect(&boucle, &Boucle_Reception::Trames_Vues, &zone, &Zone_Reception::Marquer_Trames);
-    // The bar takes the frame's value here, once the frame is noted: a change of value
-    // it did not bring is the user's, whichever way it came (mouse, keys, or a screen
-    // reader setting the value).
+    // The bar takes the frame's value in Regler: a change of value it did not bring is the
+    // user's, whichever way it came (mouse, keys, or a screen reader setting the value).
     m_valeurs_trames.fill(-1);
-    connect(&boucle, &Boucle_Reception::Barre, m_historique, [this](int index, int valeur) {
-        m_historique->Enregistrer(index, valeur, QDateTime::currentMSecsSinceEpoch());
-        if (index >= 0 && index < int(m_barres.size())) {
-            m_valeurs_trames[size_t(index)] = valeur;
-            m_a_la_main[size_t(index)] = false;
-            m_barres[size_t(index)]->setValue(valeur);
-            m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
-        }
-    });
+    connect(m_historique, &Historique_Barres::Valeur_Changee, this, [this] { m_change_note = true; });
 
-    const QKeySequence touche(Qt::CTRL | Qt::Key_H);
     for (int i = 0; i < int(m_barres.size()); ++i) {
         QScrollBar *barre = m_barres[size_t(i)];
         barre->setAccessibleDescription(m_historique->Decrire(i));
@@ -60,29 +48,26 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
                 m_barres[size_t(i)]->setAccessibleDescription(Decrire(i));
         });
         barre->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(
-            barre, &QWidget::customContextMenuRequested, this, [this, barre, touche](const QPoint &point) {
-                // Not exec(): the window may close while the menu is open.
-                auto *menu = new QMenu(m_fenetre);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                QAction *historique = menu->addAction(QStringLiteral("Historique des barres…"));
-                historique->setObjectName(QStringLiteral("Historique_Barres"));
-                historique->setShortcut(touche);
-                connect(historique, &QAction::triggered, this, &Suivi_Barres::Afficher_Historique);
-                QAction *sante = menu->addAction(QStringLiteral("Santé de la liaison…"));
-                sante->setObjectName(QStringLiteral("Sante_Liaison"));
-                sante->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-                connect(sante, &QAction::triggered, this, &Suivi_Barres::Sante_Demandee);
-                const int rang = int(std::find(m_barres.begin(), m_barres.end(), barre) - m_barres.begin());
-                if (rang < Alertes::Nombre_Barres) {
-                    menu->addSeparator();
-                    Menu_Alertes::Ajouter(*menu, *m_alertes, rang, m_fenetre);
-                }
-                menu->popup(barre->mapToGlobal(point));
-            });
+        connect(barre, &QWidget::customContextMenuRequested, this, [this, barre](const QPoint &point) {
+            // Not exec(): the window may close while the menu is open.
+            auto *menu = new QMenu(m_fenetre);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            connect(Commandes::Ajouter(*menu, Commandes::Historique), &QAction::triggered, this,
+                    &Suivi_Barres::Afficher_Historique);
+            connect(Commandes::Ajouter(*menu, Commandes::Sante), &QAction::triggered, this,
+                    &Suivi_Barres::Sante_Demandee);
+            const int rang = int(std::find(m_barres.begin(), m_barres.end(), barre) - m_barres.begin());
+            if (rang < Alertes::Nombre_Barres) {
+                menu->addSeparator();
+                Menu_Alertes::Ajouter(*menu, *m_alertes, rang, m_fenetre);
+            }
+            menu->popup(barre->mapToGlobal(point));
+        });
         m_palettes[size_t(i)] = barre->palette();
     }
-    Suivre_Trames_Et_Alertes(boucle);
+    // Every alert that fires is a line of the journal, when one runs.
+    connect(m_alertes, &Alertes_Barres::Declenchee, &session,
+            [&session](const Alertes::Declenchement &d) { session.Noter_Alerte(Alertes::Texte(d)); });
     m_couleurs = new QTimer(this);
     m_couleurs->setSingleShot(true);
     m_couleurs->setInterval(Intervalle_Couleur);
@@ -100,17 +85,19 @@ Suivi_Barres::Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Rece
             QApplication::beep();
     });
     m_alertes->Charger();
-    // The history window goes when the receiver is closed (closeEvent is left to the window
-    // flow, which this watches from outside).
-    fenetre->installEventFilter(this);
-    auto *raccourci = new QShortcut(touche, fenetre);
-    connect(raccourci, &QShortcut::activated, this, &Suivi_Barres::Afficher_Historique);
+    m_fenetre_historique = new Fenetre_Secondaire<Frm_Historique_Barres>(
+        *fenetre, Commandes::Historique, [this](QWidget *recepteur) {
+            auto *historique = new Frm_Historique_Barres(*m_historique, recepteur, m_alertes);
+            connect(historique, &Frm_Historique_Barres::Trame_Demandee, this,
+                    [this](int barre, const Historique_Barres::Point &point) {
+                        Choisir_Trame(barre, point.trame, point.instant, point.valeur);
+                    });
+            return historique;
+        });
 }
 
 bool Suivi_Barres::eventFilter(QObject *objet, QEvent *event)
 {
-    if (objet == m_fenetre && event->type() == QEvent::Close && m_fenetre_historique)
-        m_fenetre_historique->close();
     if (event->type() == QEvent::ToolTip) {
         for (int i = 0; i < int(m_barres.size()); ++i) {
             if (objet == m_barres[size_t(i)]) {
@@ -134,20 +121,32 @@ QString Suivi_Barres::Decrire(int barre) const
         .arg(trame.section(QStringLiteral(" : "), 1));
 }
 
-// After the history has noted a frame (connected after it), the frame goes to the alerts
-// and is kept until the area has marked its block, to pair the change with its bytes.
-void Suivi_Barres::Suivre_Trames_Et_Alertes(Boucle_Reception &boucle)
+void Suivi_Barres::Recevoir(const Lecture &lecture)
 {
-    // The area marks the frames first (connected before), then they are looked for among its marks.
-    connect(&boucle, &Boucle_Reception::Trames_Vues, this, &Suivi_Barres::Lier_Trames);
-    connect(&boucle, &Boucle_Reception::Texte_Recu, this, [this] { m_reglees.clear(); });
-    connect(m_historique, &Historique_Barres::Valeur_Changee, this, [this] { m_change_note = true; });
-    connect(&boucle, &Boucle_Reception::Barre, this, [this](int index, int valeur) {
-        m_reglees.push_back({index, valeur, m_change_note});
-        m_change_note = false;
-        if (const auto derniere = m_historique->Derniere(index))
-            m_alertes->Trame(index, valeur, derniere->instant);
-    });
+    m_reglees.clear();
+    for (const Lecture::Barre_Reglee &reglee : lecture.barres)
+        Regler(reglee);
+    if (!lecture.trames.isEmpty())
+        Lier_Trames();
+    m_reglees.clear();
+}
+
+// The history notes the frame first, then the bar shows it and the alerts judge it.
+void Suivi_Barres::Regler(const Lecture::Barre_Reglee &reglee)
+{
+    const int index = reglee.index;
+    m_change_note = false;
+    m_historique->Enregistrer(index, reglee.valeur, reglee.instant);
+    if (index >= 0 && index < int(m_barres.size())) {
+        m_valeurs_trames[size_t(index)] = reglee.valeur;
+        m_a_la_main[size_t(index)] = false;
+        m_barres[size_t(index)]->setValue(reglee.valeur);
+        m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
+    }
+    m_reglees.push_back({index, reglee.valeur, m_change_note});
+    m_change_note = false;
+    if (const auto derniere = m_historique->Derniere(index))
+        m_alertes->Trame(index, reglee.valeur, derniere->instant);
 }
 
 // Pairs the bars moved with the frames that moved them, in order; a frame the area could
@@ -205,7 +204,8 @@ void Suivi_Barres::Montrer_Alertes()
 
 void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur)
 {
-    if (!m_fenetre_historique)
+    Frm_Historique_Barres *fenetre_historique = m_fenetre_historique->Actuelle();
+    if (!fenetre_historique)
         return;
     const QString quoi = QStringLiteral("barre %1 = %2").arg(barre).arg(valeur);
     const QString heure = Historique_Barres::Heure(instant);
@@ -213,18 +213,18 @@ void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int va
                                                               : m_zone.Choisir_Trame(trame);
     switch (place.etat) {
     case Contenu_Zone::Place_Trame::Montree:
-        m_fenetre_historique->Indiquer(
+        fenetre_historique->Indiquer(
             QStringLiteral("Trame %1 reçue à %2, choisie dans la zone de réception").arg(quoi, heure));
         return;
     case Contenu_Zone::Place_Trame::En_Attente:
-        m_fenetre_historique->Indiquer(
+        fenetre_historique->Indiquer(
             QStringLiteral(
                 "La trame %1 reçue à %2 n'est pas encore affichée : la zone de réception est figée")
                 .arg(quoi, heure));
         return;
     case Contenu_Zone::Place_Trame::Partie: break;
     }
-    m_fenetre_historique->Indiquer(
+    fenetre_historique->Indiquer(
         QStringLiteral("La trame %1 n'est plus dans la zone de réception ; elle est arrivée à %2 "
                        "(le journal la garde, s'il était en marche)")
             .arg(quoi, heure));
@@ -232,22 +232,12 @@ void Suivi_Barres::Choisir_Trame(int barre, qint64 trame, qint64 instant, int va
 
 void Suivi_Barres::Afficher_Historique()
 {
-    // A child window of the receiver: it goes with it, and never keeps the program running alone.
-    if (!m_fenetre_historique) {
-        m_fenetre_historique = new Frm_Historique_Barres(*m_historique, m_fenetre, m_alertes);
-        connect(m_fenetre_historique, &Frm_Historique_Barres::Trame_Demandee, this,
-                [this](int barre, const Historique_Barres::Point &point) {
-                    Choisir_Trame(barre, point.trame, point.instant, point.valeur);
-                });
-    }
-    m_fenetre_historique->show();
-    m_fenetre_historique->raise();
-    m_fenetre_historique->activateWindow();
+    m_fenetre_historique->Afficher();
 }
 
 Frm_Historique_Barres *Suivi_Barres::Fenetre_Historique() const
 {
-    return m_fenetre_historique;
+    return m_fenetre_historique->Actuelle();
 }
 
 Historique_Barres &Suivi_Barres::Historique()

@@ -5,9 +5,13 @@
 // window (Ctrl+H, or the bars' context menu), which goes when the receiver closes.
 // The bars' alerts are set from the same menu; a bar whose alert holds is drawn in the
 // alert colour, and the bell rings at each alert when asked. Each change the history
-// keeps knows where its frame lies in the dump, so that the chart finds it again.
+// keeps knows where its frame lies in the dump, so that the chart finds it again, and
+// when its frame's first byte arrived. The alerts that fire are written in the session's
+// journal.
 
 #include "Decodeur.h"
+#include "Fenetre_Secondaire.h"
+#include "Lecture.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +24,7 @@
 
 class QScrollBar;
 class QWidget;
-class Boucle_Reception;
+class Session_Reception;
 class Alertes_Barres;
 class Historique_Barres;
 class Frm_Historique_Barres;
@@ -31,8 +35,12 @@ class Suivi_Barres : public QObject
     Q_OBJECT
 
 public:
-    Suivi_Barres(QWidget *fenetre, Boucle_Reception &boucle, Zone_Reception &zone,
+    Suivi_Barres(QWidget *fenetre, Session_Reception &session, Zone_Reception &zone,
                  const std::array<QScrollBar *, Decodeur::Nombre_Barres> &barres);
+
+    // A read, once the area has shown and marked it: the bars its frames moved are set,
+    // kept in the history with their frames' places, and given to the alerts.
+    void Recevoir(const Lecture &lecture);
 
     Historique_Barres &Historique();
     Alertes_Barres &Alertes() { return *m_alertes; }
@@ -52,7 +60,7 @@ private:
     // What the tooltip and the description of bar `barre` say: its last frame, or that
     // the user moved it by hand since.
     QString Decrire(int barre) const;
-    void Suivre_Trames_Et_Alertes(Boucle_Reception &boucle);
+    void Regler(const Lecture::Barre_Reglee &reglee);
     void Lier_Trames();
     void Montrer_Alertes();
     void Choisir_Trame(int barre, qint64 trame, qint64 instant, int valeur);
@@ -67,8 +75,8 @@ private:
     QTimer *m_couleurs;
     std::array<bool, Decodeur::Nombre_Barres> m_en_couleur{}; // as shown
     std::array<bool, Decodeur::Nombre_Barres> m_declenchee{}; // fired since the last step
-    // The bars the frames of the block being read moved, in order, and whether each made
-    // a change the history keeps, until the frames' places in the dump are known.
+    // The bars the frames of the read moved, in order, and whether each made a change
+    // the history keeps, until they are paired with their frames' places in the dump.
     struct Barre_Reglee
     {
         int index, valeur;
@@ -80,5 +88,5 @@ private:
     std::array<bool, Decodeur::Nombre_Barres> m_a_la_main{};
     std::array<int, Decodeur::Nombre_Barres> m_valeurs_trames{}; // -1: no frame yet
     Historique_Barres *m_historique;
-    QPointer<Frm_Historique_Barres> m_fenetre_historique;
+    Fenetre_Secondaire<Frm_Historique_Barres> *m_fenetre_historique;
 };

@@ -1,7 +1,5 @@
 #include "Vue_Liaison.h"
 
-#include "Boucle_Reception.h"
-#include "Liaison_Serie.h"
 #include "Session_Reception.h"
 #include "Zone_Reception.h"
 
@@ -46,7 +44,7 @@ Vue_Liaison::Vue_Liaison(QLabel &etiquette_port, Zone_Reception &zone, Session_R
     connect(&session, &Session_Reception::Perdue, this, &Vue_Liaison::Actualiser);
     connect(&session, &Session_Reception::Refusee, this, &Vue_Liaison::Actualiser);
     connect(&session, &Session_Reception::Connectee, this, &Vue_Liaison::Actualiser);
-    connect(&session.Boucle(), &Boucle_Reception::Bloc_Lu, this, [this] {
+    connect(&session, &Session_Reception::Lu, this, [this] {
         if (m_depuis_description.isValid() && m_depuis_description.elapsed() < Intervalle_Description_Ms)
             return;
         m_depuis_description.start();
@@ -56,23 +54,14 @@ Vue_Liaison::Vue_Liaison(QLabel &etiquette_port, Zone_Reception &zone, Session_R
 
 QString Vue_Liaison::Description() const
 {
-    const QString chemin = m_session.Peripherique();
-    if (chemin.isEmpty())
+    if (m_session.Peripherique().isEmpty())
         return QStringLiteral("Réception pas encore commencée");
-    if (m_session.Reseau())
-        return QStringLiteral("Source réseau %1 (%2) : %3 en %4 depuis l'entrée en réception ; les "
-                              "réglages de ligne ne s'y appliquent pas")
-            .arg(chemin, Nom_Etat(m_session.Etat_Liaison()),
-                 Compte(m_session.Octets_Recus(), QStringLiteral("octet")),
-                 Compte(m_session.Blocs_Recus(), QStringLiteral("bloc")));
-    const auto &identite = m_session.Liaison().Identite();
-    const QString appareil = identite && identite->chemin == chemin && !identite->usb.isEmpty()
-                                 ? identite->Description()
-                                 : chemin;
-    return QStringLiteral("Périphérique %1 (%2) : %3 en %4 depuis l'entrée en réception")
-        .arg(appareil, Nom_Etat(m_session.Etat_Liaison()),
+    const QString remarque = m_session.Remarque_Source();
+    return QStringLiteral("%1 (%2) : %3 en %4 depuis l'entrée en réception%5")
+        .arg(m_session.Description_Source(), Nom_Etat(m_session.Etat_Liaison()),
              Compte(m_session.Octets_Recus(), QStringLiteral("octet")),
-             Compte(m_session.Blocs_Recus(), QStringLiteral("bloc")));
+             Compte(m_session.Blocs_Recus(), QStringLiteral("bloc")),
+             remarque.isEmpty() ? QString() : QStringLiteral(" ; ") + remarque);
 }
 
 void Vue_Liaison::Actualiser()
@@ -83,8 +72,7 @@ void Vue_Liaison::Actualiser()
     switch (etat) {
     case Session_Reception::Etat::En_Attente:
         // Missing from the entry on, or lost since.
-        bandeau = (m_session.Reseau() ? m_session.Jamais_Ouverte()
-                                      : m_session.Echec_Liaison().cause == Cause::Peripherique_Absent)
+        bandeau = m_session.Jamais_Ouverte()
                       ? QStringLiteral("En attente de %1").arg(chemin)
                       : QStringLiteral("Liaison perdue : en attente de %1").arg(chemin);
         break;

@@ -1,7 +1,6 @@
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include "Alertes_Barres.h"
-#include "Boucle_Reception.h"
 #include "Champs.h"
 #include "Controles.h"
 #include "Echec_Port.h"
@@ -22,6 +21,7 @@
 #include "Vue_Liaison.h"
 #include "Zone_Reception.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,13 +86,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
         *findChild<QLabel *>(QStringLiteral("Label2"), Qt::FindDirectChildrenOnly), *m_text2, *m_session);
     m_tenue_journal = new Tenue_Journal(this, *m_session, *m_text2);
     new Tenue_Decodage(this, *m_session, *m_text2); // the stored choice of frame scan, and the menu's
-    m_suivi_barres = new Suivi_Barres(this, m_session->Boucle(), *m_text2, m_hscroll1);
-    connect(&m_suivi_barres->Alertes(), &Alertes_Barres::Declenchee, m_session,
-            [this](const Alertes::Declenchement &d) {
-                if (m_session->Journal().Est_Ouvert())
-                    m_session->Noter_Alerte(Alertes::Texte(d));
-            });
-    m_suivi_texte = new Suivi_Texte(this, m_session->Boucle());
+    m_suivi_barres = new Suivi_Barres(this, *m_session, *m_text2, m_hscroll1);
+    m_suivi_texte = new Suivi_Texte(this, *m_session);
     connect(m_text2, &Zone_Reception::Texte_Recu_Demande, m_suivi_texte, &Suivi_Texte::Afficher_Texte);
     m_suivi_sante = new Suivi_Sante(this, *m_session);
     connect(m_text2, &Zone_Reception::Sante_Demandee, m_suivi_sante, &Suivi_Sante::Afficher_Sante);
@@ -189,11 +184,22 @@ void frm_Analyse_Bas_Niveau::Ordonner_Tabulation()
     Bouton_Nomme("Command1")->setFocus();
 }
 
-// What the session says, shown: the dump, the link's losses and returns (the bars are
-// Suivi_Barres's).
+// What the session says, shown: each read in the dump, its frames marked, then the bars
+// they moved (Suivi_Barres pairs them with their marks); the link's losses and returns.
 void frm_Analyse_Bas_Niveau::Suivre_Session()
 {
-    connect(&m_session->Boucle(), &Boucle_Reception::Texte_Recu, m_text2, &Zone_Reception::appendText);
+    connect(m_session, &Session_Reception::Lu, this, &frm_Analyse_Bas_Niveau::Montrer_Lecture);
+    // A read that waited long is noted with what the user had open then.
+    m_session->Decrire_Ouvert_Par([this] {
+        QStringList ouverts;
+        for (const QWidget *fenetre : QApplication::topLevelWidgets()) {
+            if (fenetre != this && fenetre->isVisible() && !fenetre->windowTitle().isEmpty())
+                ouverts << QStringLiteral("« %1 »").arg(fenetre->windowTitle());
+        }
+        if (QApplication::activePopupWidget())
+            ouverts << QStringLiteral("un menu");
+        return ouverts.join(QStringLiteral(", "));
+    });
     connect(m_session, &Session_Reception::Perdue, this, [this](const Echec &echec, bool reprise) {
         Signaler(Echec_Port::Perte(m_session->Port(), m_session->Peripherique(), echec, reprise).Message());
     });
@@ -227,9 +233,16 @@ void frm_Analyse_Bas_Niveau::Suivre_Session()
     });
 }
 
+void frm_Analyse_Bas_Niveau::Montrer_Lecture(const Lecture &lecture)
+{
+    if (!lecture.octets.isEmpty())
+        m_text2->Ajouter_Lecture(lecture.hexa, lecture.octets.Instant(0), lecture.trames);
+    m_suivi_barres->Recevoir(lecture);
+}
+
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau()
 {
-    m_session->Boucle().Interrompre();
+    m_session->Arreter();
     // The help window has no parent (it is a window of its own) but goes with this one.
     delete m_aide;
 }
@@ -281,16 +294,6 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page()
 void frm_Analyse_Bas_Niveau::Prevenir_Au_Demarrage(const Echec &echec)
 {
     m_echec_demarrage = echec;
-}
-
-void frm_Analyse_Bas_Niveau::sleep(qint16 Temps)
-{
-    m_session->Boucle().sleep(Temps);
-}
-
-void frm_Analyse_Bas_Niveau::Fermer_Port()
-{
-    m_session->Fermer_Port();
 }
 
 void frm_Analyse_Bas_Niveau::Arreter_Reception()

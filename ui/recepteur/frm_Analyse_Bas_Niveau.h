@@ -11,6 +11,7 @@
 
 #include "Decodeur.h"
 #include "Echec.h"
+#include "Lecture.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -47,12 +48,13 @@ public:
     // later, is watched for and reopened as it was when it comes back.
     void Initialisation_Affichage_Page();
 
-    // Waits `Temps` milliseconds while the event loop keeps running.
-    void sleep(qint16 Temps);
-
     // Reception stops where it is: the wait timer and polling off, the port closed.
     // A receive cycle waiting in sleep does not resume. Used by the quit sequence.
     void Arreter_Reception();
+
+    // One read of the session shown: its dump in the area with its frames marked, then
+    // the bars they moved.
+    void Montrer_Lecture(const Lecture &lecture);
 
     // What the window shows the reception of, and the area it shows it in.
     Session_Reception &Session();
@@ -116,7 +118,6 @@ private:
     void Ordonner_Tabulation();
     void Suivre_Session();
     QPushButton *Bouton_Nomme(const char *nom) const;
-    void Fermer_Port();
     void Afficher_Aide();
     void Signaler(const QString &message);
     void Montrer_Message();

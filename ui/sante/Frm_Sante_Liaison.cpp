@@ -1,8 +1,6 @@
 #include "Frm_Sante_Liaison.h"
 
 #include "Accessibilite.h"
-#include "Boucle_Reception.h"
-#include "Liaison_Serie.h"
 #include "Placement.h"
 #include "Sante_Liaison.h"
 #include "Session_Reception.h"
@@ -32,6 +30,7 @@ enum Ligne : int {
     Blocs_1_S,
     Blocs_10_S,
     Plus_Grand_Bloc,
+    Plus_Longue_Attente,
     Dernier_Octet,
     Hors_Trames,
     Titre_Noyau,
@@ -52,6 +51,7 @@ const char *const Textes_Lignes[Nombre_Lignes] = {
     "Blocs par seconde (1 s)",
     "Blocs par seconde (10 s)",
     "Plus grand bloc",
+    "Plus longue attente avant lecture",
     "Depuis le dernier octet",
     "Octets hors trames",
     "Erreurs comptées par le pilote",
@@ -307,6 +307,7 @@ void Frm_Sante_Liaison::Actualiser_Liaison()
         {Blocs_1_S, Decimal(court.blocs_s)},
         {Blocs_10_S, Decimal(long_.blocs_s)},
         {Plus_Grand_Bloc, QStringLiteral("%1 octets").arg(Nombre(sante.Plus_Grand_Bloc()))},
+        {Plus_Longue_Attente, QStringLiteral("%1 ms").arg(Nombre(sante.Plus_Longue_Attente()))},
         {Dernier_Octet, dernier ? Duree(*dernier) : QStringLiteral("aucun octet reçu")},
         {Hors_Trames, Nombre(sante.Octets_Hors_Trames())},
     };
@@ -336,8 +337,8 @@ void Frm_Sante_Liaison::Actualiser_Noyau()
 
 void Frm_Sante_Liaison::Actualiser_Adaptateur()
 {
-    const Liaison_Serie &liaison = m_suivi.Session().Liaison();
-    const quint64 numero = liaison.Est_Ouvert() && liaison.Identite() ? liaison.Identite()->numero : 0;
+    const std::optional<Identite_Peripherique> identite = m_suivi.Session().Identite();
+    const quint64 numero = identite ? identite->numero : 0;
     if (m_adaptateur_lu == numero)
         return;
     m_adaptateur_lu = numero;
@@ -349,12 +350,12 @@ void Frm_Sante_Liaison::Actualiser_Adaptateur()
     if (adaptateur.latence_ms) {
         const int ms = *adaptateur.latence_ms;
         latence = QStringLiteral("%1 ms").arg(ms);
-        note = ms < Boucle_Reception::Delai_Stabilisation
+        note = ms < Session_Reception::Delai_Stabilisation
                    ? QStringLiteral("Les octets arrivent par paquets, jusqu'à %1 ms après leur réception : "
                                     "l'attente de %2 ms d'un bloc en réunit plusieurs.")
                    : QStringLiteral("Les octets arrivent par paquets toutes les %1 ms, plus que l'attente "
                                     "de %2 ms d'un bloc : des trames seront coupées entre deux blocs.");
-        note = note.arg(ms).arg(Boucle_Reception::Delai_Stabilisation);
+        note = note.arg(ms).arg(Session_Reception::Delai_Stabilisation);
     } else if (!adaptateur.usb.isEmpty()) {
         latence = QStringLiteral("sans objet pour ce pilote");
     }

@@ -14,7 +14,7 @@ void Sante_Liaison::Remettre_A_Zero(Instant maintenant,
                                     const std::optional<Compteurs_Noyau::Compteurs> &compteurs)
 {
     m_depuis = maintenant;
-    m_octets = m_blocs = m_plus_grand_bloc = 0;
+    m_octets = m_blocs = m_plus_grand_bloc = m_plus_longue_attente = 0;
     m_passages.clear();
     m_trames = {};
     m_flux = {};

@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <optional>
@@ -48,6 +49,9 @@ public:
     qint64 Octets() const { return m_octets; }
     qint64 Blocs() const { return m_blocs; }
     qint64 Plus_Grand_Bloc() const { return m_plus_grand_bloc; }
+    // A read whose first byte waited `ms` from its arrival; the longest since the reset.
+    void Attente(qint64 ms) { m_plus_longue_attente = std::max(m_plus_longue_attente, ms); }
+    qint64 Plus_Longue_Attente() const { return m_plus_longue_attente; }
     // Since the last byte; nothing when none has come.
     std::optional<qint64> Depuis_Dernier_Octet(Instant maintenant) const;
 
@@ -119,6 +123,7 @@ private:
     qint64 m_octets = 0;
     qint64 m_blocs = 0;
     qint64 m_plus_grand_bloc = 0;
+    qint64 m_plus_longue_attente = 0;
     std::optional<Instant> m_dernier_octet;
     std::deque<Passage> m_passages; // blocks within the long window
     std::array<Trames_Comptees, Decodeur::Nombre_Barres> m_trames{};

@@ -1,37 +1,35 @@
 #include "Suivi_Sante.h"
 
-#include "Boucle_Reception.h"
 #include "Frm_Sante_Liaison.h"
-#include "Liaison_Serie.h"
 #include "Session_Reception.h"
 
-#include <QEvent>
-#include <QShortcut>
 #include <QWidget>
 
 Suivi_Sante::Suivi_Sante(QWidget *fenetre, Session_Reception &session)
     : QObject(fenetre)
-    , m_fenetre(fenetre)
     , m_session(session)
+    , m_fenetre_sante(
+          new Fenetre_Secondaire<Frm_Sante_Liaison>(*fenetre, Commandes::Sante, [this](QWidget *recepteur) {
+              return new Frm_Sante_Liaison(*this, recepteur);
+          }))
 {
     m_horloge.start();
     m_sante.Remettre_A_Zero(Maintenant(), Compteurs_Actuels());
-    connect(&session.Boucle(), &Boucle_Reception::Bloc_Lu, this,
-            [this](const QByteArray &octets) { m_sante.Bloc(octets, Maintenant(), m_session.Decodage()); });
-    connect(&session.Boucle(), &Boucle_Reception::Trames_Vues, this,
-            [this](const QList<Decodeur::Trame_Vue> &vues) { m_sante.Trames(vues, Maintenant()); });
+    connect(&session, &Session_Reception::Lu, this, [this](const Lecture &lecture) {
+        const Sante_Liaison::Instant maintenant = Maintenant();
+        m_sante.Bloc(lecture.octets.octets, maintenant, lecture.regle);
+        m_sante.Attente(lecture.Attente_Ms());
+        if (!lecture.trames.isEmpty())
+            m_sante.Trames(lecture.trames, maintenant);
+    });
     connect(&session, &Session_Reception::Entree, this, &Suivi_Sante::Remettre_A_Zero);
     connect(&session, &Session_Reception::Retablie, this,
             [this] { m_sante.Reprendre_Compteurs(Compteurs_Actuels()); });
-
-    auto *raccourci = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), fenetre);
-    connect(raccourci, &QShortcut::activated, this, &Suivi_Sante::Afficher_Sante);
-    fenetre->installEventFilter(this);
 }
 
 std::optional<Compteurs_Noyau::Compteurs> Suivi_Sante::Compteurs_Actuels() const
 {
-    return m_session.Liaison().Compteurs_Erreurs();
+    return m_session.Compteurs_Erreurs();
 }
 
 void Suivi_Sante::Remettre_A_Zero()
@@ -41,22 +39,10 @@ void Suivi_Sante::Remettre_A_Zero()
 
 void Suivi_Sante::Afficher_Sante()
 {
-    // A child window of the receiver: it goes with it.
-    if (!m_fenetre_sante)
-        m_fenetre_sante = new Frm_Sante_Liaison(*this, m_fenetre);
-    m_fenetre_sante->show();
-    m_fenetre_sante->raise();
-    m_fenetre_sante->activateWindow();
+    m_fenetre_sante->Afficher();
 }
 
 Frm_Sante_Liaison *Suivi_Sante::Fenetre_Sante() const
 {
-    return m_fenetre_sante;
-}
-
-bool Suivi_Sante::eventFilter(QObject *objet, QEvent *event)
-{
-    if (objet == m_fenetre && event->type() == QEvent::Close && m_fenetre_sante)
-        m_fenetre_sante->close();
-    return QObject::eventFilter(objet, event);
+    return m_fenetre_sante->Actuelle();
 }

@@ -1,15 +1,15 @@
 #pragma once
-// The receiver's count of how healthy the line is: fed with every block the receive
-// cycle reads and the frames the scan read in it, started again at every entry into
+// The receiver's count of how healthy the line is: fed with every read the reception
+// session tells (its bytes and the frames the scan read in them), started again at every entry into
 // reception, and shown, on demand, in the window "Santé de la liaison" (Ctrl+L, or the
 // receiver's context menus), which goes when the receiver closes.
 
 #include "Compteurs_Noyau.h"
+#include "Fenetre_Secondaire.h"
 #include "Sante_Liaison.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 
 #include <optional>
 
@@ -37,13 +37,9 @@ public:
     void Afficher_Sante();
     Frm_Sante_Liaison *Fenetre_Sante() const;
 
-protected:
-    bool eventFilter(QObject *objet, QEvent *event) override;
-
 private:
-    QWidget *m_fenetre;
     Session_Reception &m_session;
     QElapsedTimer m_horloge;
     Sante_Liaison m_sante;
-    QPointer<Frm_Sante_Liaison> m_fenetre_sante;
+    Fenetre_Secondaire<Frm_Sante_Liaison> *m_fenetre_sante;
 };

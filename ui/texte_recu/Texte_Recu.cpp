@@ -1,7 +1,22 @@
 #include "Texte_Recu.h"
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <iterator>
 #include <utility>
+
+namespace {
+
+template <typename Morceaux>
+QTime Heure_De(const Morceaux &morceaux, qsizetype position)
+{
+    auto apres = std::upper_bound(morceaux.cbegin(), morceaux.cend(), position,
+                                  [](qsizetype p, const auto &m) { return p < m.debut; });
+    return apres == morceaux.cbegin() ? morceaux.constFirst().heure : std::prev(apres)->heure;
+}
+
+} // namespace
 
 Texte_Recu::Texte_Recu(qsizetype lignes_max, qsizetype longueur_max, qsizetype caracteres_max)
     : m_lignes_max(std::max<qsizetype>(1, lignes_max))
@@ -10,17 +25,34 @@ Texte_Recu::Texte_Recu(qsizetype lignes_max, qsizetype longueur_max, qsizetype c
 {
 }
 
+void Texte_Recu::Ajouter(const Octets_Horodates &bloc, const QList<Decodeur::Trame_Vue> &trames)
+{
+    QList<Morceau> morceaux;
+    morceaux.reserve(bloc.arrivees.size());
+    for (const Octets_Horodates::Arrivee &arrivee : bloc.arrivees)
+        morceaux.append({arrivee.debut, QDateTime::fromMSecsSinceEpoch(arrivee.instant).time()});
+    Ajouter_Morceaux(bloc.octets, morceaux, trames);
+}
+
 void Texte_Recu::Ajouter(QByteArrayView bloc, QTime heure, const QList<Decodeur::Trame_Vue> &trames)
 {
+    Ajouter_Morceaux(bloc, {{0, heure}}, trames);
+}
+
+void Texte_Recu::Ajouter_Morceaux(QByteArrayView bloc, const QList<Morceau> &morceaux,
+                                  const QList<Decodeur::Trame_Vue> &trames)
+{
+    if (bloc.isEmpty() || morceaux.isEmpty())
+        return;
     qsizetype debut = 0; // of the text not yet decoded
     for (const Decodeur::Trame_Vue &trame : trames) {
         const qsizetype position = std::max<qsizetype>(trame.position, debut);
         const qsizetype fin = std::min<qsizetype>(trame.position + 4, bloc.size());
         if (position >= fin)
             continue;
-        Ajouter_Texte(m_utf8(bloc.sliced(debut, position - debut)), heure);
+        Ajouter_Octets(bloc, debut, position, morceaux);
         if (m_en_cours.avec_trames.isEmpty() && m_en_cours.sans_trames.isEmpty())
-            m_en_cours.heure = heure;
+            m_en_cours.heure = Heure_De(morceaux, position);
         // Built by hand: one of these per frame, on every block, window shown or not.
         const QString jeton = QStringLiteral("‹barre ") + QString::number(trame.index)
                               + QStringLiteral(" = ") + QString::number(trame.valeur) + u'›';
@@ -30,7 +62,25 @@ void Texte_Recu::Ajouter(QByteArrayView bloc, QTime heure, const QList<Decodeur:
         Couper_Si_Longue();
         debut = fin;
     }
-    Ajouter_Texte(m_utf8(bloc.sliced(debut)), heure);
+    Ajouter_Octets(bloc, debut, bloc.size(), morceaux);
+}
+
+// The bytes from `debut` to `fin`, each part with the time it arrived.
+void Texte_Recu::Ajouter_Octets(QByteArrayView bloc, qsizetype debut, qsizetype fin,
+                                const QList<Morceau> &morceaux)
+{
+    auto morceau = std::upper_bound(morceaux.cbegin(), morceaux.cend(), debut,
+                                    [](qsizetype p, const Morceau &m) { return p < m.debut; });
+    if (morceau != morceaux.cbegin())
+        --morceau;
+    while (debut < fin) {
+        const auto suivant = std::next(morceau);
+        const qsizetype bout = suivant == morceaux.cend() ? fin : std::min(fin, suivant->debut);
+        Ajouter_Texte(m_utf8(bloc.sliced(debut, bout - debut)), morceau->heure);
+        debut = bout;
+        if (suivant != morceaux.cend())
+            morceau = suivant;
+    }
 }
 
 void Texte_Recu::Ajouter_Texte(const QString &texte, QTime heure)

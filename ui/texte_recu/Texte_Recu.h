@@ -1,6 +1,6 @@
 #pragma once
-// What the robot sent, read as text: its bytes in lines, each with the time the block
-// holding its first byte was read. Printable ASCII and UTF-8 are shown as they are
+// What the robot sent, read as text: its bytes in lines, each with the time its first
+// byte arrived. Printable ASCII and UTF-8 are shown as they are
 // (a character cut across two blocks is joined again), CR, LF and CR LF end a line,
 // other control bytes show as visible symbols (␀, ␛…), and each frame the scan read
 // is either a short token ("‹barre 3 = 64›", whose place and fate are kept so that it
@@ -9,6 +9,7 @@
 // `longueur_max` characters (a token is never cut), and the oldest lines go first to keep at most
 // `lignes_max` lines and `caracteres_max` characters. Pure logic on Qt Core.
 
+#include "Arrivees.h"
 #include "Decodeur.h"
 
 #include <QByteArrayView>
@@ -32,7 +33,7 @@ public:
     };
     struct Ligne
     {
-        QTime heure;         // when the block with its first byte was read
+        QTime heure;         // when its first byte arrived
         QString avec_trames; // frames as tokens
         QString sans_trames; // frames left out
         QList<Jeton> jetons; // where the tokens lie in avec_trames, in order
@@ -41,8 +42,10 @@ public:
     explicit Texte_Recu(qsizetype lignes_max = 5000, qsizetype longueur_max = 2000,
                         qsizetype caracteres_max = 1'000'000);
 
-    // A block read at `heure`, with the frames the scan read in it (their positions in
-    // the block; those starting before it belong to the block before).
+    // A block read, each part dated by its arrival, with the frames the scan read in it
+    // (their positions in the block; those starting before it belong to the block before).
+    void Ajouter(const Octets_Horodates &bloc, const QList<Decodeur::Trame_Vue> &trames);
+    // The same, every byte of it arrived at `heure`.
     void Ajouter(QByteArrayView bloc, QTime heure, const QList<Decodeur::Trame_Vue> &trames);
 
     // The finished lines kept, oldest first, and the line being received (possibly empty).
@@ -58,6 +61,15 @@ public:
     static qsizetype Longueur_Heure(bool heures);
 
 private:
+    // Where the bytes that arrived at one time begin in a block.
+    struct Morceau
+    {
+        qsizetype debut;
+        QTime heure;
+    };
+    void Ajouter_Morceaux(QByteArrayView bloc, const QList<Morceau> &morceaux,
+                          const QList<Decodeur::Trame_Vue> &trames);
+    void Ajouter_Octets(QByteArrayView bloc, qsizetype debut, qsizetype fin, const QList<Morceau> &morceaux);
     void Ajouter_Texte(const QString &texte, QTime heure);
     void Ajouter_Caractere(QChar c, QTime heure);
     void Finir_Ligne();

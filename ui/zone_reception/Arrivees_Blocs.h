@@ -1,6 +1,6 @@
 #pragma once
 // When each read block reached the reception area, for the tooltip over its bytes: the
-// time it was read, the time since the block before it and how many bytes it held.
+// time its first byte arrived, the time since the block before it and how many bytes it held.
 // Positions count characters of the dump since the area was last cleared, as the frame
 // marks' do; blocks whose text has gone are forgotten with it. No widget here.
 
@@ -15,12 +15,12 @@ public:
     struct Arrivee
     {
         qint64 debut;  // the block's first character
-        qint64 heure;  // when it was read, in milliseconds since the epoch
+        qint64 heure;  // when its first byte arrived, in milliseconds since the epoch
         qint64 ecart;  // milliseconds since the block before it; -1 for the first
         qint32 octets; // how many bytes it held
     };
 
-    // A block of `octets` bytes starting at `debut`, read at `heure`. Blocks come in order.
+    // A block of `octets` bytes starting at `debut`, arrived at `heure`. Blocks come in order.
     void Ajouter(qint64 debut, qint64 heure, qint32 octets);
 
     // Forgets the blocks that end before `position` (their text has gone); the block

@@ -1,5 +1,6 @@
 #include "Menu_Zone_Reception.h"
 
+#include "Commandes.h"
 #include "Zone_Reception.h"
 
 #include <QAction>
@@ -57,11 +58,11 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
                                   Decodeur::Regle_Decodage regle)
 {
     auto *menu = new QMenu(parent);
-    QAction *copier = menu->addAction(Zone_Reception::tr("Copier"));
+    QAction *copier = menu->addAction(QStringLiteral("Copier"));
     copier->setShortcut(QKeySequence::Copy);
     copier->setEnabled(zone->Ancre() != zone->Curseur());
     QObject::connect(copier, &QAction::triggered, zone, &Zone_Reception::copy);
-    QAction *tout = menu->addAction(Zone_Reception::tr("Tout sélectionner"));
+    QAction *tout = menu->addAction(QStringLiteral("Tout sélectionner"));
     tout->setShortcut(QKeySequence::SelectAll);
     tout->setEnabled(!zone->Texte_Affiche().isEmpty());
     QObject::connect(tout, &QAction::triggered, zone, &Zone_Reception::selectAll);
@@ -84,18 +85,14 @@ QMenu *Menu_Zone_Reception::Creer(Zone_Reception *zone, QWidget *parent, bool jo
     arret->setObjectName(QStringLiteral("Arreter_Journal"));
     arret->setEnabled(journal_actif);
     QObject::connect(arret, &QAction::triggered, zone, &Zone_Reception::Arret_Journal_Demande);
-    QAction *texte = menu->addAction(QStringLiteral("Texte reçu…"));
-    texte->setObjectName(QStringLiteral("Texte_Recu"));
-    texte->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    QObject::connect(texte, &QAction::triggered, zone, &Zone_Reception::Texte_Recu_Demande);
-    QAction *sante = menu->addAction(QStringLiteral("Santé de la liaison…"));
-    sante->setObjectName(QStringLiteral("Sante_Liaison"));
-    sante->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    QObject::connect(sante, &QAction::triggered, zone, &Zone_Reception::Sante_Demandee);
+    QObject::connect(Commandes::Ajouter(*menu, Commandes::Texte_Recu), &QAction::triggered, zone,
+                     &Zone_Reception::Texte_Recu_Demande);
+    QObject::connect(Commandes::Ajouter(*menu, Commandes::Sante), &QAction::triggered, zone,
+                     &Zone_Reception::Sante_Demandee);
 
     menu->addSeparator();
-    QAction *figer = menu->addAction(zone->Est_Fige() ? Zone_Reception::tr("Reprendre")
-                                                      : Zone_Reception::tr("Figer l'affichage"));
+    QAction *figer = menu->addAction(zone->Est_Fige() ? QStringLiteral("Reprendre")
+                                                      : QStringLiteral("Figer l'affichage"));
     figer->setObjectName(QStringLiteral("Figer_Affichage"));
     QObject::connect(figer, &QAction::triggered, zone, [zone] { zone->Figer(!zone->Est_Fige()); });
 

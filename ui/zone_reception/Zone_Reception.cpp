@@ -57,8 +57,21 @@ void Zone_Reception::setPlainText(const QString &texte)
 
 void Zone_Reception::appendText(const QString &texte)
 {
-    if (!texte.isEmpty() && m_contenu.Recevoir(texte, QDateTime::currentMSecsSinceEpoch()))
+    Ajouter_Bloc(texte, QDateTime::currentMSecsSinceEpoch());
+}
+
+void Zone_Reception::Ajouter_Bloc(const QString &texte, qint64 instant)
+{
+    if (!texte.isEmpty() && m_contenu.Recevoir(texte, instant))
         Ajouter_Au_Texte(texte);
+}
+
+void Zone_Reception::Ajouter_Lecture(const QString &hexa, qint64 instant,
+                                     const QList<Decodeur::Trame_Vue> &vues)
+{
+    Ajouter_Bloc(hexa, instant);
+    if (!vues.isEmpty())
+        Marquer_Trames(vues);
 }
 
 void Zone_Reception::Ajouter_Au_Texte(const QString &texte)
@@ -198,8 +211,8 @@ void Zone_Reception::paintEvent(QPaintEvent *e)
     Peintre_Zone::Dessiner(peintre, contexte, verticalScrollBar()->value(), viewport()->height(),
                            hasFocus() ? curseur : -1, e->rect().top());
     if (m_contenu.Fige())
-        Peintre_Zone::Dessiner_Figement(peintre, tr("Affichage figé (clic droit : Reprendre)"), font(),
-                                        palette(), viewport()->rect());
+        Peintre_Zone::Dessiner_Figement(peintre, QStringLiteral("Affichage figé (clic droit : Reprendre)"),
+                                        font(), palette(), viewport()->rect());
     if (!m_bandeau_liaison.isEmpty())
         Peintre_Zone::Dessiner_Bandeau(peintre, m_bandeau_liaison, font(), palette(), viewport()->rect());
 }

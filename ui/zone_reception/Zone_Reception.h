@@ -48,6 +48,10 @@ public:
     QString toPlainText() const;
     void setPlainText(const QString &texte); // shows the end of it
     void appendText(const QString &texte);   // adds at the end, no line break
+    // A block's dump whose first byte arrived at `instant` (ms since the epoch), then the
+    // frames the scan read in it marked over it.
+    void Ajouter_Bloc(const QString &texte, qint64 instant);
+    void Ajouter_Lecture(const QString &hexa, qint64 instant, const QList<Decodeur::Trame_Vue> &vues);
     void clear();
 
     QString selectedText() const;
@@ -84,7 +88,6 @@ public:
     QString Bandeau_Liaison() const;
     // So does the choice of frame scan; the menu shows which one reads the frames.
     void Indiquer_Decodage(Decodeur::Regle_Decodage regle);
-    Decodeur::Regle_Decodage Decodage_Indique() const { return m_decodage; }
 
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);

@@ -392,7 +392,7 @@ void Tst_Configuration::valeur_refusee()
 
     Fenetres f;
     f.recepteur.Initialisation_Affichage_Page();
-    QVERIFY(f.recepteur.Session().Liaison().Est_Ouvert());
+    QVERIFY(f.recepteur.Session().Est_Ouverte());
     const qint64 vitesse_avant = m_robots[0]->Vitesse_Esclave();
     // Other changes on the window must not slip through either.
     f.Controle<QRadioButton>("Option2")->setChecked(true);
@@ -415,8 +415,8 @@ void Tst_Configuration::valeur_refusee()
     QVERIFY(!Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), QStringLiteral("Settings"),
                                    QStringLiteral("Port")));
     QCOMPARE(m_robots[0]->Vitesse_Esclave(), vitesse_avant);
-    QVERIFY(f.recepteur.Session().Liaison().Est_Ouvert());
-    QCOMPARE(f.recepteur.Session().Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
+    QVERIFY(f.recepteur.Session().Est_Ouverte());
+    QCOMPARE(f.recepteur.Session().Peripherique(), m_robots[0]->Chemin_Esclave());
 
     // A second refusal replaces the first message rather than piling up.
     f.Cliquer(qPrintable(bouton));
@@ -466,8 +466,8 @@ void Tst_Configuration::marzine_puis_quitter()
     f.Cliquer("Quitter");
     QVERIFY(!f.configuration.isVisible());
     QVERIFY(f.recepteur.isVisible());
-    QVERIFY2(f.recepteur.Session().Liaison().Est_Ouvert(), qPrintable(f.recepteur.Message_Liaison()));
-    QCOMPARE(f.recepteur.Session().Liaison().Peripherique(), m_robots[0]->Chemin_Esclave());
+    QVERIFY2(f.recepteur.Session().Est_Ouverte(), qPrintable(f.recepteur.Message_Liaison()));
+    QCOMPARE(f.recepteur.Session().Peripherique(), m_robots[0]->Chemin_Esclave());
     QCOMPARE(m_robots[0]->Vitesse_Esclave(), 2400);
 
     // The store keeps the earlier values until the save button is pressed.
@@ -485,7 +485,7 @@ void Tst_Configuration::sauvegarde_copie_puis_enregistre()
     f.Cliquer("Sauver_Parametres");
     QVERIFY(!f.Message());
     QVERIFY(f.configuration.isVisible());
-    QVERIFY(!f.recepteur.Session().Liaison().Est_Ouvert()); // saving does not touch the port
+    QVERIFY(!f.recepteur.Session().Est_Ouverte()); // saving does not touch the port
     const Variable::Parametres attendu{8, 2, 4, 0, 0, 3, -3, 5};
     QCOMPARE(Variable::Parametres_Port, attendu);
     Variable::Parametres_Port = Variable::Parametres_Premier_Lancement;
@@ -493,8 +493,8 @@ void Tst_Configuration::sauvegarde_copie_puis_enregistre()
     QCOMPARE(Variable::Parametres_Port, attendu);
 
     f.Cliquer("Quitter");
-    QVERIFY(f.recepteur.Session().Liaison().Est_Ouvert());
-    QCOMPARE(f.recepteur.Session().Liaison().Peripherique(), m_robots[2]->Chemin_Esclave());
+    QVERIFY(f.recepteur.Session().Est_Ouverte());
+    QCOMPARE(f.recepteur.Session().Peripherique(), m_robots[2]->Chemin_Esclave());
     QCOMPARE(m_robots[2]->Vitesse_Esclave(), 19200);
 }
 

@@ -181,8 +181,8 @@ void Tst_Menu_Peripheriques::choisir_un_peripherique_garde_son_lien()
 
     // Leaving the window opens the port through its stable name.
     m_f->Cliquer("Quitter");
-    QVERIFY2(m_f->recepteur.Session().Liaison().Est_Ouvert(), qPrintable(m_f->recepteur.Message_Liaison()));
-    QCOMPARE(m_f->recepteur.Session().Liaison().Peripherique(), m_lien);
+    QVERIFY2(m_f->recepteur.Session().Est_Ouverte(), qPrintable(m_f->recepteur.Message_Liaison()));
+    QCOMPARE(m_f->recepteur.Session().Peripherique(), m_lien);
 }
 
 void Tst_Menu_Peripheriques::autre_peripherique_data()

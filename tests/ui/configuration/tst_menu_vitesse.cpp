@@ -133,7 +133,7 @@ void Tst_Menu_Vitesse::Quitter_Et_Revenir()
 {
     m_f->Cliquer("Quitter");
     QVERIFY(!m_f->Message());
-    QVERIFY2(m_f->recepteur.Session().Liaison().Est_Ouvert(), qPrintable(m_f->recepteur.Message_Liaison()));
+    QVERIFY2(m_f->recepteur.Session().Est_Ouverte(), qPrintable(m_f->recepteur.Message_Liaison()));
     QTest::mouseClick(m_f->recepteur.findChild<QPushButton *>("Command4"), Qt::LeftButton);
     QVERIFY(m_f->configuration.isVisible());
 }

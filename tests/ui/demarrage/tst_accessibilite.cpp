@@ -243,7 +243,7 @@ void Tst_Accessibilite::chaque_controle_a_un_nom()
     Stockage_Temporaire::Associer_Port(1, robot.Chemin_Esclave());
     const auto oublier = qScopeGuard([] { Stockage_Temporaire::Oublier_Port(1); });
     m_recepteur->Initialisation_Affichage_Page();
-    QVERIFY(m_recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(m_recepteur->Session().Est_Ouverte());
     for (QWidget *fenetre :
          {static_cast<QWidget *>(m_configuration.get()), static_cast<QWidget *>(m_recepteur.get()),
           static_cast<QWidget *>(m_aide.get())}) {

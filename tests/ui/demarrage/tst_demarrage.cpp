@@ -159,7 +159,7 @@ void Tst_Demarrage::demarrage()
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
     QVERIFY(recepteur && recepteur->isVisible());
     QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
-    QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QVERIFY2(recepteur->Session().Est_Ouverte(), qPrintable(recepteur->Message_Liaison()));
     QCOMPARE(Texte(recepteur, "Label2"), "Port Com  1");
     QCOMPARE(Texte(recepteur, "Label3"), vitesse);
     QCOMPARE(Texte(recepteur, "Label9"), flux);
@@ -185,7 +185,7 @@ void Tst_Demarrage::peripherique_pour_cette_fois()
 
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
-    QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QVERIFY2(recepteur->Session().Est_Ouverte(), qPrintable(recepteur->Message_Liaison()));
     QCOMPARE(recepteur->Session().Peripherique(), banc.Chemin_Esclave());
     QCOMPARE(banc.Vitesse_Esclave(), qint64(4800));
     QVERIFY(m_robot->Vitesse_Esclave() != 4800);
@@ -213,7 +213,7 @@ void Tst_Demarrage::demarrage_sans_peripherique_ni_stockage_lisible()
     QVERIFY(recepteur && recepteur->isVisible());
     QCOMPARE(Variable::Parametres_Port, Variable::Parametres_Premier_Lancement);
     QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 4800 Bauds");
-    if (!recepteur->Session().Liaison().Est_Ouvert()) {
+    if (!recepteur->Session().Est_Ouverte()) {
         QVERIFY(!recepteur->Session().Boucle().Timer1_Actif());
         QVERIFY(recepteur->Session().Echec_Liaison());
         QCOMPARE(recepteur->Session().Echec_Liaison().valeurs.value(0), "/dev/ttyS0");
@@ -229,7 +229,7 @@ void Tst_Demarrage::message_de_demarrage_sur_le_recepteur()
     Stockage_Temporaire::Associer_Port(1, absent);
     Demarrage::Main();
     frm_Analyse_Bas_Niveau *recepteur = Demarrage::Fenetre_Recepteur();
-    QVERIFY(!recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Session().Est_Ouverte());
     auto *boite = recepteur->findChild<QMessageBox *>("Message_Liaison");
     QVERIFY(boite);
     QTRY_VERIFY(boite->isVisible());
@@ -311,7 +311,7 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
     QVERIFY2(boite->text().startsWith(attendu), qPrintable(boite->text()));
     // Without the file, the [Ports] map is lost too: what followed comes after.
     if (obstacle != Lignes_Mal_Formees)
-        QVERIFY(recepteur->Session().Liaison().Est_Ouvert() || boite->text().size() > attendu.size());
+        QVERIFY(recepteur->Session().Est_Ouverte() || boite->text().size() > attendu.size());
 
     // Said once: the next entry into reception has nothing to add when the port opens.
     boite->close();
@@ -322,7 +322,7 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
         QVERIFY(QFile::remove(dossier) && QDir().mkpath(dossier));
     Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
     recepteur->Initialisation_Affichage_Page();
-    QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
+    QVERIFY2(recepteur->Session().Est_Ouverte(), qPrintable(recepteur->Message_Liaison()));
     QVERIFY(recepteur->Message_Liaison().isEmpty());
 }
 
@@ -350,8 +350,8 @@ void Tst_Demarrage::port_stocke_hors_des_boutons()
     QCOMPARE(Variable::Parametres_Port.Port, qint16(4));
     QVERIFY(Demarrage::Fenetre_Configuration()->findChild<QRadioButton *>("Option4")->isChecked());
     QCOMPARE(Texte(recepteur, "Label2"), "Port Com  4");
-    QVERIFY2(recepteur->Session().Liaison().Est_Ouvert(), qPrintable(recepteur->Message_Liaison()));
-    QCOMPARE(recepteur->Session().Liaison().Peripherique(), m_robot->Chemin_Esclave());
+    QVERIFY2(recepteur->Session().Est_Ouverte(), qPrintable(recepteur->Message_Liaison()));
+    QCOMPARE(recepteur->Session().Peripherique(), m_robot->Chemin_Esclave());
     QVERIFY(recepteur->Message_Liaison().isEmpty());
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000607")));
     QTRY_COMPARE(recepteur->findChild<QScrollBar *>("HScroll1_6")->value(), 7);
@@ -386,7 +386,7 @@ void Tst_Demarrage::aller_retour_entre_les_fenetres()
     QTest::mouseClick(configuration->findChild<QPushButton *>("Parametres_Defaut"), Qt::LeftButton);
     QTest::mouseClick(configuration->findChild<QPushButton *>("Quitter"), Qt::LeftButton);
     QVERIFY(!configuration->isVisible());
-    QVERIFY(recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(recepteur->Session().Est_Ouverte());
     QCOMPARE(m_robot->Vitesse_Esclave(), 2400);
     QCOMPARE(Texte(recepteur, "Label3"), "Vitesse : 2400 Bauds");
     QVERIFY(recepteur->Zone().toPlainText().isEmpty());
@@ -430,7 +430,7 @@ void Tst_Demarrage::autre_vitesse_retenue_au_redemarrage()
     // ...and a new start finds the speed in the store.
     Demarrage::Main();
     QCOMPARE(Variable::Vitesse_Autre, 115200);
-    QVERIFY2(Demarrage::Fenetre_Recepteur()->Session().Liaison().Est_Ouvert(),
+    QVERIFY2(Demarrage::Fenetre_Recepteur()->Session().Est_Ouverte(),
              qPrintable(Demarrage::Fenetre_Recepteur()->Message_Liaison()));
     QCOMPARE(m_robot->Vitesse_Esclave(), 115200);
     QCOMPARE(Texte(Demarrage::Fenetre_Recepteur(), "Label3"), "Vitesse : 115200 Bauds");
@@ -491,7 +491,7 @@ void Tst_Demarrage::fermetures_croisees()
 
     QVERIFY(!recepteur->isVisible());
     QVERIFY(!configuration->isVisible());
-    QVERIFY(!recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Session().Est_Ouverte());
     QVERIFY(!recepteur->Session().Boucle().Timer1_Actif());
     // An open help window kept the program running until it was closed too.
     QCOMPARE(aide_restee_ouverte, avec_aide);
@@ -525,7 +525,7 @@ void Tst_Demarrage::quitter_pendant_l_attente_d_un_cycle()
     // The program ended at once: the waiting cycle never resumed.
     QVERIFY(!recepteur->isVisible());
     QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
-    QVERIFY(!recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Session().Est_Ouverte());
     QVERIFY(!recepteur->Session().Boucle().Cycle_En_Cours());
     QCOMPARE(recepteur->Zone().toPlainText(), QString());
     QCOMPARE(recepteur->findChild<QScrollBar *>("HScroll1_3")->value(), 0);
@@ -599,7 +599,7 @@ void Tst_Demarrage::signal_de_fin()
 
     QVERIFY(!recepteur->isVisible());
     QVERIFY(!Demarrage::Fenetre_Configuration()->isVisible());
-    QVERIFY(!recepteur->Session().Liaison().Est_Ouvert());
+    QVERIFY(!recepteur->Session().Est_Ouverte());
     QVERIFY(!recepteur->Session().Boucle().Timer1_Actif());
     QVERIFY(!recepteur->Session().Boucle().Cycle_En_Cours());
     QCOMPARE(recepteur->findChild<QScrollBar *>("HScroll1_3")->value(), 0);

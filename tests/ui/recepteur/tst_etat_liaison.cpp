@@ -69,7 +69,7 @@ void Tst_Etat_Liaison::perte_et_retour()
     QVERIFY(QFile::link(robot->Chemin_Esclave(), lien));
     Stockage_Temporaire::Associer_Port(1, lien);
     Entrer();
-    QVERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(m_fenetre->Session().Est_Ouverte());
     QCOMPARE(m_fenetre->Zone().Bandeau_Liaison(), QString());
     QVERIFY(robot->Ecrire(QByteArray::fromHex("FF000340")));
     QTRY_COMPARE(m_fenetre->Session().Octets_Recus(), 4);
@@ -94,7 +94,7 @@ void Tst_Etat_Liaison::perte_et_retour()
     QVERIFY(second.Est_Ouvert());
     Changer_Dossier([&] { QVERIFY(QFile::remove(lien)); }, m_liens.path());
     Changer_Dossier([&] { QVERIFY(QFile::link(second.Chemin_Esclave(), lien)); }, m_liens.path());
-    QTRY_VERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+    QTRY_VERIFY(m_fenetre->Session().Est_Ouverte());
     QCOMPARE(m_fenetre->Zone().Bandeau_Liaison(), QString());
     QVERIFY(Etiquette_Port()->accessibleDescription().contains(QStringLiteral("(ouvert)")));
     // Closed, the box is deleted: it is followed through a guard.
@@ -150,7 +150,7 @@ void Tst_Etat_Liaison::changements_annonces_une_fois()
     Pty robot;
     QVERIFY(robot.Est_Ouvert());
     Changer_Dossier([&] { QVERIFY(QFile::link(robot.Chemin_Esclave(), lien)); }, m_liens.path());
-    QTRY_VERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+    QTRY_VERIFY(m_fenetre->Session().Est_Ouverte());
     attendues << QStringLiteral("Liaison rétablie avec %1").arg(lien);
     QTRY_COMPARE(phrases(), attendues);
 

@@ -34,6 +34,9 @@ QStringList Enregistrements(const QString &chemin)
     static const QRegularExpression horloge(QStringLiteral("^(bloc|#) \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\d+ "));
     QStringList lignes;
     for (const QString &ligne : QString::fromUtf8(fichier.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        // When the bytes arrived is the journal's reader's business (tst_journal).
+        if (ligne.startsWith(QLatin1String("arrivees ")))
+            continue;
         QString sans = ligne;
         sans.replace(horloge, QStringLiteral("\\1 "));
         lignes << (sans.startsWith(QLatin1String("# Orvanne ")) ? sans.section(QStringLiteral(" ; "), 1, -1)
@@ -99,7 +102,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Barre(3)->value(), 0x55);
 
         m_robot->Fermer_Maitre(); // the adapter pulled out
-        QTRY_VERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+        QTRY_VERIFY(!m_fenetre->Session().Est_Ouverte());
         const QString perte = QStringLiteral("# liaison perdue ; ")
                               + QString(m_fenetre->Message_Liaison()).replace(u'\n', u' ');
         QTRY_COMPARE(Enregistrements(m_chemin).size(), 4);
@@ -111,7 +114,7 @@ private Q_SLOTS:
         Stockage_Temporaire::Associer_Port(1, m_robot->Chemin_Esclave());
         Variable::Parametres_Port.Vitesse = 6;
         m_fenetre->Initialisation_Affichage_Page();
-        QVERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+        QVERIFY(m_fenetre->Session().Est_Ouverte());
         QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000601")));
         QTRY_COMPARE(Barre(6)->value(), 1);
 
@@ -132,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(m_fenetre->Demarrer_Journal(m_chemin), Echec());
         Stockage_Temporaire::Associer_Port(1, m_dossier.filePath(QStringLiteral("absent")));
         m_fenetre->Initialisation_Affichage_Page();
-        QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+        QVERIFY(!m_fenetre->Session().Est_Ouverte());
         QTRY_VERIFY(Enregistrements(m_chemin).size() == 2);
         QVERIFY2(Enregistrements(m_chemin).last().endsWith(QLatin1String(", port non ouvert")),
                  qPrintable(Enregistrements(m_chemin).last()));

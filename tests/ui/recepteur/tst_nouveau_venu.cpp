@@ -140,11 +140,11 @@ void Tst_Nouveau_Venu::numero_de_pseudo_terminal_repris()
     const QString chemin = robot->Chemin_Esclave();
     Stockage_Temporaire::Associer_Port(1, chemin);
     Entrer();
-    QVERIFY2(m_fenetre->Session().Liaison().Est_Ouvert(), qPrintable(m_fenetre->Message_Liaison()));
+    QVERIFY2(m_fenetre->Session().Est_Ouverte(), qPrintable(m_fenetre->Message_Liaison()));
 
     robot.reset(); // the robot's program ends: its number is free
-    QTRY_VERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
-    QVERIFY(!m_fenetre->Session().Surveillance().Active());
+    QTRY_VERIFY(!m_fenetre->Session().Est_Ouverte());
+    QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
     QCOMPARE(m_fenetre->Message_Liaison(),
              Echec_Port::Perte(1, chemin, Echec(Cause::Peripherique_Perdu)).Message());
 
@@ -155,7 +155,7 @@ void Tst_Nouveau_Venu::numero_de_pseudo_terminal_repris()
     QVERIFY(nouveau->Regler_Attributs_Esclave(avant));
     // Nothing is due to happen; give a watch every chance to do it anyway.
     QTest::qWait(800);
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
     QCOMPARE(Descripteurs_Vers(chemin), 1); // the fixture's own
     termios apres{};
     QVERIFY(nouveau->Attributs_Esclave(apres));
@@ -186,10 +186,10 @@ void Tst_Nouveau_Venu::lien_laisse_derriere()
     QVERIFY(QFile::link(numero, lien));
     Stockage_Temporaire::Associer_Port(1, lien);
     Entrer();
-    QVERIFY2(m_fenetre->Session().Liaison().Est_Ouvert(), qPrintable(m_fenetre->Message_Liaison()));
+    QVERIFY2(m_fenetre->Session().Est_Ouverte(), qPrintable(m_fenetre->Message_Liaison()));
     robot.reset();
-    QTRY_VERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
-    QVERIFY(m_fenetre->Session().Surveillance().Active());
+    QTRY_VERIFY(!m_fenetre->Session().Est_Ouverte());
+    QVERIFY(m_fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente);
 
     std::unique_ptr<Pty> nouveau = Reprendre_Numero(numero);
     if (!nouveau)
@@ -199,7 +199,7 @@ void Tst_Nouveau_Venu::lien_laisse_derriere()
     // The link leads somewhere again: the receiver says what is there and opens nothing.
     QTRY_COMPARE(m_fenetre->Session().Echec_Liaison().cause, Cause::Autre_Peripherique);
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec(Cause::Autre_Peripherique, {lien, numero}));
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
     QCOMPARE(Descripteurs_Vers(numero), 1);
     termios apres{};
     QVERIFY(nouveau->Attributs_Esclave(apres));
@@ -218,8 +218,8 @@ void Tst_Nouveau_Venu::lien_laisse_derriere()
 
     if (cliquer) {
         QTest::mouseClick(offre, Qt::LeftButton);
-        QTRY_VERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
-        QCOMPARE(m_fenetre->Session().Liaison().Peripherique(), lien);
+        QTRY_VERIFY(m_fenetre->Session().Est_Ouverte());
+        QCOMPARE(m_fenetre->Session().Peripherique(), lien);
         QVERIFY(nouveau->Ecrire(QByteArray::fromHex("FF000233")));
         QTRY_COMPARE(Barre(*m_fenetre, 2)->value(), 0x33);
         return;
@@ -230,7 +230,7 @@ void Tst_Nouveau_Venu::lien_laisse_derriere()
     QVERIFY(second->Est_Ouvert());
     Changer_Dossier([&] { QVERIFY(QFile::remove(lien)); }, m_liens.path());
     Changer_Dossier([&] { QVERIFY(QFile::link(second->Chemin_Esclave(), lien)); }, m_liens.path());
-    QTRY_VERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+    QTRY_VERIFY(m_fenetre->Session().Est_Ouverte());
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec());
     QCOMPARE(Descripteurs_Vers(numero), 1);
     QVERIFY(second->Ecrire(QByteArray::fromHex("FF000577")));
@@ -261,7 +261,7 @@ void Tst_Nouveau_Venu::terminal_d_une_session()
 
     Stockage_Temporaire::Associer_Port(1, terminal.Chemin_Esclave());
     Entrer();
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
     const Echec refus(Cause::Terminal_De_Session, {terminal.Chemin_Esclave(), QStringLiteral("sleep"),
                                                    QString::number(session.processId())});
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), refus);

@@ -323,7 +323,7 @@ void Tst_Recepteur::reentree_vide_la_zone_et_garde_les_barres()
     QVERIFY(!m_fenetre->Zone().toPlainText().isEmpty());
 
     m_fenetre->Initialisation_Affichage_Page();
-    QVERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(m_fenetre->Session().Est_Ouverte());
     QCOMPARE(m_fenetre->Zone().toPlainText(), QString());
     QCOMPARE(Barre(*m_fenetre, 6)->value(), 0x96);
 
@@ -335,7 +335,7 @@ void Tst_Recepteur::reentree_vide_la_zone_et_garde_les_barres()
 void Tst_Recepteur::octets_arrives_port_ferme_sont_jetes()
 {
     // Bytes that wait in the line while the port is closed are thrown away at the open.
-    m_fenetre->Session().Liaison().Fermer_Liaison();
+    m_fenetre->Session().Fermer_Port();
     QVERIFY(m_robot->Livrer(QByteArray::fromHex("FF000201")));
     m_fenetre->Initialisation_Affichage_Page();
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000302")));
@@ -350,7 +350,7 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     Variable::Parametres_Port.Port = 2;
     m_fenetre->Initialisation_Affichage_Page();
 
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
     QVERIFY(!m_fenetre->Session().Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label2"), "Port Com  2");
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : 4800 Bauds");
@@ -367,7 +367,7 @@ void Tst_Recepteur::port_introuvable_puis_retrouve()
     // The next entry tries again.
     Stockage_Temporaire::Associer_Port(2, m_robot->Chemin_Esclave());
     m_fenetre->Initialisation_Affichage_Page();
-    QVERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(m_fenetre->Session().Est_Ouverte());
     QVERIFY(m_fenetre->Message_Liaison().isEmpty());
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec());
     QTRY_VERIFY(!m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
@@ -379,7 +379,7 @@ void Tst_Recepteur::indice_hors_table()
 {
     Variable::Parametres_Port.Vitesse = 14;
     m_fenetre->Initialisation_Affichage_Page();
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
     QVERIFY(!m_fenetre->Session().Boucle().Timer1_Actif());
     QCOMPARE(Texte(m_fenetre.get(), "Label3"), "Vitesse : ? Bauds");
     QCOMPARE(Texte(m_fenetre.get(), "Label4"), "Parité : N");
@@ -397,15 +397,15 @@ void Tst_Recepteur::debranchement()
 
     Variable::Parametres_Port.Port = 3; // saved or preset on the configuration window, not yet applied
     m_robot->Fermer_Maitre();
-    QTRY_VERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
-    QVERIFY(!m_fenetre->Session().Boucle().Timer1_Actif());
+    QTRY_VERIFY(!m_fenetre->Session().Est_Ouverte());
+    QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
     // Named by the port it was opened as, even once the settings have moved on. A
     // pseudo-terminal named by its number is not watched for: it never comes back.
     QCOMPARE(
         m_fenetre->Message_Liaison(),
         Echec_Port::Perte(1, m_robot->Chemin_Esclave(), Echec(Cause::Peripherique_Perdu), false).Message());
-    QVERIFY(!m_fenetre->Session().Surveillance().Active());
+    QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
     QTRY_VERIFY(m_fenetre->findChild<QMessageBox *>("Message_Liaison"));
     // What was received stays on screen.
     QCOMPARE(m_fenetre->Zone().toPlainText(), "FF 0 3 55 ");
@@ -433,7 +433,7 @@ void Tst_Recepteur::fermeture_pendant_l_attente()
     QVERIFY(m_robot->Ecrire(QByteArray::fromHex("FF000177")));
     QTRY_VERIFY(!m_fenetre->isVisible());
     QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
     // The waiting cycle ended without reading.
     QCOMPARE(m_fenetre->Zone().toPlainText(), QString());
     QCOMPARE(Barre(*m_fenetre, 1)->value(), 0);

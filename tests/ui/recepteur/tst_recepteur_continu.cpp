@@ -6,6 +6,7 @@
 #include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Choix_Decodage.h"
+#include "Espion_Lectures.h"
 #include "Garde_Test.h"
 #include "Historique_Barres.h"
 #include "Marques_Attendues.h"
@@ -227,7 +228,7 @@ void Tst_Recepteur_Continu::bulle_d_une_trame_du_flux()
 void Tst_Recepteur_Continu::trames_suivies_de_cr_lf()
 {
     m_fenetre->Session().Choisir_Decodage(Regle_Decodage::Continu);
-    QSignalSpy barres(&m_fenetre->Session(), &Session_Reception::Barre);
+    Espion_Lectures barres(m_fenetre->Session(), Espion_Lectures::Partie::Barres);
     for (int i = 0; i < 7; ++i)
         QVERIFY(m_robot->Ecrire(Octets("FF 00") + char(i) + char(0x10 * (i + 1)) + "\r\n"));
     QTRY_COMPARE(barres.size(), 7);

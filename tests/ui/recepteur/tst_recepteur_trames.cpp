@@ -191,10 +191,10 @@ void Tst_Recepteur_Trames::stabilisation()
     QFETCH(int, ecart);
     QFETCH(bool, un_seul_bloc);
 
-    Boucle_Reception &boucle = m_fenetre->Session().Boucle();
+    const Boucle_Reception &boucle = m_fenetre->Session().Boucle();
     auto *timer1 = boucle.findChild<QTimer *>(QStringLiteral("Timer1"));
     auto *timer3 = boucle.findChild<QTimer *>(QStringLiteral("Timer3"));
-    auto *port = m_fenetre->Session().Liaison().findChild<QSerialPort *>();
+    auto *port = m_fenetre->Session().Source()->findChild<QSerialPort *>();
     QVERIFY(timer1 && timer3 && port);
     const QByteArray seconde = QByteArray::fromHex("FF000311");
     bool envoyee = false;
@@ -206,8 +206,8 @@ void Tst_Recepteur_Trames::stabilisation()
     int intervalle_timer3 = -1;
     QObject contexte; // ends the connections below before what they use
     if (ecart < 0) {
-        connect(&boucle, &Boucle_Reception::Bloc_Lu, &contexte, [&](const QByteArray &octets) {
-            if (!envoyee && octets == QByteArray::fromHex("FF000222"))
+        connect(&m_fenetre->Session(), &Session_Reception::Lu, &contexte, [&](const Lecture &lecture) {
+            if (!envoyee && lecture.octets.octets == QByteArray::fromHex("FF000222"))
                 envoyer();
         });
     } else {

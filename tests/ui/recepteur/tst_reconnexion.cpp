@@ -119,7 +119,7 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     QCOMPARE(Ports_Series::Associer(1, Liste_Peripheriques::Nom_A_Garder(premier.peripherique)), Echec());
     QCOMPARE(Ports_Series::Peripherique(1).chemin, lien);
     Entrer();
-    QVERIFY2(m_fenetre->Session().Liaison().Est_Ouvert(), qPrintable(m_fenetre->Message_Liaison()));
+    QVERIFY2(m_fenetre->Session().Est_Ouverte(), qPrintable(m_fenetre->Message_Liaison()));
     QTemporaryDir dossier_journal;
     const QString journal = dossier_journal.filePath("journal.txt");
     QCOMPARE(m_fenetre->Demarrer_Journal(journal), Echec());
@@ -129,11 +129,11 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     premier.processus.terminate();
     QVERIFY(premier.Terminer());
     QVERIFY(!QFileInfo(lien).isSymLink());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->Session().Liaison().Est_Ouvert(), Plafond_Robot_Ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->Session().Est_Ouverte(), Plafond_Robot_Ms);
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec(Cause::Peripherique_Perdu));
     QCOMPARE(m_fenetre->Message_Liaison(),
              Echec_Port::Perte(1, lien, Echec(Cause::Peripherique_Perdu), true).Message());
-    QVERIFY(m_fenetre->Session().Surveillance().Active());
+    QVERIFY(m_fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente);
     QTRY_COMPARE(Boites_Visibles().size(), 1);
     const QString zone = m_fenetre->Zone().toPlainText();
     QVERIFY(zone.startsWith("FF 0 3 40 "));
@@ -142,8 +142,8 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
     Robot_Lance second;
     QVERIFY(second.Demarrer(
         {"--lien", lien, "--sequence", "FF 00 05 77", "--en-boucle", "--intervalle", "150"}));
-    QTRY_VERIFY_WITH_TIMEOUT(m_fenetre->Session().Liaison().Est_Ouvert(), Plafond_Robot_Ms);
-    QCOMPARE(m_fenetre->Session().Liaison().Peripherique(), lien);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fenetre->Session().Est_Ouverte(), Plafond_Robot_Ms);
+    QCOMPARE(m_fenetre->Session().Peripherique(), lien);
     QTRY_COMPARE_WITH_TIMEOUT(Barre(*m_fenetre, 5)->value(), 0x77, Plafond_Robot_Ms);
     // Not a new entry into reception: the area and the bars are as they were.
     QCOMPARE(Barre(*m_fenetre, 3)->value(), 0x40);
@@ -151,7 +151,7 @@ void Tst_Reconnexion::debrancher_puis_rebrancher()
              qPrintable(m_fenetre->Zone().toPlainText()));
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec());
     QVERIFY(m_fenetre->Message_Liaison().isEmpty());
-    QVERIFY(!m_fenetre->Session().Surveillance().Active());
+    QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
     const QList<QMessageBox *> boites = Boites_Visibles();
     QCOMPARE(boites.size(), 1);
     QCOMPARE(boites.first()->text(), QStringLiteral("Liaison rétablie"));
@@ -180,21 +180,22 @@ void Tst_Reconnexion::chemin_jamais_revenu()
     const QString lien = m_par_id.filePath("usb-jamais_branche-if00-port0");
     Stockage_Temporaire::Associer_Port(1, lien);
     Entrer();
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
     QCOMPARE(m_fenetre->Session().Echec_Liaison(), Echec(Cause::Peripherique_Absent, {lien}));
     QCOMPARE(m_fenetre->Message_Liaison(),
              Echec_Port::Ouverture(1, m_fenetre->Session().Echec_Liaison(), true).Message());
-    QVERIFY(m_fenetre->Session().Surveillance().Active());
-    QCOMPARE(m_fenetre->Session().Surveillance().Dossiers_Surveilles(), QStringList{m_par_id.path()});
+    QVERIFY(m_fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente);
+    QCOMPARE(m_fenetre->Session().Source()->findChild<Surveillance_Peripherique *>()->Dossiers_Surveilles(),
+             QStringList{m_par_id.path()});
 
     // Other devices come and go: the port stays closed, with the one message, and
     // nothing runs in the meantime.
     Changer_Dossier([&] { Adaptateur("usb-autre-if00-port0"); }, m_par_id.path());
     Changer_Dossier([&] { QFile::remove(m_par_id.filePath("usb-autre-if00-port0")); }, m_par_id.path());
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
     QVERIFY(!m_fenetre->Session().Boucle().Timer1_Actif());
-    QVERIFY(!m_fenetre->Session().Surveillance().Essai_Prevu());
-    QVERIFY(m_fenetre->Session().Surveillance().Active());
+    QVERIFY(!m_fenetre->Session().Source()->findChild<Surveillance_Peripherique *>()->Essai_Prevu());
+    QVERIFY(m_fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente);
     const QList<QMessageBox *> boites = Boites_Visibles();
     QCOMPARE(boites.size(), 1);
     QVERIFY(boites.first()->text().startsWith(m_fenetre->Message_Liaison()));
@@ -217,7 +218,7 @@ void Tst_Reconnexion::fin_de_la_surveillance()
     const QString lien = m_par_id.filePath("usb-ancien-if00-port0");
     Stockage_Temporaire::Associer_Port(1, lien);
     Entrer();
-    QVERIFY(m_fenetre->Session().Surveillance().Active());
+    QVERIFY(m_fenetre->Session().Etat_Liaison() == Session_Reception::Etat::En_Attente);
 
     Pty autre;
     QVERIFY(autre.Est_Ouvert());
@@ -225,20 +226,21 @@ void Tst_Reconnexion::fin_de_la_surveillance()
     case 0:
         Stockage_Temporaire::Associer_Port(1, autre.Chemin_Esclave());
         m_fenetre->Initialisation_Affichage_Page();
-        QVERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
-        QVERIFY(!m_fenetre->Session().Surveillance().Active());
+        QVERIFY(m_fenetre->Session().Est_Ouverte());
+        QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
         break;
     case 1: QCOMPARE(Ports_Series::Associer(1, m_par_id.filePath("usb-nouveau-if00-port0")), Echec()); break;
-    default: m_fenetre->close(); QVERIFY(!m_fenetre->Session().Surveillance().Active());
+    default:
+        m_fenetre->close();
+        QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
     }
 
     Pty ancien;
     QVERIFY(ancien.Est_Ouvert());
     Changer_Dossier([&] { QVERIFY(QFile::link(ancien.Chemin_Esclave(), lien)); }, m_par_id.path());
-    QTRY_VERIFY(!m_fenetre->Session().Surveillance().Active());
-    QVERIFY(m_fenetre->Session().Liaison().Peripherique() != lien
-            || !m_fenetre->Session().Liaison().Est_Ouvert());
-    QCOMPARE(m_fenetre->Session().Liaison().Est_Ouvert(), fin == 0);
+    QTRY_VERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
+    QVERIFY(m_fenetre->Session().Peripherique() != lien || !m_fenetre->Session().Est_Ouverte());
+    QCOMPARE(m_fenetre->Session().Est_Ouverte(), fin == 0);
 }
 
 void Tst_Reconnexion::boite_propose_les_peripheriques_presents_data()
@@ -283,7 +285,7 @@ void Tst_Reconnexion::boite_propose_les_peripheriques_presents()
     QCOMPARE(offerts, attendus);
     // Nothing is mapped until the user clicks.
     QCOMPARE(Ports_Series::Peripherique(1).chemin, absent);
-    QVERIFY(!m_fenetre->Session().Liaison().Est_Ouvert());
+    QVERIFY(!m_fenetre->Session().Est_Ouverte());
 }
 
 void Tst_Reconnexion::cliquer_une_offre_associe_et_ouvre()
@@ -304,10 +306,10 @@ void Tst_Reconnexion::cliquer_une_offre_associe_et_ouvre()
     QTest::mouseClick(offre, Qt::LeftButton);
 
     const QString lien = m_par_id.filePath("usb-Robot_B-if00-port0");
-    QTRY_VERIFY(m_fenetre->Session().Liaison().Est_Ouvert());
-    QCOMPARE(m_fenetre->Session().Liaison().Peripherique(), lien);
+    QTRY_VERIFY(m_fenetre->Session().Est_Ouverte());
+    QCOMPARE(m_fenetre->Session().Peripherique(), lien);
     QCOMPARE(Ports_Series::Peripherique(1).chemin, lien);
-    QVERIFY(!m_fenetre->Session().Surveillance().Active());
+    QVERIFY(m_fenetre->Session().Etat_Liaison() != Session_Reception::Etat::En_Attente);
     QTRY_VERIFY(Boites_Visibles().isEmpty());
     QVERIFY(choisi.Ecrire(QByteArray::fromHex("FF000233")));
     QTRY_COMPARE(Barre(*m_fenetre, 2)->value(), 0x33);
