@@ -1,5 +1,7 @@
 #include "Echec.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Texte_Echec
@@ -32,6 +34,7 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Stockage_Pas_Un_Dossier,
      "Le fichier des paramètres %1 ne peut être ni lu ni écrit : %2 n'est pas un dossier. Les réglages "
      "par défaut sont utilisés, et aucun réglage ne pourra être enregistré."},
+    {Cause::Stockage_Avis, "%1"},
 
     // Settings model
     {Cause::Reglage_Hors_Liste,
@@ -138,6 +141,12 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Alertes_Ecriture_Echouee,
      "Les alertes valent pour cette séance seulement : l'écriture du fichier %1 a échoué "
      "(disque plein ou dossier protégé ?)."},
+    {Cause::Alerte_Refusee,
+     "Le fichier des paramètres %1 donne à l'alerte %2 la valeur « %3 », qui n'est pas %4 : cette "
+     "alerte n'est pas posée."},
+    {Cause::Cloche_Refusee,
+     "Le fichier des paramètres %1 donne à %2 la valeur « %3 », qui n'est ni 1 (sonner à chaque "
+     "alerte) ni 0 : la cloche ne sonne pas."},
 
     // Devices
     {Cause::Chemin_Saisi_Invalide,
@@ -258,6 +267,45 @@ QString Echec::Message() const
             texte += c;
         }
     }
+    return texte;
+}
+
+namespace {
+
+// "\x1B", "\u0085": the character's code in hexadecimal, in `chiffres` digits.
+void Ajouter_Code(QString &texte, QLatin1String prefixe, char16_t c, int chiffres)
+{
+    texte += prefixe;
+    texte += QString::number(c, 16).toUpper().rightJustified(chiffres, u'0');
+}
+
+} // namespace
+
+QString Citer(const QString &valeur)
+{
+    qsizetype fin = std::min(valeur.size(), Longueur_Citee);
+    // A character outside the first plane is cut whole or not at all.
+    if (fin < valeur.size() && fin > 0 && valeur.at(fin - 1).isHighSurrogate())
+        --fin;
+    QString texte;
+    texte.reserve(fin + 32);
+    for (qsizetype i = 0; i < fin; ++i) {
+        const char16_t c = valeur.at(i).unicode();
+        if (c == u'\n')
+            texte += QLatin1String("\\n");
+        else if (c == u'\r')
+            texte += QLatin1String("\\r");
+        else if (c == u'\t')
+            texte += QLatin1String("\\t");
+        else if (c < 0x20 || c == 0x7F)
+            Ajouter_Code(texte, QLatin1String("\\x"), c, 2);
+        else if (c >= 0x80 && c <= 0x9F)
+            Ajouter_Code(texte, QLatin1String("\\u"), c, 4);
+        else
+            texte += QChar(c);
+    }
+    if (fin < valeur.size())
+        texte += QStringLiteral("… (%1 caractères)").arg(valeur.size());
     return texte;
 }
 
