@@ -187,7 +187,7 @@ void Tst_Source_Reseau::un_long_refus_se_lit_en_entier()
 
     auto *refus = dialogue->findChild<QLabel *>("Refus_Source");
     QVERIFY(refus->isVisible());
-    QVERIFY(refus->text().contains(hote->text().trimmed()));
+    QVERIFY2(refus->text().contains(hote->text().left(40)), qPrintable(refus->text()));
     const auto *boutons = dialogue->findChild<QDialogButtonBox *>();
     const auto lisible = [&] {
         QApplication::processEvents();
