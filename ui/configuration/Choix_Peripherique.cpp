@@ -119,8 +119,11 @@ void Demander(QWidget *contexte, int port, const std::function<void(const QStrin
         contexte, QStringLiteral("Périphérique du port Com %1").arg(port), Dossier_Depart());
     dialogue->setObjectName(QStringLiteral("Dialogue_Peripherique"));
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    // A link is kept as picked: its name is what stays when the adapter comes back.
-    dialogue->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks);
+    // A link is kept as picked: its name is what stays when the adapter comes back. The
+    // chooser only picks: no renaming, deleting or new folder among the devices (Qt asks
+    // before deleting through a box with a loop of its own, too).
+    dialogue->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks
+                         | QFileDialog::ReadOnly);
     dialogue->setIconProvider(&Icones());
     dialogue->setAcceptMode(QFileDialog::AcceptOpen);
     dialogue->setFileMode(QFileDialog::ExistingFile);

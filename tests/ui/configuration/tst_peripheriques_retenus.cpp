@@ -246,6 +246,7 @@ void Tst_Peripheriques_Retenus::selecteur_de_qt_sans_attente()
     QTRY_VERIFY((dialogue = m_f->configuration.findChild<QFileDialog *>("Dialogue_Peripherique"))
                 && dialogue->isVisible());
     QVERIFY(dialogue->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialogue->testOption(QFileDialog::ReadOnly)); // nothing deleted or renamed from here
     QCOMPARE(dialogue->directory().path(), QStringLiteral("/dev"));
     QVERIFY(dialogue->sidebarUrls().contains(QUrl::fromLocalFile(m_par_id.path())));
     QCOMPARE(dialogue->labelText(QFileDialog::Accept), QStringLiteral("Choisir"));
