@@ -1,7 +1,9 @@
 // The network sources on their own, against a robot on 127.0.0.1: what arrives is
 // kept whole and in order, failures are told with their French cause and tried again
 // after growing waits, a lost connection comes back by itself, and nothing is ever
-// sent to the robot.
+// sent to the robot. The waits between attempts and an attempt's time-out are
+// shortened here, in the same proportions, so that the doubling, the ceiling and the
+// time-out all happen within a fraction of a second.
 #include "Echec_Lisible.h"
 #include "Robot_Reseau.h"
 #include "Source_Tcp.h"
@@ -12,6 +14,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <type_traits>
+
 #ifdef Q_OS_LINUX
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,6 +25,33 @@
 namespace {
 
 constexpr int Plafond_Ms = 20000; // generous: the machine is shared
+
+// The waits of the tests: the first retry, the longest one, an attempt's time-out.
+constexpr int Premiere_Ms = 40;
+constexpr int Derniere_Ms = 320;
+constexpr int Delai_Connexion_Ms = 400;
+
+template <typename Source>
+void Raccourcir(Source &source)
+{
+    source.Regler_Reprises(Premiere_Ms, Derniere_Ms);
+    if constexpr (std::is_same_v<Source, Source_Tcp>)
+        source.Regler_Delai_Connexion(Delai_Connexion_Ms);
+}
+
+// The wait before the next attempt, as it stands when each failure or loss is told:
+// with waits this short, the next attempt may already be under way by the time a test
+// looks.
+struct Reprises
+{
+    explicit Reprises(Source_Reseau &source)
+    {
+        const auto noter = [this, &source] { attentes << source.Reprise_Programmee_Ms(); };
+        QObject::connect(&source, &Source_Octets::Tentative_Echouee, &source, noter);
+        QObject::connect(&source, &Source_Octets::Liaison_Perdue, &source, noter);
+    }
+    QList<int> attentes;
+};
 
 Adresse_Reseau::Adresse Lue(const QString &texte)
 {
@@ -53,6 +84,7 @@ private Q_SLOTS:
     void tcp_echecs_data();
     void tcp_echecs();
     void tcp_reprises_de_plus_en_plus_espacees();
+    void tcp_succes_remet_la_premiere_attente();
     void tcp_perte_puis_retour();
     void tcp_fermee_ne_reessaie_plus();
     void udp_datagrammes_dans_l_ordre();
@@ -80,6 +112,7 @@ void Tst_Sources_Reseau::tcp_recoit_tout_dans_l_ordre()
     Robot_Tcp robot;
     QVERIFY(robot.Ecoute());
     Source_Tcp source;
+    Raccourcir(source);
     QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
     source.Ouvrir(Lue(robot.Adresse()));
     QVERIFY(source.Active());
@@ -109,12 +142,16 @@ void Tst_Sources_Reseau::tcp_ne_renvoie_rien_et_attend_sans_minuterie()
     Robot_Tcp robot;
     QVERIFY(robot.Ecoute());
     Source_Tcp source;
+    Raccourcir(source);
     QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
     QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
     source.Ouvrir(Lue(robot.Adresse()));
     QVERIFY(ouverte.wait(Plafond_Ms));
-    // Longer than the attempt's time-out: a timer left running would have fired.
-    QVERIFY(!perdue.wait(Source_Tcp::Delai_Connexion_Ms + 1000));
+    // Past the attempt's time-out and the first retry: a timer left running would have
+    // fired by then, and failed or dropped the connection.
+    QVERIFY(!perdue.wait(Delai_Connexion_Ms + 2 * Premiere_Ms + 500));
+    QVERIFY(echecs.isEmpty());
     QVERIFY(source.Est_Ouvert());
     QCOMPARE(source.Reprise_Programmee_Ms(), 0);
     const QList<QTimer *> minuteries = source.findChildren<QTimer *>();
@@ -161,6 +198,8 @@ void Tst_Sources_Reseau::tcp_echecs()
         libre = ferme.Port();
     }
     Source_Tcp source;
+    Raccourcir(source);
+    const Reprises reprises(source);
     QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
     QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
     source.Ouvrir(Lue(adresse.arg(libre)));
@@ -170,7 +209,7 @@ void Tst_Sources_Reseau::tcp_echecs()
     QVERIFY(!echec.Message().isEmpty());
     QVERIFY(!source.Est_Ouvert());
     QVERIFY(source.Active());
-    QCOMPARE(source.Reprise_Programmee_Ms(), Source_Reseau::Premiere_Reprise_Ms);
+    QCOMPARE(reprises.attentes.first(), Premiere_Ms);
     QVERIFY(perdue.isEmpty()); // never open, so never lost
 }
 
@@ -184,14 +223,41 @@ void Tst_Sources_Reseau::tcp_reprises_de_plus_en_plus_espacees()
         libre = ferme.Port();
     }
     Source_Tcp source;
-    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    Raccourcir(source);
+    const Reprises reprises(source);
     source.Ouvrir(Lue(QStringLiteral("tcp://127.0.0.1:%1").arg(libre)));
-    QList<int> attentes;
-    for (int i = 0; i < 5; ++i) {
-        QTRY_COMPARE_WITH_TIMEOUT(echecs.size(), i + 1, Plafond_Ms);
-        attentes << source.Reprise_Programmee_Ms();
-    }
-    QCOMPARE(attentes, (QList<int>{500, 1000, 2000, 4000, 5000}));
+    QTRY_VERIFY_WITH_TIMEOUT(reprises.attentes.size() >= 5, Plafond_Ms);
+    QCOMPARE(reprises.attentes.mid(0, 5), (QList<int>{40, 80, 160, 320, 320}));
+}
+
+// A success puts the waits back at the first one: a connection that fails after
+// several refusals is tried again after the shortest wait, not after the one the
+// refusals had reached.
+void Tst_Sources_Reseau::tcp_succes_remet_la_premiere_attente()
+{
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    robot.Arreter_Ecoute();
+    Source_Tcp source;
+    Raccourcir(source);
+    const Reprises reprises(source);
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
+    QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    source.Ouvrir(Lue(robot.Adresse()));
+    // Refused until the waits have reached their ceiling.
+    QTRY_VERIFY_WITH_TIMEOUT(reprises.attentes.size() >= 4, Plafond_Ms);
+    QVERIFY(robot.Reprendre_Ecoute());
+    QVERIFY(ouverte.wait(Plafond_Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+    QVERIFY2(reprises.attentes.last() == Derniere_Ms, "the refusals reached the longest wait");
+
+    // Lost, then refused again: the waits start over from the first.
+    const qsizetype avant = reprises.attentes.size();
+    robot.Arreter_Ecoute();
+    robot.Fermer_Client();
+    QVERIFY(perdue.wait(Plafond_Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(reprises.attentes.size() >= avant + 3, Plafond_Ms);
+    QCOMPARE(reprises.attentes.mid(avant, 3), (QList<int>{40, 80, 160}));
 }
 
 // The robot closes: the loss is told once, with the bytes it sent last still readable;
@@ -201,6 +267,7 @@ void Tst_Sources_Reseau::tcp_perte_puis_retour()
     Robot_Tcp robot;
     QVERIFY(robot.Ecoute());
     Source_Tcp source;
+    Raccourcir(source);
     QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
     QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
     QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
@@ -235,14 +302,18 @@ void Tst_Sources_Reseau::tcp_fermee_ne_reessaie_plus()
     QVERIFY(robot.Ecoute());
     robot.Arreter_Ecoute();
     Source_Tcp source;
+    Raccourcir(source);
     QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
     source.Ouvrir(Lue(robot.Adresse()));
     QVERIFY(echecs.wait(Plafond_Ms));
     source.Fermer();
     QVERIFY(!source.Active());
     QCOMPARE(source.Reprise_Programmee_Ms(), 0);
     QVERIFY(robot.Reprendre_Ecoute());
-    QVERIFY(!echecs.wait(3 * Source_Reseau::Premiere_Reprise_Ms));
+    // A retry left running would connect now that the robot listens, well within this.
+    QVERIFY(!ouverte.wait(10 * Premiere_Ms + 500));
+    QVERIFY(echecs.size() == 1);
     QCOMPARE(robot.Connexions(), 0);
 }
 
@@ -275,6 +346,7 @@ void Tst_Sources_Reseau::udp_port_deja_pris()
     QVERIFY(premiere.Est_Ouvert());
 
     Source_Udp seconde;
+    Raccourcir(seconde);
     QSignalSpy echecs(&seconde, &Source_Reseau::Tentative_Echouee);
     seconde.Ouvrir(Lue(QStringLiteral("udp://127.0.0.1:%1").arg(port)));
     QCOMPARE(echecs.size(), 1);
