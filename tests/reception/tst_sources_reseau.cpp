@@ -12,14 +12,25 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <type_traits>
 
 #ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <net/route.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace {
@@ -71,6 +82,68 @@ QByteArray Tout_Lire(Source_Octets &source, qsizetype attendus)
     return lus;
 }
 
+#ifdef Q_OS_LINUX
+// This thread's network, for as long as the object lives, is a network of its own with
+// only a loopback, up and carrying multicast, and a route for the multicast groups
+// through it: a group can be joined and sent to without a datagram leaving the machine.
+// Needs the right to make a network namespace (root, or CAP_SYS_ADMIN); Raison() says
+// why not otherwise.
+class Reseau_Isole
+{
+public:
+    Reseau_Isole()
+    {
+        m_ancien = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        if (m_ancien < 0 || ::unshare(CLONE_NEWNET) != 0) {
+            m_raison = QStringLiteral("no network namespace of its own could be made (%1)")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_isole = true;
+        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq interface {
+        };
+        std::strncpy(interface.ifr_name, "lo", IFNAMSIZ - 1);
+        rtentry route{};
+        const auto adresse = [](sockaddr &ou, const char *texte) {
+            auto &ipv4 = reinterpret_cast<sockaddr_in &>(ou);
+            ipv4.sin_family = AF_INET;
+            ::inet_pton(AF_INET, texte, &ipv4.sin_addr);
+        };
+        adresse(route.rt_dst, "224.0.0.0");
+        adresse(route.rt_genmask, "240.0.0.0");
+        route.rt_flags = RTF_UP;
+        char lo[] = "lo";
+        route.rt_dev = lo;
+        const bool pret =
+            s >= 0 && ::ioctl(s, SIOCGIFFLAGS, &interface) == 0
+            && (interface.ifr_flags |= IFF_UP | IFF_MULTICAST, ::ioctl(s, SIOCSIFFLAGS, &interface) == 0)
+            && ::ioctl(s, SIOCADDRT, &route) == 0;
+        if (!pret)
+            m_raison = QStringLiteral("the loopback of the namespace could not carry multicast (%1)")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (s >= 0)
+            ::close(s);
+    }
+    ~Reseau_Isole()
+    {
+        if (m_isole)
+            ::setns(m_ancien, CLONE_NEWNET);
+        if (m_ancien >= 0)
+            ::close(m_ancien);
+    }
+    Reseau_Isole(const Reseau_Isole &) = delete;
+    Reseau_Isole &operator=(const Reseau_Isole &) = delete;
+
+    QString Raison() const { return m_raison; }
+
+private:
+    int m_ancien = -1;
+    bool m_isole = false;
+    QString m_raison;
+};
+#endif
+
 } // namespace
 
 class Tst_Sources_Reseau : public QObject
@@ -89,6 +162,7 @@ private Q_SLOTS:
     void tcp_fermee_ne_reessaie_plus();
     void udp_datagrammes_dans_l_ordre();
     void udp_port_deja_pris();
+    void udp_groupe_multicast();
 };
 
 void Tst_Sources_Reseau::tcp_recoit_tout_dans_l_ordre_data()
@@ -358,6 +432,38 @@ void Tst_Sources_Reseau::udp_port_deja_pris()
     premiere.Fermer();
     QVERIFY(ouverte.wait(Plafond_Ms));
     QVERIFY(seconde.Est_Ouvert());
+}
+
+// A source given a multicast group joins it: what is sent to the group reaches it. On a
+// network of the test's own, so that nothing leaves the machine.
+void Tst_Sources_Reseau::udp_groupe_multicast()
+{
+#ifdef Q_OS_LINUX
+    const Reseau_Isole reseau;
+    if (!reseau.Raison().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("multicast not tried: ") + reseau.Raison()));
+    const QHostAddress groupe(QStringLiteral("239.255.42.99"));
+    const quint16 port = Robot_Udp::Port_Libre();
+    QVERIFY(port != 0);
+    Source_Udp source;
+    Raccourcir(source);
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    source.Ouvrir(Lue(QStringLiteral("udp://%1:%2").arg(groupe.toString()).arg(port)));
+    QVERIFY2(source.Est_Ouvert(),
+             echecs.isEmpty() ? "" : qPrintable(echecs.first().first().value<Echec>().Message()));
+
+    QUdpSocket envoi;
+    QByteArray attendu;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray datagramme = QByteArray::fromHex("FF00") + char(i) + char(0x10 * i);
+        QCOMPARE(envoi.writeDatagram(datagramme, groupe, port), qint64(datagramme.size()));
+        attendu += datagramme;
+    }
+    QCOMPARE(Tout_Lire(source, attendu.size()), attendu);
+    source.Fermer();
+#else
+    QSKIP("multicast is tried on a network namespace of its own, which only Linux gives");
+#endif
 }
 
 QTEST_GUILESS_MAIN(Tst_Sources_Reseau)
