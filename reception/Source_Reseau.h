@@ -59,7 +59,6 @@ public:
     // The first wait and the longest one (Premiere_Reprise_Ms and Derniere_Reprise_Ms
     // unless set); from the next opening or success on. Tests shorten them.
     void Regler_Reprises(int premiere_ms, int derniere_ms);
-    int Premiere_Reprise() const { return m_premiere_ms; }
 
 Q_SIGNALS:
     // Ouverte: the source is open, connected or listening (also when that happens
