@@ -216,7 +216,7 @@ Echec Enregistrement_Fichier::Ecrire_Fichier(const QString &chemin, const QByteA
     int numero = 0;
     while ((numero = Ecriture_Tube::Ecrire_Ce_Qui_Passe(descripteur, reste)) == 0 && !reste.isEmpty()) {
         pollfd place{descripteur, POLLOUT, 0};
-        const int pret = ::poll(&place, 1, Ecriture_Tube::Attente_Lecteur_Ms);
+        const int pret = ::poll(&place, 1, Ecriture_Tube::Attente_Lecteur());
         if (pret == 0)
             numero = EAGAIN;
         else if (pret < 0 && errno != EINTR)

@@ -32,7 +32,7 @@ void Definir_Choix_Fichier(Choix_Fichier choix);
 // Writes `contenu` to `chemin`: a file is replaced only once complete, a device or a
 // pipe under that name is written to and stays what it is, and a terminal is refused
 // (nothing saved ever goes on a line). A pipe's reader is waited for, but at most
-// Ecriture_Tube::Attente_Lecteur_Ms while it takes nothing. A failure is `cause` with
+// Ecriture_Tube::Attente_Lecteur() while it takes nothing. A failure is `cause` with
 // the path and the reason.
 Echec Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause);
 

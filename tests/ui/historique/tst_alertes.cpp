@@ -51,6 +51,7 @@ private Q_SLOTS:
     void limites_refusees();
     void silence_au_fil_de_l_horloge();
     void silence_sans_aucune_trame();
+    void deux_silences_l_un_plus_court();
     void textes();
     void gardees_dans_le_stockage();
     void valeurs_stockees_illisibles();
@@ -180,6 +181,32 @@ void Tst_Alertes::silence_sans_aucune_trame()
 
     QVERIFY(!alertes.Retirer_Barre(5));
     QVERIFY(!alertes.Horloge_Armee());
+    QVERIFY(!alertes.En_Alerte(5));
+}
+
+// Two silences on two bars, a short one and a long one: once the short one has fired
+// and a frame has ended it, its next silence is found at its own time, not when the
+// long one falls due.
+void Tst_Alertes::deux_silences_l_un_plus_court()
+{
+    constexpr int Court_Ms = 200;
+    constexpr int Long_Ms = 60'000;
+    Alertes_Barres alertes;
+    QSignalSpy declenchees(&alertes, &Alertes_Barres::Declenchee);
+    QVERIFY(!alertes.Definir(2, Genre::Silence, Court_Ms));
+    QVERIFY(!alertes.Definir(5, Genre::Silence, Long_Ms));
+    QVERIFY(declenchees.wait(Long_Ms / 4));
+    QCOMPARE(declenchees.size(), 1);
+    QCOMPARE(declenchees[0][0].value<Alertes::Declenchement>().barre, 2);
+
+    alertes.Trame(2, 1);
+    QVERIFY(!alertes.En_Alerte(2));
+    // Well before the long silence could be due.
+    QVERIFY(declenchees.wait(Long_Ms / 4));
+    QCOMPARE(declenchees.size(), 2);
+    const auto seconde = declenchees[1][0].value<Alertes::Declenchement>();
+    QCOMPARE(seconde.barre, 2);
+    QCOMPARE(seconde.seuil, Court_Ms);
     QVERIFY(!alertes.En_Alerte(5));
 }
 
