@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #ifdef Q_OS_LINUX
@@ -35,10 +36,19 @@ Source_Tcp::Source_Tcp(QObject *parent) : Source_Reseau(parent), m_delai(new QTi
 {
     m_delai->setSingleShot(true);
     m_delai->setInterval(Delai_Connexion_Ms);
-    connect(m_delai, &QTimer::timeout, this, [this] {
-        Echouer(Echec(Cause::Connexion_Delai,
-                      {Adresse().Hote_Port(), QString::number(Delai_Connexion_Ms / 1000)}));
-    });
+    connect(m_delai, &QTimer::timeout, this, [this] { Echouer(Hors_Delai()); });
+}
+
+void Source_Tcp::Regler_Delai_Connexion(int ms)
+{
+    m_delai->setInterval(std::max(1, ms));
+}
+
+Echec Source_Tcp::Hors_Delai() const
+{
+    // In whole seconds, rounded up, as the user reads it.
+    return Echec(Cause::Connexion_Delai,
+                 {Adresse().Hote_Port(), QString::number((m_delai->interval() + 999) / 1000)});
 }
 
 Source_Tcp::~Source_Tcp()
@@ -96,8 +106,7 @@ Echec Source_Tcp::Cause_Erreur(int erreur) const
     case QAbstractSocket::NetworkError:
         return Echec(Cause::Reseau_Injoignable, {ou, m_socket->errorString()});
     case QAbstractSocket::RemoteHostClosedError: return Echec(Cause::Connexion_Fermee, {ou});
-    case QAbstractSocket::SocketTimeoutError:
-        return Echec(Cause::Connexion_Delai, {ou, QString::number(Delai_Connexion_Ms / 1000)});
+    case QAbstractSocket::SocketTimeoutError: return Hors_Delai();
     default: return Echec(Cause::Reseau_Erreur, {ou, m_socket->errorString()});
     }
 }

@@ -26,6 +26,9 @@ public:
     explicit Source_Tcp(QObject *parent = nullptr);
     ~Source_Tcp() override;
 
+    // How long an attempt may take (Delai_Connexion_Ms unless set); tests shorten it.
+    void Regler_Delai_Connexion(int ms);
+
 protected:
     void Tenter() override;
     void Couper() override;
@@ -33,6 +36,7 @@ protected:
 private:
     void Erreur(int erreur);
     Echec Cause_Erreur(int erreur) const;
+    Echec Hors_Delai() const;
 
     QTcpSocket *m_socket = nullptr;
     QTimer *m_delai; // runs only while an attempt is under way

@@ -71,6 +71,7 @@ private:
     void Ajouter_Entree_Serie(int serie);
     void Actualiser_Legende_Valeurs();
     void Exporter_Valeurs_Click();
+    void Exporter_Vers(const QString &chemin);
 
     const Historique_Barres &m_historique;
     Graphique_Barres *m_graphique;

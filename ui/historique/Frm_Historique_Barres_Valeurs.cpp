@@ -6,8 +6,6 @@
 #include "Graphique_Barres.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -90,21 +88,20 @@ Echec Frm_Historique_Barres::Exporter_Valeurs_Csv(const QString &chemin) const
 
 void Frm_Historique_Barres::Exporter_Valeurs_Click()
 {
-    // Not exec(): the window, and the reception, go on while the dialog is open.
-    auto *dialogue = new QFileDialog(this, QStringLiteral("Exporter les valeurs en CSV"),
-                                     QDir::home().filePath(QStringLiteral("valeurs_texte.csv")),
-                                     QStringLiteral("Fichiers CSV (*.csv)"));
-    dialogue->setObjectName(QStringLiteral("Dialogue_Export_Valeurs"));
-    dialogue->setAcceptMode(QFileDialog::AcceptSave);
-    dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialogue, &QFileDialog::fileSelected, this, [this](const QString &chemin) {
-        Enregistrement_Fichier::Ecrire_Fichier_Puis(
-            this, chemin, m_valeurs->Texte_Csv().toUtf8(), Cause::Historique_Export_Echoue,
-            [this](const Echec &echec) {
-                if (echec)
-                    Enregistrement_Fichier::Signaler_Echec(this, QStringLiteral("Message_Historique"),
-                                                           echec);
-            });
-    });
-    dialogue->open();
+    // The program's save dialog, as for the bars' export: opened without a loop of its
+    // own, so that reception and the chart go on behind it.
+    Enregistrement_Fichier::Demander_Fichier(
+        this, QStringLiteral("Exporter les valeurs en CSV"), QStringLiteral("valeurs_texte.csv"),
+        [this](const QString &chemin) {
+            if (chemin.isEmpty())
+                return;
+            Enregistrement_Fichier::Ecrire_Fichier_Puis(
+                this, chemin, m_valeurs->Texte_Csv().toUtf8(), Cause::Historique_Export_Echoue,
+                [this](const Echec &echec) {
+                    if (echec)
+                        Enregistrement_Fichier::Signaler_Echec(this, QStringLiteral("Message_Historique"),
+                                                               echec);
+                });
+        },
+        QStringLiteral("Fichiers CSV (*.csv)"), QStringLiteral("csv"));
 }

@@ -22,6 +22,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 enum class Ecrit { Journal, Vidage, Csv };
@@ -54,6 +58,43 @@ QByteArray Contenu(const QString &chemin)
     return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
 }
 
+// How long a pipe's reader may take nothing here: shorter than the program's, so that a
+// reader that stops is found out soon, and still long beside the slow reader's pace.
+constexpr int Attente_Lecteur_Ms = 1000;
+
+// A reader on its own thread, slow but steady: `morceau` bytes every `pas` ms until the
+// writer closes its end after `attendus` bytes or more, or gives up before.
+class Lecteur_Lent
+{
+public:
+    Lecteur_Lent(Tube_Nomme &tube, qsizetype attendus, qsizetype morceau, std::chrono::milliseconds pas)
+        : m_fil([this, &tube, attendus, morceau, pas] {
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < limite) {
+                const QByteArray lu = tube.Lire(morceau);
+                m_recu += lu;
+                // The writer gone after it began: all there will be has been read.
+                if (tube.Fin_Vue() && !m_recu.isEmpty())
+                    break;
+                std::this_thread::sleep_for(lu.isEmpty() ? std::chrono::milliseconds(5) : pas);
+                if (m_recu.size() >= attendus && tube.Fin_Vue())
+                    break;
+            }
+            m_fini = true;
+        })
+    {
+    }
+    ~Lecteur_Lent() { m_fil.join(); }
+    bool Fini() const { return m_fini; }
+    // Only once Fini().
+    const QByteArray &Recu() const { return m_recu; }
+
+private:
+    QByteArray m_recu;
+    std::atomic<bool> m_fini{false};
+    std::thread m_fil;
+};
+
 } // namespace
 
 class Tst_Cibles_Ecriture : public QObject
@@ -61,10 +102,14 @@ class Tst_Cibles_Ecriture : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { Ecriture_Tube::Regler_Attente_Lecteur(Attente_Lecteur_Ms); }
+    void cleanupTestCase() { Ecriture_Tube::Regler_Attente_Lecteur(Ecriture_Tube::Attente_Lecteur_Ms); }
     void terminal_refuse_data();
     void terminal_refuse();
     void tube_sans_figer_data();
     void tube_sans_figer();
+    void tube_lecteur_lent_mais_regulier_data();
+    void tube_lecteur_lent_mais_regulier();
     void nom_tape_tel_quel_data();
     void nom_tape_tel_quel();
 };
@@ -148,7 +193,7 @@ void Tst_Cibles_Ecriture::tube_sans_figer()
     }
     const int tics_avant = tics;
     QTRY_VERIFY_WITH_TIMEOUT(banc.zone->findChild<QMessageBox *>(QStringLiteral("Message_Vidage")),
-                             3 * Ecriture_Tube::Attente_Lecteur_Ms);
+                             3 * Attente_Lecteur_Ms + 5000);
     QVERIFY(tics > tics_avant);
     QCOMPARE(banc.zone->findChild<QMessageBox *>(QStringLiteral("Message_Vidage"))->text(),
              Echec(Cause::Vidage_Ecriture_Echouee,
@@ -255,6 +300,57 @@ void Tst_Cibles_Ecriture::nom_tape_tel_quel()
     QCOMPARE(QDir(dossier.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size(),
              existant == Existant::Fichier || existant == Existant::Rien ? 1 : 0);
     QCOMPARE(question != nullptr, existant != Existant::Rien);
+}
+
+void Tst_Cibles_Ecriture::tube_lecteur_lent_mais_regulier_data()
+{
+    QTest::addColumn<Ecrit>("quoi");
+    QTest::newRow("dump saved from the menu, written from the event loop") << Ecrit::Vidage;
+    QTest::newRow("CSV exported, written at once") << Ecrit::Csv;
+}
+
+// A reader that takes 4 KB every 50 ms takes twice as long as the wait for a reader that
+// stopped to read it all: each piece it takes gives it that long again, so everything
+// goes through and no failure is said.
+void Tst_Cibles_Ecriture::tube_lecteur_lent_mais_regulier()
+{
+    QFETCH(Ecrit, quoi);
+    Tube_Nomme tube;
+    QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
+    QVERIFY(tube.Limiter_Capacite(4096));
+    constexpr qsizetype Morceau = 4096;
+    constexpr auto Pas = std::chrono::milliseconds(50);
+    constexpr qsizetype Taille = 40 * Morceau;
+    QVERIFY2(Taille / Morceau * Pas.count() >= 2 * Attente_Lecteur_Ms, "longer than the wait");
+
+    QByteArray attendu;
+    if (quoi == Ecrit::Vidage) {
+        Enregistrement_Fichier::Definir_Choix_Fichier(
+            [&tube](const QString &, const QString &) { return tube.Chemin(); });
+        const auto oublier = qScopeGuard([] { Enregistrement_Fichier::Definir_Choix_Fichier({}); });
+        Banc banc;
+        const QString texte = QStringLiteral("FF 0 3 40 ").repeated(Taille / 10);
+        banc.zone->appendText(texte);
+        attendu = texte.toUtf8();
+        Lecteur_Lent lecteur(tube, attendu.size(), Morceau, Pas);
+        banc.zone->Enregistrer_Vidage_Sous();
+        QTRY_VERIFY_WITH_TIMEOUT(lecteur.Fini(), 60000);
+        QCOMPARE(lecteur.Recu().size(), attendu.size());
+        QVERIFY(lecteur.Recu() == attendu);
+        QVERIFY(!banc.zone->findChild<QMessageBox *>(QStringLiteral("Message_Vidage")));
+        return;
+    }
+    Historique_Barres historique;
+    for (qint64 i = 0; attendu.size() < Taille; ++i) {
+        historique.Enregistrer(int(i % 7), int(i % 256), 1000 + i);
+        if (i % 1000 == 999)
+            attendu = historique.Texte_Csv().toUtf8();
+    }
+    const Lecteur_Lent lecteur(tube, attendu.size(), Morceau, Pas);
+    QCOMPARE(Frm_Historique_Barres(historique).Exporter_Csv(tube.Chemin()), Echec());
+    QTRY_VERIFY_WITH_TIMEOUT(lecteur.Fini(), 60000);
+    QCOMPARE(lecteur.Recu().size(), attendu.size());
+    QVERIFY(lecteur.Recu() == attendu);
 }
 
 QTEST_MAIN(Tst_Cibles_Ecriture)

@@ -5,6 +5,7 @@
 
 #include "Arrivees.h"
 #include "Barres_Recepteur.h"
+#include "Enregistrement_Fichier.h"
 #include "Frm_Historique_Barres.h"
 #include "Frm_Sante_Liaison.h"
 #include "Frm_Valeurs_Texte.h"
@@ -247,8 +248,14 @@ void Tst_Fenetre_Valeurs::historique_sur_le_port()
                  + QStringLiteral(";49;7,7"));
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("valeurs.csv"));
-    QVERIFY(!historique->Exporter_Valeurs_Csv(chemin));
+    // Through its button and the program's save dialog, answered in the dialog's place.
+    Enregistrement_Fichier::Definir_Choix_Fichier(
+        [&chemin](const QString &, const QString &) { return chemin; });
+    const auto oublier = qScopeGuard([] { Enregistrement_Fichier::Definir_Choix_Fichier({}); });
+    QTest::mouseClick(historique->findChild<QPushButton *>(QStringLiteral("Exporter_Valeurs_Csv")),
+                      Qt::LeftButton);
     QFile fichier(chemin);
+    QTRY_VERIFY(fichier.exists() && fichier.size() > 0);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(fichier.readAll()), courbes.Texte_Csv());
 }
