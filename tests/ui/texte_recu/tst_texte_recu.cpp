@@ -26,12 +26,14 @@ struct Bloc
     Trames trames;
 };
 
-// The finished lines, then the one being received, as shown without times.
+// The finished lines the window shows, then the one being received, without times.
 QStringList Lignes(const Texte_Recu &texte, bool trames)
 {
     QStringList lignes;
-    for (const Texte_Recu::Ligne &ligne : texte.Lignes())
-        lignes << Texte_Recu::Texte(ligne, false, trames);
+    for (const Texte_Recu::Ligne &ligne : texte.Lignes()) {
+        if (Texte_Recu::Montree(ligne, trames))
+            lignes << Texte_Recu::Texte(ligne, false, trames);
+    }
     lignes << Texte_Recu::Texte(texte.En_Cours(), false, trames);
     return lignes;
 }
@@ -81,7 +83,14 @@ void Tst_Texte_Recu::lignes_data()
         << QList<Bloc>{{"a\r", {}}, {"\nb", {}}} << QStringList{"a", "b"} << QStringList{"a", "b"};
     QTest::newRow("a frame printed with println")
         << QList<Bloc>{{QByteArray::fromHex("FF000340") + "\r\n", trame_3}}
-        << QStringList{"‹barre 3 = 64›", ""} << QStringList{"", ""};
+        << QStringList{"‹barre 3 = 64›", ""} << QStringList{""};
+    QTest::newRow("frames printed with println between lines of text leave no empty line")
+        << QList<Bloc>{{"a\r\n" + QByteArray::fromHex("FF000340") + "\r\n" + QByteArray::fromHex("FF000201")
+                            + "\r\nb\r\n",
+                        {{3, 3, 64, Sort_Trame::Suivie_D_Octets}, {9, 2, 1, Sort_Trame::Suivie_D_Octets}}}}
+        << QStringList{"a", "‹barre 3 = 64›", "‹barre 2 = 1›", "b", ""} << QStringList{"a", "b", ""};
+    QTest::newRow("an empty line the robot sent stays")
+        << QList<Bloc>{{"a\r\n\r\nb", {}}} << QStringList{"a", "", "b"} << QStringList{"a", "", "b"};
     QTest::newRow("text around a frame")
         << QList<Bloc>{{"x=" + QByteArray::fromHex("FF000340") + " ok\n",
                         {{2, 3, 64, Sort_Trame::Appliquee}}}}
@@ -239,7 +248,7 @@ void Tst_Texte_Recu::fenetre_sur_le_port()
 
     texte->findChild<QCheckBox *>(QStringLiteral("Trames"))->setChecked(false);
     texte->findChild<QCheckBox *>(QStringLiteral("Heures"))->setChecked(false);
-    QCOMPARE(texte->Texte_Montre(), QStringLiteral("dist=42\n"));
+    QCOMPARE(texte->Texte_Montre(), QStringLiteral("dist=42"));
     QVERIFY(robot->Ecrire(" fin\n"));
     QTRY_COMPARE(texte->Texte_Montre(), QStringLiteral("dist=42\n fin"));
 
