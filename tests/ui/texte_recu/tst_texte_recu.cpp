@@ -5,6 +5,7 @@
 #include "Couleurs_Barres.h"
 #include "Enregistrement_Fichier.h"
 #include "Frm_Texte_Recu.h"
+#include "Modele_Hexa.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Suivi_Texte.h"
@@ -65,6 +66,10 @@ private Q_SLOTS:
     void lignes_sans_fin_data();
     void lignes_sans_fin();
     void fenetre_sur_le_port();
+    void vue_hexa_sur_le_port();
+
+private:
+    Stockage_Temporaire m_stockage;
 };
 
 void Tst_Texte_Recu::lignes_data()
@@ -212,8 +217,7 @@ void Tst_Texte_Recu::lignes_sans_fin()
 // stream, hides the frames on request, and saves what it shows.
 void Tst_Texte_Recu::fenetre_sur_le_port()
 {
-    Stockage_Temporaire stockage;
-    QVERIFY(stockage.Est_Pret());
+    QVERIFY(m_stockage.Est_Pret());
     std::unique_ptr<Pty> robot;
     std::unique_ptr<frm_Analyse_Bas_Niveau> fenetre;
     QVERIFY(Ouvrir_Recepteur_Sur_Pty(robot, fenetre));
@@ -266,6 +270,88 @@ void Tst_Texte_Recu::fenetre_sur_le_port()
     const QPointer<Frm_Texte_Recu> garde(texte);
     fenetre->close();
     QTRY_VERIFY(!garde || !garde->isVisible());
+}
+
+// The hexadecimal view on what a pty sends: chosen in the window and remembered, rows read
+// through its model (offset, bytes, ASCII, time), a frame across two rows marked on both,
+// and copy and save giving what it shows.
+void Tst_Texte_Recu::vue_hexa_sur_le_port()
+{
+    std::unique_ptr<Pty> robot;
+    std::unique_ptr<frm_Analyse_Bas_Niveau> fenetre;
+    QVERIFY(Ouvrir_Recepteur_Sur_Pty(robot, fenetre));
+    fenetre->Texte_Recu().Afficher_Texte();
+    Frm_Texte_Recu *texte = fenetre->Texte_Recu().Fenetre_Texte();
+    QVERIFY(QTest::qWaitForWindowExposed(texte));
+    auto *vue = texte->findChild<QComboBox *>(QStringLiteral("Vue"));
+    QCOMPARE(vue->currentText(), QStringLiteral("Texte"));
+    vue->setFocus();
+    QTest::keyClick(vue, Qt::Key_Down);
+    QCOMPARE(vue->currentText(), QStringLiteral("Hexadécimal"));
+    QCOMPARE(texte->Vue_Choisie(), Frm_Texte_Recu::Vue::Hexa);
+    auto *table = texte->findChild<QTableView *>(QStringLiteral("Hexadecimal"));
+    QVERIFY(table && table->isVisible());
+    const QAbstractItemModel *modele = table->model();
+
+    QVERIFY(robot->Ecrire("abcdefghijklmn" + QByteArray::fromHex("FF000340") + "\r\n"));
+    QTRY_COMPARE(modele->rowCount(), 2);
+    QTRY_COMPARE(modele->index(1, Modele_Hexa::Octets).data().toString(), QStringLiteral("03 40 0D 0A"));
+    const auto cellule = [modele](int ligne, int colonne) {
+        return modele->index(ligne, colonne).data().toString();
+    };
+    QCOMPARE(cellule(0, Modele_Hexa::Decalage), QStringLiteral("00000000"));
+    QCOMPARE(cellule(1, Modele_Hexa::Decalage), QStringLiteral("00000010"));
+    QCOMPARE(cellule(0, Modele_Hexa::Octets),
+             QStringLiteral("61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E FF 00"));
+    QCOMPARE(cellule(0, Modele_Hexa::Ascii), QStringLiteral("abcdefghijklmn.."));
+    QCOMPARE(cellule(1, Modele_Hexa::Ascii), QStringLiteral(".@.."));
+    const QRegularExpression heure(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    QVERIFY2(heure.match(cellule(0, Modele_Hexa::Heure)).hasMatch(),
+             qPrintable(cellule(0, Modele_Hexa::Heure)));
+    // The frame keeps its bar's mark on both sides of the row's edge.
+    const auto marque = [modele](int ligne) {
+        const QVariantList marques =
+            modele->index(ligne, Modele_Hexa::Octets).data(Modele_Hexa::Role_Marques).toList();
+        return marques.size() == 1 ? marques.front().toList().mid(0, 3) : QVariantList{};
+    };
+    QCOMPARE(marque(0), (QVariantList{14, 2, 3}));
+    QCOMPARE(marque(1), (QVariantList{0, 2, 3}));
+    const QString capture = QCoreApplication::applicationDirPath() + "/captures/texte_recu_hexa.png";
+    QDir().mkpath(QFileInfo(capture).path());
+    QVERIFY(texte->grab().save(capture));
+
+    // What is shown is what is copied and saved: padded rows, the ASCII column lined up.
+    const QStringList lignes = texte->Texte_Montre().split(u'\n');
+    QCOMPARE(lignes.size(), 2);
+    QCOMPARE(lignes[0], cellule(0, Modele_Hexa::Heure) + "  00000000  " + cellule(0, Modele_Hexa::Octets)
+                            + "  abcdefghijklmn..");
+    QCOMPARE(lignes[1].size(), lignes[0].size() - 12);
+    table->setFocus();
+    table->selectAll();
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(table, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), texte->Texte_Montre());
+    texte->findChild<QCheckBox *>(QStringLiteral("Heures"))->setChecked(false);
+    QVERIFY(table->isColumnHidden(Modele_Hexa::Heure));
+    QVERIFY(texte->Texte_Montre().startsWith(QStringLiteral("00000000  61 62 ")));
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("hexa.txt"));
+    Enregistrement_Fichier::Definir_Choix_Fichier(
+        [&chemin](const QString &, const QString &) { return chemin; });
+    const auto oublier = qScopeGuard([] { Enregistrement_Fichier::Definir_Choix_Fichier({}); });
+    QTest::mouseClick(texte->findChild<QPushButton *>(QStringLiteral("Enregistrer_Texte")), Qt::LeftButton);
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(fichier.readAll()), texte->Texte_Montre() + u'\n');
+
+    // Remembered: the next window opens on the same view, rows and all.
+    texte->close();
+    QTRY_VERIFY(!fenetre->Texte_Recu().Fenetre_Texte());
+    QCOMPARE(Frm_Texte_Recu::Vue_Stockee(), Frm_Texte_Recu::Vue::Hexa);
+    fenetre->Texte_Recu().Afficher_Texte();
+    texte = fenetre->Texte_Recu().Fenetre_Texte();
+    QCOMPARE(texte->Vue_Choisie(), Frm_Texte_Recu::Vue::Hexa);
+    QCOMPARE(texte->findChild<QTableView *>(QStringLiteral("Hexadecimal"))->model()->rowCount(), 2);
 }
 
 QTEST_MAIN(Tst_Texte_Recu)
