@@ -1,11 +1,10 @@
 #include "Frm_Texte_Recu.h"
 
-#include "Couleurs_Barres.h"
 #include "Enregistrement_Fichier.h"
 #include "Modele_Hexa.h"
+#include "Modele_Texte.h"
 #include "Placement.h"
 #include "Stockage.h"
-#include "Texte_Recu.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -15,20 +14,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QTextBlock>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <numeric>
-#include <utility>
 
 namespace {
 
@@ -39,6 +34,18 @@ QFont Police_Fixe()
     return fixe;
 }
 
+// What both views share: one line of the same font a row, nothing measured row by row,
+// rows selected whole, nothing edited.
+void Regler_Vue(QAbstractItemView *vue)
+{
+    vue->setFont(Police_Fixe());
+    vue->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vue->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vue->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    vue->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+}
+
 } // namespace
 
 Frm_Texte_Recu::Frm_Texte_Recu(const Texte_Recu &texte, const Hexa_Recu &hexa, QWidget *parent)
@@ -47,7 +54,6 @@ Frm_Texte_Recu::Frm_Texte_Recu(const Texte_Recu &texte, const Hexa_Recu &hexa, Q
     , m_hexa(hexa)
     , m_vue(new QComboBox(this))
     , m_pile(new QStackedWidget(this))
-    , m_zone(new QPlainTextEdit(m_pile))
     , m_heures(new QCheckBox(QStringLiteral("Heures"), this))
     , m_trames(new QCheckBox(QStringLiteral("Trames"), this))
 {
@@ -62,14 +68,7 @@ Frm_Texte_Recu::Frm_Texte_Recu(const Texte_Recu &texte, const Hexa_Recu &hexa, Q
     m_vue->addItem(QStringLiteral("Hexadécimal"));
     m_vue->setAccessibleName(QStringLiteral("Vue"));
     m_vue->setToolTip(QStringLiteral("Le texte en lignes, ou les octets en hexadécimal par rangées de 16"));
-    m_zone->setObjectName(QStringLiteral("Texte"));
-    m_zone->setReadOnly(true);
-    m_zone->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_zone->setAccessibleName(QStringLiteral("Texte reçu"));
-    // What is received is never edited: an undo stack would only grow with it.
-    m_zone->setUndoRedoEnabled(false);
-    m_zone->setFont(Police_Fixe());
-    m_pile->addWidget(m_zone);
+    Creer_Vue_Texte();
     m_heures->setObjectName(QStringLiteral("Heures"));
     m_heures->setChecked(true);
     m_heures->setToolTip(QStringLiteral("L'heure où le premier octet de chaque ligne est arrivé"));
@@ -136,13 +135,33 @@ void Frm_Texte_Recu::Choisir_Vue(Vue vue)
     if (vue == Vue::Hexa && !m_table)
         Creer_Vue_Hexa();
     m_vue->setCurrentIndex(vue == Vue::Hexa ? 1 : 0);
-    m_pile->setCurrentWidget(vue == Vue::Hexa ? static_cast<QWidget *>(m_table) : m_zone);
+    m_pile->setCurrentWidget(Vue_Courante(vue));
     Tout_Redessiner();
     // Remembered for the next time; a store that cannot be written only forgets it.
     const auto store = Stockage::Ouvrir_Stockage();
     Stockage::Ecrire_Valeurs(
         *store, Section_Vue(),
         {{Cle_Vue(), vue == Vue::Hexa ? QStringLiteral("hexa") : QStringLiteral("texte")}});
+}
+
+QAbstractItemView *Frm_Texte_Recu::Vue_Courante(Vue vue) const
+{
+    return vue == Vue::Hexa ? static_cast<QAbstractItemView *>(m_table) : m_zone;
+}
+
+void Frm_Texte_Recu::Creer_Vue_Texte()
+{
+    m_zone = new QListView(m_pile);
+    m_zone->setObjectName(QStringLiteral("Texte"));
+    m_zone->setAccessibleName(QStringLiteral("Texte reçu"));
+    m_modele_texte = new Modele_Texte(m_texte, m_zone);
+    m_zone->setModel(m_modele_texte);
+    m_zone->setItemDelegate(new Delegue_Texte(m_zone));
+    Regler_Vue(m_zone);
+    m_zone->setUniformItemSizes(true);
+    m_zone->setWordWrap(false);
+    m_zone->installEventFilter(this);
+    m_pile->addWidget(m_zone);
 }
 
 void Frm_Texte_Recu::Creer_Vue_Hexa()
@@ -153,14 +172,9 @@ void Frm_Texte_Recu::Creer_Vue_Hexa()
     m_modele = new Modele_Hexa(m_hexa, m_table);
     m_table->setModel(m_modele);
     m_table->setItemDelegate(new Delegue_Hexa(m_table));
-    m_table->setFont(Police_Fixe());
+    Regler_Vue(m_table);
     m_table->setShowGrid(false);
     m_table->setWordWrap(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Every row is one line of the same font: nothing is measured row by row.
     const QFontMetrics metriques(m_table->font());
     QHeaderView *rangees = m_table->verticalHeader();
     rangees->hide();
@@ -180,53 +194,50 @@ void Frm_Texte_Recu::Creer_Vue_Hexa()
 
 QString Frm_Texte_Recu::Texte_Montre() const
 {
-    if (Vue_Choisie() == Vue::Texte)
-        return m_zone->toPlainText();
-    QList<int> toutes(m_modele->rowCount());
+    const QAbstractItemModel *modele = Vue_Courante(Vue_Choisie())->model();
+    QList<int> toutes(modele->rowCount());
     std::iota(toutes.begin(), toutes.end(), 0);
-    return Lignes_Hexa(toutes);
+    return Lignes(toutes);
 }
 
-QString Frm_Texte_Recu::Lignes_Hexa(const QList<int> &lignes) const
+// Rows as shown, one line each: a text line with its time, a row of bytes padded so that
+// its ASCII column lines up.
+QString Frm_Texte_Recu::Lignes(const QList<int> &rangees) const
 {
     QStringList texte;
-    texte.reserve(lignes.size());
-    for (const int ligne : lignes) {
-        if (const Hexa_Recu::Rangee *rangee = m_modele->Rangee(ligne))
-            texte << Hexa_Recu::Ligne(*rangee, m_heures->isChecked());
+    texte.reserve(rangees.size());
+    for (const int rangee : rangees) {
+        if (Vue_Choisie() == Vue::Texte) {
+            texte << m_modele_texte->index(rangee).data().toString();
+        } else if (const Hexa_Recu::Rangee *octets = m_modele->Rangee(rangee)) {
+            texte << Hexa_Recu::Ligne(*octets, m_heures->isChecked());
+        }
     }
     return texte.join(u'\n');
 }
 
-void Frm_Texte_Recu::Copier_Hexa() const
+void Frm_Texte_Recu::Copier() const
 {
-    QList<int> lignes;
-    for (const QModelIndex &index : m_table->selectionModel()->selectedRows())
-        lignes << index.row();
-    std::sort(lignes.begin(), lignes.end());
-    if (!lignes.isEmpty())
-        QGuiApplication::clipboard()->setText(Lignes_Hexa(lignes));
+    QList<int> rangees;
+    for (const QModelIndex &index : Vue_Courante(Vue_Choisie())->selectionModel()->selectedRows())
+        rangees << index.row();
+    std::sort(rangees.begin(), rangees.end());
+    if (!rangees.isEmpty())
+        QGuiApplication::clipboard()->setText(Lignes(rangees));
 }
 
 bool Frm_Texte_Recu::eventFilter(QObject *objet, QEvent *evenement)
 {
-    // The table's own copy takes one cell: here, the rows selected, as they are saved.
-    if (objet == m_table
+    // A view's own copy takes one cell: here, the rows selected, as they are saved.
+    if ((objet == m_zone || objet == m_table)
         && (evenement->type() == QEvent::KeyPress || evenement->type() == QEvent::ShortcutOverride)
         && static_cast<QKeyEvent *>(evenement)->matches(QKeySequence::Copy)) {
         evenement->accept();
         if (evenement->type() == QEvent::KeyPress)
-            Copier_Hexa();
+            Copier();
         return true;
     }
     return QWidget::eventFilter(objet, evenement);
-}
-
-void Frm_Texte_Recu::showEvent(QShowEvent *evenement)
-{
-    QWidget::showEvent(evenement);
-    if (m_texte_en_retard)
-        Tout_Redessiner();
 }
 
 void Frm_Texte_Recu::Actualiser()
@@ -238,119 +249,31 @@ void Frm_Texte_Recu::Actualiser()
 void Frm_Texte_Recu::Tout_Redessiner()
 {
     m_pas.stop();
-    Appliquer_Heures();
+    if (m_table)
+        m_table->setColumnHidden(Modele_Hexa::Heure, !m_heures->isChecked());
     if (Vue_Choisie() == Vue::Hexa) {
         m_modele->Montrer_Marques(m_trames->isChecked());
         m_modele->Recharger();
         m_table->scrollToBottom();
-        m_texte_en_retard = true; // the text view is redrawn when it is chosen again
-        return;
+    } else {
+        m_modele_texte->Regler(m_heures->isChecked(), m_trames->isChecked());
+        m_zone->scrollToBottom();
     }
-    m_zone->clear();
-    m_zone_vide = true;
-    m_finies_montrees = m_texte.Finies() - qint64(m_texte.Lignes().size());
-    m_en_cours_montree = false;
-    m_texte_en_retard = false;
-    Montrer_Texte();
 }
 
-void Frm_Texte_Recu::Appliquer_Heures()
-{
-    if (m_table)
-        m_table->setColumnHidden(Modele_Hexa::Heure, !m_heures->isChecked());
-}
-
+// What came since the last step, told to the view shown (the other catches up when
+// chosen); it follows the end unless scrolled up.
 void Frm_Texte_Recu::Montrer_Nouveau()
 {
-    if (Vue_Choisie() == Vue::Hexa) {
-        QScrollBar *defilement = m_table->verticalScrollBar();
-        const bool au_bout = defilement->value() == defilement->maximum();
-        m_modele->Actualiser();
-        if (au_bout)
-            m_table->scrollToBottom();
-        m_texte_en_retard = true;
-    } else if (!m_texte_en_retard) {
-        Montrer_Texte();
-    }
-}
-
-// The lines finished since last shown, then the line being received, in one edit of the
-// document; the oldest lines shown go as the text drops them.
-void Frm_Texte_Recu::Montrer_Texte()
-{
-    QScrollBar *defilement = m_zone->verticalScrollBar();
+    QAbstractItemView *vue = Vue_Courante(Vue_Choisie());
+    QScrollBar *defilement = vue->verticalScrollBar();
     const bool au_bout = defilement->value() == defilement->maximum();
-    const int position = defilement->value();
-    QTextCursor curseur(m_zone->document());
-    curseur.beginEditBlock();
-    // The line being received was shown as it stood: it goes, to come back as it is now.
-    if (m_en_cours_montree) {
-        curseur.movePosition(QTextCursor::End);
-        curseur.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-        if (curseur.blockNumber() > 0) {
-            curseur.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-        } else {
-            curseur.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            m_zone_vide = true;
-        }
-        curseur.removeSelectedText();
-        m_en_cours_montree = false;
-    }
-    const bool heures = m_heures->isChecked(), trames = m_trames->isChecked();
-    const auto &lignes = m_texte.Lignes();
-    const qint64 premiere = m_texte.Finies() - qint64(lignes.size());
-    for (qint64 n = std::max(m_finies_montrees, premiere); n < m_texte.Finies(); ++n) {
-        const Texte_Recu::Ligne &ligne = lignes[size_t(n - premiere)];
-        if (Texte_Recu::Montree(ligne, trames))
-            Ajouter_Ligne(curseur, ligne, heures, trames);
-    }
-    m_finies_montrees = m_texte.Finies();
-    const Texte_Recu::Ligne &en_cours = m_texte.En_Cours();
-    if ((!en_cours.avec_trames.isEmpty() || !en_cours.sans_trames.isEmpty())
-        && Texte_Recu::Montree(en_cours, trames)) {
-        Ajouter_Ligne(curseur, en_cours, heures, trames);
-        m_en_cours_montree = true;
-    }
-    // Bounded as the text is: the oldest lines shown go with it, in one piece.
-    const int de_trop = m_zone->document()->blockCount() - int(lignes.size()) - 1;
-    if (de_trop > 0) {
-        curseur.movePosition(QTextCursor::Start);
-        curseur.setPosition(m_zone->document()->findBlockByNumber(de_trop).position(),
-                            QTextCursor::KeepAnchor);
-        curseur.removeSelectedText();
-    }
-    curseur.endEditBlock();
-    defilement->setValue(au_bout ? defilement->maximum() : position);
-}
-
-// A line at the end, its tokens drawn in their bar's colour, bold when the frame moved
-// the bar and greyed when it did not.
-void Frm_Texte_Recu::Ajouter_Ligne(QTextCursor &curseur, const Texte_Recu::Ligne &ligne, bool heures,
-                                   bool trames)
-{
-    curseur.movePosition(QTextCursor::End);
-    if (!std::exchange(m_zone_vide, false))
-        curseur.insertBlock();
-    const QString texte = Texte_Recu::Texte(ligne, heures, trames);
-    const QTextCharFormat simple;
-    qsizetype fait = 0;
-    if (trames) {
-        const qsizetype decalage = Texte_Recu::Longueur_Heure(heures);
-        for (const Texte_Recu::Jeton &jeton : ligne.jetons) {
-            const qsizetype debut = decalage + jeton.debut;
-            curseur.insertText(texte.sliced(fait, debut - fait), simple);
-            QTextCharFormat format;
-            if (jeton.appliquee) {
-                format.setForeground(Couleurs_Barres::Couleur(jeton.index));
-                format.setFontWeight(QFont::Bold);
-            } else {
-                format.setForeground(palette().color(QPalette::PlaceholderText));
-            }
-            curseur.insertText(texte.sliced(debut, jeton.longueur), format);
-            fait = debut + jeton.longueur;
-        }
-    }
-    curseur.insertText(texte.sliced(fait), simple);
+    if (Vue_Choisie() == Vue::Hexa)
+        m_modele->Actualiser();
+    else
+        m_modele_texte->Actualiser();
+    if (au_bout)
+        vue->scrollToBottom();
 }
 
 void Frm_Texte_Recu::Enregistrer_Click()

@@ -7,7 +7,9 @@
 // their bar's colour. Either follows the stream unless scrolled up, copies what is
 // selected as it is shown, and "Enregistrer sous…" writes what it shows to a file. It
 // reads the receiver's Texte_Recu and Hexa_Recu, which go on filling whether the window
-// is open or not; new text is drawn at most every Pas_Affichage_Ms, in one go.
+// is open or not. The view shown hears what came at most every Pas_Affichage_Ms and
+// paints only the rows in sight; copying takes the rows selected (a click, Maj+click,
+// Ctrl+A), each as the line saved.
 
 #include "Hexa_Recu.h"
 #include "Texte_Recu.h"
@@ -17,11 +19,12 @@
 
 class QCheckBox;
 class QComboBox;
-class QPlainTextEdit;
+class QAbstractItemView;
+class QListView;
 class QStackedWidget;
 class QTableView;
-class QTextCursor;
 class Modele_Hexa;
+class Modele_Texte;
 
 class Frm_Texte_Recu : public QWidget
 {
@@ -50,31 +53,26 @@ public:
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
-    void showEvent(QShowEvent *evenement) override;
 
 private:
+    void Creer_Vue_Texte();
     void Creer_Vue_Hexa();
+    QAbstractItemView *Vue_Courante(Vue vue) const;
     void Tout_Redessiner();
     void Montrer_Nouveau();
-    void Montrer_Texte();
-    void Ajouter_Ligne(QTextCursor &curseur, const Texte_Recu::Ligne &ligne, bool heures, bool trames);
-    void Appliquer_Heures();
-    void Copier_Hexa() const;
-    QString Lignes_Hexa(const QList<int> &lignes) const;
+    void Copier() const;
+    QString Lignes(const QList<int> &rangees) const;
     void Enregistrer_Click();
 
     const Texte_Recu &m_texte;
     const Hexa_Recu &m_hexa;
     QComboBox *m_vue;
     QStackedWidget *m_pile;
-    QPlainTextEdit *m_zone;
-    QTableView *m_table = nullptr;
+    QListView *m_zone = nullptr;
+    Modele_Texte *m_modele_texte = nullptr;
+    QTableView *m_table = nullptr; // made when first chosen
     Modele_Hexa *m_modele = nullptr;
     QCheckBox *m_heures;
     QCheckBox *m_trames;
-    QTimer m_pas;                    // the display's next step, while something waits
-    qint64 m_finies_montrees = 0;    // lines finished and shown
-    bool m_en_cours_montree = false; // the line being received is the last shown
-    bool m_zone_vide = true;         // no line shown yet: the first goes in the empty block
-    bool m_texte_en_retard = false;  // the text view was not kept up while hidden
+    QTimer m_pas; // the display's next step, while something waits
 };

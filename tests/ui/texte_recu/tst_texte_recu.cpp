@@ -6,6 +6,7 @@
 #include "Enregistrement_Fichier.h"
 #include "Frm_Texte_Recu.h"
 #include "Modele_Hexa.h"
+#include "Modele_Texte.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Suivi_Texte.h"
@@ -39,14 +40,11 @@ QStringList Lignes(const Texte_Recu &texte, bool trames)
     return lignes;
 }
 
-// The format the window draws the character at `position` of its last line with.
-QTextCharFormat Format_Dans_Derniere_Ligne(const Frm_Texte_Recu &fenetre, qsizetype position)
+// The tokens of the last row the text view shows: {first character, length, bar, moved it}.
+QVariantList Jetons_Derniere_Ligne(const Frm_Texte_Recu &fenetre)
 {
-    const QTextBlock ligne =
-        fenetre.findChild<QPlainTextEdit *>(QStringLiteral("Texte"))->document()->lastBlock();
-    QTextCursor curseur(ligne);
-    curseur.setPosition(ligne.position() + int(position) + 1); // the format before the cursor
-    return curseur.charFormat();
+    const QAbstractItemModel *modele = fenetre.findChild<QListView *>(QStringLiteral("Texte"))->model();
+    return modele->index(modele->rowCount() - 1, 0).data(Modele_Texte::Role_Jetons).toList();
 }
 
 } // namespace
@@ -232,12 +230,10 @@ void Tst_Texte_Recu::fenetre_sur_le_port()
     QVERIFY(robot->Ecrire(QByteArray::fromHex("FF000340")));
     QTRY_COMPARE(Barre(*fenetre, 3)->value(), 0x40);
     QTRY_VERIFY(texte->Texte_Montre().endsWith(QStringLiteral("‹barre 3 = 64›")));
-    // The token in its bar's colour, bold, after the time; the time in the text's colour.
-    const qsizetype jeton = Texte_Recu::Longueur_Heure(true);
-    QCOMPARE(Format_Dans_Derniere_Ligne(*texte, jeton).foreground().color(), Couleurs_Barres::Couleur(3));
-    QCOMPARE(Format_Dans_Derniere_Ligne(*texte, jeton + 5).fontWeight(), int(QFont::Bold));
-    QCOMPARE(Format_Dans_Derniere_Ligne(*texte, jeton - 1).fontWeight(), int(QFont::Normal));
-    QVERIFY(Format_Dans_Derniere_Ligne(*texte, 0).foreground().color() != Couleurs_Barres::Couleur(3));
+    // The token, after the time, drawn for bar 3 as a frame that moved it; nothing else marked.
+    const int jeton = int(Texte_Recu::Longueur_Heure(true));
+    QCOMPARE(Jetons_Derniere_Ligne(*texte),
+             (QVariantList{QVariantList{jeton, int(QStringLiteral("‹barre 3 = 64›").size()), 3, true}}));
     const QStringList lignes = texte->Texte_Montre().split(u'\n');
     QCOMPARE(lignes.size(), 2);
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  dist=42$"))
