@@ -2,7 +2,6 @@
 
 #include "Couleurs_Barres.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStyle>
 
@@ -119,66 +118,66 @@ void Modele_Hexa::Recharger()
     endResetModel();
 }
 
+// Drawn by hand rather than by the style: four cells a row, ten times a second while the
+// robot sends, and a row of a hex dump needs no more than its background and its text.
 void Delegue_Hexa::paint(QPainter *peintre, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
+    const QString texte = index.data().toString();
     const QVariantList marques = index.data(Modele_Hexa::Role_Marques).toList();
-    if (marques.isEmpty()) {
-        QStyledItemDelegate::paint(peintre, option, index);
-        return;
-    }
-    // The cell's background as the style draws it, then its text piece by piece.
-    QStyleOptionViewItem vue = option;
-    initStyleOption(&vue, index);
-    const QString texte = vue.text;
-    vue.text.clear();
-    const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &vue, peintre, widget);
-    const QRect place =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &vue, widget).adjusted(2, 0, -2, 0);
     const bool choisi = option.state & QStyle::State_Selected;
-    const bool octets = index.column() == Modele_Hexa::Octets;
+    if (choisi)
+        peintre->fillRect(option.rect, option.palette.brush(QPalette::Normal, QPalette::Highlight));
+    const QRect place = option.rect.adjusted(4, 0, -4, 0);
     const QFontMetrics metriques(option.font);
+    const bool octets = index.column() == Modele_Hexa::Octets;
     const auto colonne = [octets](int octet) { return octets ? Hexa_Recu::Colonne_Texte(octet) : octet; };
-    const auto x_de = [&](int c) { return place.left() + metriques.horizontalAdvance(texte.left(c)); };
-    peintre->save();
-    peintre->setClipRect(option.rect);
+    // A fixed font: every character has the advance of a digit.
+    const qreal chasse = QFontMetricsF(option.font).horizontalAdvance(u'0');
+    const auto x_de = [&](int c) { return place.left() + c * chasse; };
     const int base = place.top() + (place.height() - metriques.height()) / 2 + metriques.ascent();
     const QColor simple =
         option.palette.color(QPalette::Normal, choisi ? QPalette::HighlightedText : QPalette::Text);
+    peintre->save();
+    peintre->setClipRect(option.rect);
+    peintre->setFont(option.font);
     int fait = 0;
+    bool gras_actuel = false;
     const auto dessiner = [&](int jusqua, const QColor &couleur, bool gras) {
         if (jusqua <= fait)
             return;
-        QFont police = option.font;
-        police.setBold(gras);
-        peintre->setFont(police);
+        if (gras != gras_actuel) {
+            QFont police = option.font;
+            police.setBold(gras);
+            peintre->setFont(police);
+            gras_actuel = gras;
+        }
         peintre->setPen(couleur);
-        peintre->drawText(x_de(fait), base, texte.sliced(fait, jusqua - fait));
+        peintre->drawText(QPointF(x_de(fait), base), texte.sliced(fait, jusqua - fait));
         fait = jusqua;
     };
     for (const QVariant &v : marques) {
         const QVariantList m = v.toList();
-        const int debut = colonne(m[0].toInt());
+        const int debut = std::min<int>(int(texte.size()), colonne(m[0].toInt()));
         const int fin =
             std::min<int>(int(texte.size()), colonne(m[0].toInt() + m[1].toInt()) - (octets ? 1 : 0));
         const QColor barre = Couleurs_Barres::Couleur(m[2].toInt());
+        const bool appliquee = m[3].toBool();
         dessiner(debut, simple, false);
-        const QRect dessous(x_de(debut), place.top(), x_de(fin) - x_de(debut), place.height());
-        if (m[3].toBool() && !choisi) {
+        const QRectF dessous(x_de(debut), place.top(), x_de(fin) - x_de(debut), place.height());
+        if (appliquee && !choisi) {
             QColor fond = barre;
             fond.setAlpha(Couleurs_Barres::Opacite_Fond_Marque);
             peintre->fillRect(dessous, fond);
-        } else if (!m[3].toBool()) {
+        } else if (!appliquee) {
             QColor trait = barre;
             trait.setAlpha(150);
-            peintre->fillRect(QRect(dessous.left(), base + 2, dessous.width(), 1), trait);
+            peintre->fillRect(QRectF(dessous.left(), base + 2, dessous.width(), 1), trait);
         }
-        const QColor couleur = choisi          ? simple
-                               : m[3].toBool() ? barre
-                                               : option.palette.color(QPalette::PlaceholderText);
-        dessiner(fin, couleur, m[3].toBool());
+        const QColor couleur = choisi      ? simple
+                               : appliquee ? barre
+                                           : option.palette.color(QPalette::PlaceholderText);
+        dessiner(fin, couleur, appliquee);
     }
     dessiner(int(texte.size()), simple, false);
     peintre->restore();
