@@ -12,6 +12,7 @@
 #include "Suivi_Texte.h"
 #include "Texte_Recu.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void borne();
     void lignes_sans_fin_data();
     void lignes_sans_fin();
+    void modeles_bornes();
     void fenetre_sur_le_port();
     void vue_hexa_sur_le_port();
 
@@ -209,6 +211,47 @@ void Tst_Texte_Recu::lignes_sans_fin()
     }
     QVERIFY2(gardes <= Caracteres, qPrintable(QString::number(gardes)));
     QVERIFY(gardes > Caracteres - Longueur - jeton);
+}
+
+// The two views' models over a long stream, told after each block as the window does: what
+// they tell their view holds together (Qt's model tester checks every insertion and
+// removal against the counts), they keep what the text keeps, and the line being
+// received is redone rather than added again.
+void Tst_Texte_Recu::modeles_bornes()
+{
+    Texte_Recu texte(5);
+    Modele_Texte lignes(texte);
+    QAbstractItemModelTester testeur_lignes(&lignes, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    Hexa_Recu hexa(4);
+    Modele_Hexa rangees(hexa);
+    QAbstractItemModelTester testeur_rangees(&rangees,
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int i = 0; i < 40; ++i) {
+        // Half a line, then its end with a frame printed after it.
+        const QByteArray bloc =
+            i % 2 ? "=" + QByteArray::number(i) + "\r\n" + QByteArray::fromHex("FF000340") + "\r\n"
+                  : QByteArray("v") + QByteArray::number(i);
+        const Trames trames =
+            i % 2 ? Trames{{qsizetype(bloc.size() - 6), 3, 64, Sort_Trame::Suivie_D_Octets}} : Trames{};
+        Octets_Horodates octets;
+        octets.Ajouter(bloc, 1000 * i);
+        texte.Ajouter(octets, trames);
+        hexa.Ajouter(octets, trames);
+        lignes.Actualiser();
+        rangees.Actualiser();
+        QCOMPARE(rangees.rowCount(), int(hexa.Rangees().size()));
+        QCOMPARE(rangees.index(rangees.rowCount() - 1, Modele_Hexa::Decalage).data().toString(),
+                 Hexa_Recu::Decalage(hexa.Rangees().back()));
+    }
+    QCOMPARE(lignes.rowCount(), 5);
+    QStringList vues;
+    for (int r = 0; r < lignes.rowCount(); ++r)
+        vues << lignes.index(r).data().toString().sliced(Texte_Recu::Longueur_Heure(true));
+    const QString jeton = QStringLiteral("‹barre 3 = 64›");
+    QCOMPARE(vues, (QStringList{jeton, "v36=37", jeton, "v38=39", jeton}));
+    lignes.Regler(false, false); // the frames' own lines go with them
+    QCOMPARE(lignes.rowCount(), 2);
+    QCOMPARE(lignes.index(1).data().toString(), QStringLiteral("v38=39"));
 }
 
 // End to end: the robot prints text and frames; the window shows both, follows the
