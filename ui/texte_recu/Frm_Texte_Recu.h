@@ -32,7 +32,7 @@ class Frm_Texte_Recu : public QWidget
 
 public:
     enum class Vue { Texte, Hexa };
-    static constexpr int Pas_Affichage_Ms = 50;
+    static constexpr int Pas_Affichage_Ms = 250;
 
     Frm_Texte_Recu(const Texte_Recu &texte, const Hexa_Recu &hexa, QWidget *parent = nullptr);
 
