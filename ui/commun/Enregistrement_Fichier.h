@@ -19,6 +19,11 @@ namespace Enregistrement_Fichier {
 // `suite` with the path (not at all when the user gives up, or `contexte` is gone).
 void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
                       const std::function<void(const QString &)> &suite);
+// The same for another kind of file: `filtre` first among the dialog's filters
+// ("Fichiers CSV (*.csv)"), and `suffixe` ("csv") for a new name typed without one.
+void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
+                      const std::function<void(const QString &)> &suite, const QString &filtre,
+                      const QString &suffixe);
 
 // Tests answer in the dialog's place: the path, or empty for "Annuler". Empty: the dialog.
 using Choix_Fichier = std::function<QString(const QString &titre, const QString &nom_propose)>;

@@ -1,7 +1,8 @@
 // Where the program's journal, dump and CSV may go. Nothing is ever written to a
 // terminal: the receive line, another serial port, a console, someone's
 // pseudo-terminal. A named pipe is a fine target, but its reader is never waited
-// for with the window frozen.
+// for with the window frozen. In the save dialog, a name typed without a dot gets
+// ".txt" only when nothing goes by that name yet.
 
 #include "Banc_Zone.h"
 #include "Ecriture_Tube.h"
@@ -13,13 +14,18 @@
 #include "Tube_Nomme.h"
 #include "Zone_Reception.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 enum class Ecrit { Journal, Vidage, Csv };
+enum class Existant { Rien, Fichier, Tube, Peripherique };
 
 Echec Ecrire_Vers(Ecrit quoi, const QString &chemin)
 {
@@ -42,6 +48,12 @@ Echec Ecrire_Vers(Ecrit quoi, const QString &chemin)
     return {};
 }
 
+QByteArray Contenu(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
 } // namespace
 
 class Tst_Cibles_Ecriture : public QObject
@@ -53,6 +65,8 @@ private Q_SLOTS:
     void terminal_refuse();
     void tube_sans_figer_data();
     void tube_sans_figer();
+    void nom_tape_tel_quel_data();
+    void nom_tape_tel_quel();
 };
 
 void Tst_Cibles_Ecriture::terminal_refuse_data()
@@ -140,6 +154,107 @@ void Tst_Cibles_Ecriture::tube_sans_figer()
              Echec(Cause::Vidage_Ecriture_Echouee,
                    {tube.Chemin(), "le programme qui lit à l'autre bout ne suit plus"})
                  .Message());
+}
+
+void Tst_Cibles_Ecriture::nom_tape_tel_quel_data()
+{
+    QTest::addColumn<Existant>("existant"); // what goes by the name typed
+    QTest::addColumn<QString>("nom");       // typed; empty: the pipe's or device's path
+    QTest::addColumn<bool>("oui");          // the answer to replacing it, when asked
+    QTest::addColumn<QString>("ecrit");     // where the dump goes, in the folder; empty: the name typed
+
+    QTest::newRow("a new name without a dot gets .txt")
+        << Existant::Rien << "vidage" << true << "vidage.txt";
+    QTest::newRow("a new name with a dot keeps it")
+        << Existant::Rien << "vidage.log" << true << "vidage.log";
+    QTest::newRow("an existing file without a dot is replaced as typed")
+        << Existant::Fichier << "notes" << true << "";
+    QTest::newRow("an existing file left alone when replacing it is refused")
+        << Existant::Fichier << "notes" << false << "";
+    QTest::newRow("a named pipe without a dot is written to as typed") << Existant::Tube << "" << true << "";
+    QTest::newRow("a device is written to as typed") << Existant::Peripherique << "" << true << "";
+}
+
+// Through Qt's own dialog, typed as the user types: nothing ever written beside what
+// was named under a name of the program's making.
+void Tst_Cibles_Ecriture::nom_tape_tel_quel()
+{
+    QFETCH(Existant, existant);
+    QFETCH(QString, nom);
+    QFETCH(bool, oui);
+    QFETCH(QString, ecrit);
+
+    QTemporaryDir dossier;
+    Tube_Nomme tube;
+    const QString peripherique = QStringLiteral("/dev/full");
+    const bool peripherique_double = QFileInfo::exists(peripherique + QStringLiteral(".txt"));
+    // Should the dialog still add its suffix, what it made in /dev goes again.
+    const auto nettoyer = qScopeGuard([&] {
+        if (!peripherique_double)
+            QFile::remove(peripherique + QStringLiteral(".txt"));
+    });
+    if (existant == Existant::Fichier) {
+        QFile fichier(dossier.filePath(nom));
+        QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write("avant") == 5);
+    } else if (existant == Existant::Tube) {
+        QVERIFY(tube.Est_Cree() && tube.Ouvrir_Lecteur());
+        nom = tube.Chemin();
+    } else if (existant == Existant::Peripherique) {
+        nom = peripherique;
+    }
+    const QString tape = QFileInfo(nom).isAbsolute() ? nom : dossier.filePath(nom);
+    const QString cible = ecrit.isEmpty() ? tape : dossier.filePath(ecrit);
+
+    Banc banc;
+    banc.zone->appendText(QStringLiteral("FF 0 3 40 "));
+    banc.zone->Enregistrer_Vidage_Sous();
+    const QPointer<QFileDialog> dialogue =
+        banc.zone->findChild<QFileDialog *>(QStringLiteral("Dialogue_Enregistrement"));
+    QVERIFY(dialogue);
+    QTRY_VERIFY(dialogue->isVisible());
+    dialogue->setDirectory(dossier.path());
+    dialogue->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(nom);
+    QPushButton *enregistrer = nullptr;
+    for (QPushButton *bouton : dialogue->findChildren<QPushButton *>())
+        if (bouton->text() == QLatin1String("Enregistrer"))
+            enregistrer = bouton;
+    QVERIFY(enregistrer && enregistrer->isEnabled());
+    enregistrer->click();
+
+    // What exists is written over only once agreed to; a new name is saved at once.
+    QMessageBox *question = nullptr;
+    QTRY_VERIFY(!dialogue || !dialogue->isVisible()
+                || (question = dialogue->findChild<QMessageBox *>(QStringLiteral("Question_Remplacer"))));
+    if (question) {
+        QTRY_VERIFY(question->isVisible());
+        QVERIFY(question->text().startsWith(QStringLiteral("« %1 » ").arg(QFileInfo(tape).fileName())));
+        question->button(oui ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+    if (!oui) {
+        QTRY_VERIFY(!dialogue->findChild<QMessageBox *>(QStringLiteral("Question_Remplacer")));
+        QVERIFY(dialogue && dialogue->isVisible());
+        QCOMPARE(Contenu(cible), QByteArray("avant"));
+        return;
+    }
+    switch (existant) {
+    case Existant::Tube: {
+        QByteArray recu;
+        QTRY_COMPARE((recu += tube.Lire()), QByteArray("FF 0 3 40 "));
+        break;
+    }
+    case Existant::Peripherique:
+        QTRY_VERIFY(banc.zone->findChild<QMessageBox *>(QStringLiteral("Message_Vidage")));
+        QCOMPARE(banc.zone->findChild<QMessageBox *>(QStringLiteral("Message_Vidage"))->text(),
+                 Echec(Cause::Vidage_Ecriture_Echouee, {peripherique, "disque plein"}).Message());
+        break;
+    case Existant::Rien:
+    case Existant::Fichier: QTRY_COMPARE(Contenu(cible), QByteArray("FF 0 3 40 ")); break;
+    }
+    // Nothing beside it under another name.
+    QCOMPARE(QFileInfo::exists(tape + QStringLiteral(".txt")), ecrit == QFileInfo(tape).fileName() + ".txt");
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size(),
+             existant == Existant::Fichier || existant == Existant::Rien ? 1 : 0);
+    QCOMPARE(question != nullptr, existant != Existant::Rien);
 }
 
 QTEST_MAIN(Tst_Cibles_Ecriture)
