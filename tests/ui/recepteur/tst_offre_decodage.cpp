@@ -145,6 +145,10 @@ void Tst_Offre_Decodage::offre_puis_decodage_du_flux()
     QCOMPARE(Barre(*fenetre, 3)->value(), 0);
     // Below the lines, which keep the rest of the area.
     QVERIFY(Offre(*fenetre)->geometry().top() > zone.viewport()->geometry().bottom());
+    // A picture of the notice in the receiver, for a person to look at.
+    const QString capture = QCoreApplication::applicationDirPath() + "/captures/offre_decodage.png";
+    QDir().mkpath(QFileInfo(capture).path());
+    QVERIFY(fenetre->grab().save(capture));
 
     // The health window says why « Trames/s » reads 0, and where the choice is.
     fenetre->Sante().Afficher_Sante();
