@@ -131,6 +131,27 @@ QString Duree(qint64 ms)
     return QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0'));
 }
 
+// By blocks, a bar's frames that came with other bytes in their block count for nothing
+// in « Trames/s »: the cell says why, and where the scan that takes them is chosen. Its
+// tooltip is also what a screen reader reads of it.
+void Expliquer_Trames_S(QTableWidgetItem *item, Decodeur::Regle_Decodage regle, double trames_s,
+                        const Sante_Liaison::Trames_Comptees &trames)
+{
+    const qint64 sans_effet = trames.suivies + trames.precedees;
+    QString note;
+    if (regle == Decodeur::Regle_Decodage::Blocs && trames_s < 0.05 && sans_effet > 0) {
+        note = QStringLiteral("Par blocs, une trame ne déplace sa barre que seule dans son bloc : %1 trames "
+                              "de cette barre sont arrivées avec d'autres octets et n'ont rien déplacé. "
+                              "Pour les prendre toutes : clic droit sur la zone de réception, "
+                              "« Décoder toutes les trames du flux ».")
+                   .arg(Nombre(sans_effet));
+    }
+    if (item->toolTip() != note) {
+        item->setToolTip(note);
+        item->setData(Qt::AccessibleDescriptionRole, note);
+    }
+}
+
 QTableWidget *Table(QWidget *parent, const char *nom, int lignes, const QStringList &titres)
 {
     auto *table = new QTableWidget(lignes, int(titres.size()), parent);
@@ -393,6 +414,8 @@ void Frm_Sante_Liaison::Actualiser_Barres()
         if (item->foreground() != couleur)
             item->setForeground(couleur);
         compter(barre, sante.Trames_Barre(barre));
+        Expliquer_Trames_S(m_barres->item(barre, Col_Trames_S), m_suivi.Session().Decodage(), etat.trames_s,
+                           sante.Trames_Barre(barre));
     }
     compter(Ligne_Toutes, sante.Toutes_Trames());
 }
