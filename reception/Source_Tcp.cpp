@@ -56,7 +56,10 @@ void Source_Tcp::Tenter()
         Sonder_Le_Pair(*m_socket);
         Reussir();
     });
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { Recevoir(m_socket->readAll()); });
+    // Without a bound of its own, the socket would hold whatever the robot sends while the
+    // bytes waiting are full.
+    m_socket->setReadBufferSize(Tampon_Socket);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Source_Tcp::Prendre);
     connect(m_socket, &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError erreur) { Erreur(int(erreur)); });
     // A peer that closes cleanly says so with an error first; this catches any other way.
@@ -72,6 +75,24 @@ void Source_Tcp::Couper()
 {
     m_delai->stop();
     Lacher(std::exchange(m_socket, nullptr));
+}
+
+void Source_Tcp::Prendre()
+{
+    if (!m_socket)
+        return;
+    const qint64 place = Place();
+    if (place <= 0)
+        return;
+    // readAll, unlike a read the socket's buffer satisfies, lets the socket read on.
+    Recevoir(m_socket->bytesAvailable() <= place ? m_socket->readAll() : m_socket->read(place));
+}
+
+void Source_Tcp::Place_Liberee()
+{
+    // Not now: the cycle is reading. What the socket holds is taken from the event loop.
+    if (m_socket)
+        QMetaObject::invokeMethod(this, &Source_Tcp::Prendre, Qt::QueuedConnection);
 }
 
 void Source_Tcp::Erreur(int erreur)

@@ -6,7 +6,9 @@
 // included) is given up and tried again later. A connection that stays quiet is
 // probed by the system (no data sent): a peer that stops answering the probes, about
 // Sonde_Apres_S + Sondes_Sans_Reponse × Sonde_Intervalle_S seconds after its last
-// word, counts as lost.
+// word, counts as lost. Once the bytes waiting reach their bound, the socket keeps at
+// most Tampon_Socket bytes of its own and the system's window closes: the robot waits
+// until the receive cycle has read.
 
 #include "Source_Reseau.h"
 
@@ -22,6 +24,7 @@ public:
     static constexpr int Sonde_Apres_S = 10;
     static constexpr int Sonde_Intervalle_S = 5;
     static constexpr int Sondes_Sans_Reponse = 3;
+    static constexpr qint64 Tampon_Socket = 256 * 1024;
 
     explicit Source_Tcp(QObject *parent = nullptr);
     ~Source_Tcp() override;
@@ -29,8 +32,11 @@ public:
 protected:
     void Tenter() override;
     void Couper() override;
+    void Place_Liberee() override;
 
 private:
+    // Takes from the socket what the bytes waiting have room for.
+    void Prendre();
     void Erreur(int erreur);
     Echec Cause_Erreur(int erreur) const;
 

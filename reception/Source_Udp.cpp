@@ -49,9 +49,16 @@ void Source_Udp::Lire_Datagrammes()
     if (!m_socket)
         return;
     QByteArray octets;
-    while (m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagramme = m_socket->receiveDatagram();
-        octets.append(datagramme.data());
+    int pris = 0;
+    for (; pris < Datagrammes_Par_Passe && m_socket->hasPendingDatagrams(); ++pris) {
+        const QByteArray donnees = m_socket->receiveDatagram().data();
+        if (octets.size() + donnees.size() > Place())
+            Perdre_Datagramme(donnees.size());
+        else
+            octets.append(donnees);
     }
     Recevoir(octets);
+    // The rest on the next turn of the event loop, after whatever else is waiting.
+    if (pris == Datagrammes_Par_Passe && m_socket && m_socket->hasPendingDatagrams())
+        QMetaObject::invokeMethod(this, &Source_Udp::Lire_Datagrammes, Qt::QueuedConnection);
 }

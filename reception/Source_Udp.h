@@ -4,6 +4,9 @@
 // given, and each datagram's bytes join the bytes waiting, in the order they came.
 // Where a datagram came from is not looked at: whatever reaches the port is the
 // robot's. A port another program holds is tried again later, as a lost line is.
+// A datagram that arrives while the bytes waiting have no room for it is dropped whole
+// and counted. Datagrams are taken Datagrammes_Par_Passe at a time, so that a flood
+// never keeps the event loop from the user's clicks.
 
 #include "Source_Reseau.h"
 
@@ -14,6 +17,8 @@ class Source_Udp : public Source_Reseau
     Q_OBJECT
 
 public:
+    static constexpr int Datagrammes_Par_Passe = 256;
+
     explicit Source_Udp(QObject *parent = nullptr);
     ~Source_Udp() override;
 
