@@ -6,9 +6,11 @@
 #include <utility>
 
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -54,6 +56,11 @@ void Source_Tcp::Tenter()
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_delai->stop();
         Sonder_Le_Pair(*m_socket);
+#ifdef Q_OS_LINUX
+        // Qt closes its descriptor before it tells of the end: this one keeps the
+        // connection's state readable until then, to tell a reset from a close.
+        m_temoin = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+#endif
         Reussir();
     });
     // Without a bound of its own, the socket would hold whatever the robot sends while the
@@ -65,7 +72,7 @@ void Source_Tcp::Tenter()
     // A peer that closes cleanly says so with an error first; this catches any other way.
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         if (Est_Ouvert())
-            Perdre(Echec(Cause::Connexion_Fermee, {Adresse().Hote_Port()}));
+            Perdre(Cause_Fin(QAbstractSocket::RemoteHostClosedError));
     });
     m_delai->start();
     m_socket->connectToHost(Adresse().hote, Adresse().port, QIODevice::ReadOnly);
@@ -75,6 +82,10 @@ void Source_Tcp::Couper()
 {
     m_delai->stop();
     Lacher(std::exchange(m_socket, nullptr));
+#ifdef Q_OS_LINUX
+    if (m_temoin >= 0)
+        ::close(std::exchange(m_temoin, -1));
+#endif
 }
 
 void Source_Tcp::Prendre()
@@ -101,24 +112,42 @@ void Source_Tcp::Erreur(int erreur)
         return;
     // The last bytes the peer sent before it closed are the robot's too.
     Recevoir(m_socket->readAll());
-    const Echec echec = Cause_Erreur(erreur);
+    const auto code = QAbstractSocket::SocketError(erreur);
     if (Est_Ouvert())
-        Perdre(echec);
+        Perdre(Cause_Fin(code));
     else
-        Echouer(echec);
+        Echouer(Cause_Erreur(code, Adresse(), false, m_socket->errorString()));
 }
 
-Echec Source_Tcp::Cause_Erreur(int erreur) const
+Echec Source_Tcp::Cause_Fin(QAbstractSocket::SocketError erreur) const
 {
-    const QString ou = Adresse().Hote_Port();
-    switch (QAbstractSocket::SocketError(erreur)) {
+#ifdef Q_OS_LINUX
+    // Qt says "closed" for a reset too; the system's state of the connection tells:
+    // waiting for this end to close after the peer's, or closed at once by a reset.
+    tcp_info info{};
+    socklen_t taille = sizeof info;
+    if (erreur == QAbstractSocket::RemoteHostClosedError && m_temoin >= 0
+        && getsockopt(m_temoin, IPPROTO_TCP, TCP_INFO, &info, &taille) == 0 && info.tcpi_state == TCP_CLOSE)
+        return Echec(Cause::Connexion_Reinitialisee, {Adresse().Hote_Port()});
+#endif
+    return Cause_Erreur(erreur, Adresse(), true, m_socket ? m_socket->errorString() : QString());
+}
+
+Echec Source_Tcp::Cause_Erreur(QAbstractSocket::SocketError erreur, const Adresse_Reseau::Adresse &adresse,
+                               bool ouverte, const QString &systeme)
+{
+    const QString ou = adresse.Hote_Port();
+    switch (erreur) {
     case QAbstractSocket::ConnectionRefusedError: return Echec(Cause::Connexion_Refusee, {ou});
-    case QAbstractSocket::HostNotFoundError: return Echec(Cause::Hote_Inconnu, {Adresse().hote});
-    case QAbstractSocket::NetworkError:
-        return Echec(Cause::Reseau_Injoignable, {ou, m_socket->errorString()});
+    case QAbstractSocket::HostNotFoundError: return Echec(Cause::Hote_Inconnu, {adresse.hote});
+    case QAbstractSocket::NetworkError: return Echec(Cause::Reseau_Injoignable, {ou, systeme});
     case QAbstractSocket::RemoteHostClosedError: return Echec(Cause::Connexion_Fermee, {ou});
     case QAbstractSocket::SocketTimeoutError:
-        return Echec(Cause::Connexion_Delai, {ou, QString::number(Delai_Connexion_Ms / 1000)});
-    default: return Echec(Cause::Reseau_Erreur, {ou, m_socket->errorString()});
+        // Once open, only the system's probes time out: the peer stopped answering them.
+        return ouverte
+                   ? Echec(Cause::Connexion_Sans_Reponse,
+                           {ou, QString::number(Sonde_Apres_S + Sondes_Sans_Reponse * Sonde_Intervalle_S)})
+                   : Echec(Cause::Connexion_Delai, {ou, QString::number(Delai_Connexion_Ms / 1000)});
+    default: return Echec(Cause::Reseau_Erreur, {ou, systeme});
     }
 }

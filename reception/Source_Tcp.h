@@ -12,6 +12,8 @@
 
 #include "Source_Reseau.h"
 
+#include <QAbstractSocket>
+
 class QTcpSocket;
 class QTimer;
 
@@ -29,6 +31,12 @@ public:
     explicit Source_Tcp(QObject *parent = nullptr);
     ~Source_Tcp() override;
 
+    // What the socket's `erreur` means for the source at `adresse`, open or connecting
+    // (`systeme`: the system's own words, for the errors that have no sentence of their
+    // own). A reset the socket tells as a close; the source tells it apart.
+    static Echec Cause_Erreur(QAbstractSocket::SocketError erreur, const Adresse_Reseau::Adresse &adresse,
+                              bool ouverte, const QString &systeme);
+
 protected:
     void Tenter() override;
     void Couper() override;
@@ -38,8 +46,10 @@ private:
     // Takes from the socket what the bytes waiting have room for.
     void Prendre();
     void Erreur(int erreur);
-    Echec Cause_Erreur(int erreur) const;
+    // How the open connection ended.
+    Echec Cause_Fin(QAbstractSocket::SocketError erreur) const;
 
     QTcpSocket *m_socket = nullptr;
     QTimer *m_delai; // runs only while an attempt is under way
+    int m_temoin = -1; // a second descriptor of the open connection (Linux)
 };

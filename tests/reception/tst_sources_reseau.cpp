@@ -13,9 +13,11 @@
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -55,6 +57,10 @@ private Q_SLOTS:
     void tcp_reprises_de_plus_en_plus_espacees();
     void tcp_perte_puis_retour();
     void tcp_fermee_ne_reessaie_plus();
+    void tcp_fin_de_connexion_data();
+    void tcp_fin_de_connexion();
+    void tcp_causes_des_erreurs_data();
+    void tcp_causes_des_erreurs();
     void udp_datagrammes_dans_l_ordre();
     void udp_port_deja_pris();
 };
@@ -244,6 +250,89 @@ void Tst_Sources_Reseau::tcp_fermee_ne_reessaie_plus()
     QVERIFY(robot.Reprendre_Ecoute());
     QVERIFY(!echecs.wait(3 * Source_Reseau::Premiere_Reprise_Ms));
     QCOMPARE(robot.Connexions(), 0);
+}
+
+void Tst_Sources_Reseau::tcp_fin_de_connexion_data()
+{
+    QTest::addColumn<bool>("reinitialisee"); // the robot resets the connection instead of closing it
+    QTest::addColumn<Cause>("cause");
+
+    QTest::newRow("closed by the robot") << false << Cause::Connexion_Fermee;
+#ifdef Q_OS_LINUX
+    QTest::newRow("reset by the robot") << true << Cause::Connexion_Reinitialisee;
+#endif
+}
+
+// How an open connection ended is what the loss says. The robot's end is a plain socket,
+// so that it can reset the connection (a close with a zero linger).
+void Tst_Sources_Reseau::tcp_fin_de_connexion()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(bool, reinitialisee);
+    QFETCH(Cause, cause);
+    const int ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t longueur = sizeof adresse;
+    QVERIFY(ecoute >= 0 && ::bind(ecoute, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0);
+    QVERIFY(::listen(ecoute, 1) == 0);
+    QVERIFY(::getsockname(ecoute, reinterpret_cast<sockaddr *>(&adresse), &longueur) == 0);
+    const auto fermer_ecoute = qScopeGuard([ecoute] { ::close(ecoute); });
+    const QString ou = QStringLiteral("127.0.0.1:%1").arg(ntohs(adresse.sin_port));
+
+    Source_Tcp source;
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
+    QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    source.Ouvrir(Lue(QStringLiteral("tcp://") + ou));
+    QVERIFY(ouverte.wait(Plafond_Ms));
+    const int client = ::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC); // connected: waiting in the queue
+    QVERIFY(client >= 0);
+    QVERIFY(::send(client, "\xFF\x00\x03\x40", 4, MSG_NOSIGNAL) == 4);
+    QCOMPARE(Tout_Lire(source, 4), QByteArray::fromHex("FF000340"));
+    if (reinitialisee) {
+        const linger net{1, 0};
+        QVERIFY(::setsockopt(client, SOL_SOCKET, SO_LINGER, &net, sizeof net) == 0);
+    }
+    ::close(client);
+    QTRY_COMPARE_WITH_TIMEOUT(perdue.size(), 1, Plafond_Ms);
+    QCOMPARE(perdue.first().first().value<Echec>(), Echec(cause, {ou}));
+    QVERIFY(source.Reprend());
+#else
+    QSKIP("the robot's end uses POSIX sockets");
+#endif
+}
+
+void Tst_Sources_Reseau::tcp_causes_des_erreurs_data()
+{
+    QTest::addColumn<QAbstractSocket::SocketError>("erreur");
+    QTest::addColumn<bool>("ouverte");
+    QTest::addColumn<Echec>("echec");
+
+    const QString ou = QStringLiteral("robot.local:2000");
+    QTest::newRow("refused while connecting")
+        << QAbstractSocket::ConnectionRefusedError << false << Echec(Cause::Connexion_Refusee, {ou});
+    QTest::newRow("no answer while connecting")
+        << QAbstractSocket::SocketTimeoutError << false << Echec(Cause::Connexion_Delai, {ou, "5"});
+    // Once open, only the system's probes time out: 10 s of silence, then 3 probes 5 s apart.
+    QTest::newRow("probes unanswered on an open connection")
+        << QAbstractSocket::SocketTimeoutError << true << Echec(Cause::Connexion_Sans_Reponse, {ou, "25"});
+    QTest::newRow("closed by the peer")
+        << QAbstractSocket::RemoteHostClosedError << true << Echec(Cause::Connexion_Fermee, {ou});
+    QTest::newRow("no route") << QAbstractSocket::NetworkError << true
+                              << Echec(Cause::Reseau_Injoignable, {ou, "Network unreachable"});
+    QTest::newRow("anything else") << QAbstractSocket::UnknownSocketError << true
+                                   << Echec(Cause::Reseau_Erreur, {ou, "Network unreachable"});
+}
+
+void Tst_Sources_Reseau::tcp_causes_des_erreurs()
+{
+    QFETCH(QAbstractSocket::SocketError, erreur);
+    QFETCH(bool, ouverte);
+    QFETCH(Echec, echec);
+    QCOMPARE(Source_Tcp::Cause_Erreur(erreur, Lue(QStringLiteral("tcp://robot.local:2000")), ouverte,
+                                      QStringLiteral("Network unreachable")),
+             echec);
 }
 
 void Tst_Sources_Reseau::udp_datagrammes_dans_l_ordre()
