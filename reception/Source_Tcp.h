@@ -50,6 +50,6 @@ private:
     Echec Cause_Fin(QAbstractSocket::SocketError erreur) const;
 
     QTcpSocket *m_socket = nullptr;
-    QTimer *m_delai; // runs only while an attempt is under way
+    QTimer *m_delai;   // runs only while an attempt is under way
     int m_temoin = -1; // a second descriptor of the open connection (Linux)
 };
