@@ -17,7 +17,11 @@ void Source_Udp::Tenter()
     Couper();
     m_socket = new QUdpSocket(this);
     const QString &hote = Adresse().hote;
-    const QHostAddress adresse = hote.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(hote);
+    // Every address of this machine, "::" included, is IPv4's and IPv6's alike: a robot
+    // that sends to 192.168.4.2 reaches udp://[::]:4210 too. 0.0.0.0 stays IPv4 alone.
+    QHostAddress adresse = hote.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(hote);
+    if (adresse == QHostAddress(QHostAddress::AnyIPv6))
+        adresse = QHostAddress(QHostAddress::Any);
     bool pret;
     if (adresse.isMulticast()) {
         // Several programs may listen to one group; the group is joined on the port.

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void tcp_causes_des_erreurs();
     void udp_datagrammes_dans_l_ordre();
     void udp_port_deja_pris();
+    void udp_ipv4_et_ipv6_data();
+    void udp_ipv4_et_ipv6();
 };
 
 void Tst_Sources_Reseau::tcp_recoit_tout_dans_l_ordre_data()
@@ -375,6 +378,42 @@ void Tst_Sources_Reseau::udp_port_deja_pris()
     premiere.Fermer();
     QVERIFY(ouverte.wait(Plafond_Ms));
     QVERIFY(seconde.Est_Ouvert());
+}
+
+void Tst_Sources_Reseau::udp_ipv4_et_ipv6_data()
+{
+    QTest::addColumn<QString>("ecoute"); // %1: the port
+    QTest::addColumn<bool>("ipv4");      // a datagram to 127.0.0.1 arrives
+    QTest::addColumn<bool>("ipv6");      // a datagram to ::1 arrives
+
+    QTest::newRow("every address") << "udp://:%1" << true << true;
+    QTest::newRow("every address, written the IPv6 way") << "udp://[::]:%1" << true << true;
+    QTest::newRow("every IPv4 address") << "udp://0.0.0.0:%1" << true << false;
+    QTest::newRow("the IPv6 loopback alone") << "udp://[::1]:%1" << false << true;
+}
+
+// Each datagram is sent from its own family's loopback; one that should not arrive is
+// followed by one that should, so that its absence is seen once the second is in.
+void Tst_Sources_Reseau::udp_ipv4_et_ipv6()
+{
+    QFETCH(QString, ecoute);
+    QFETCH(bool, ipv4);
+    QFETCH(bool, ipv6);
+    const quint16 port = Robot_Udp::Port_Libre();
+    QVERIFY(port != 0);
+    Source_Udp source;
+    source.Ouvrir(Lue(ecoute.arg(port)));
+    QVERIFY2(source.Est_Ouvert(), qPrintable(ecoute));
+    QUdpSocket envoi;
+    const QByteArray v4 = QByteArray::fromHex("FF000104"), v6 = QByteArray::fromHex("FF000206");
+    QCOMPARE(envoi.writeDatagram(v4, QHostAddress::LocalHost, port), qint64(4));
+    QCOMPARE(envoi.writeDatagram(v6, QHostAddress::LocalHostIPv6, port), qint64(4));
+    if (!ipv6)
+        QCOMPARE(envoi.writeDatagram(v4, QHostAddress::LocalHost, port), qint64(4));
+    const QByteArray attendu = ipv4 && ipv6 ? v4 + v6 : ipv4 ? v4 + v4 : v6;
+    QCOMPARE(Tout_Lire(source, attendu.size()), attendu);
+    QTest::qWait(0);
+    QCOMPARE(source.Lire_Tout().octets, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(Tst_Sources_Reseau)
