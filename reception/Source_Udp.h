@@ -21,6 +21,9 @@ public:
     explicit Source_Udp(QObject *parent = nullptr);
     ~Source_Udp() override;
 
+    // Why a multicast group could not be joined, from the system's error number.
+    static Cause Cause_Adhesion(int erreur);
+
 protected:
     void Tenter() override;
     void Couper() override;

@@ -13,6 +13,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <cerrno>
+
 #ifdef Q_OS_LINUX
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -64,6 +66,9 @@ private Q_SLOTS:
     void tcp_causes_des_erreurs();
     void udp_datagrammes_dans_l_ordre();
     void udp_port_deja_pris();
+    void udp_groupe_refuse_data();
+    void udp_groupe_refuse();
+    void udp_groupe_sans_route();
     void udp_ipv4_et_ipv6_data();
     void udp_ipv4_et_ipv6();
 };
@@ -378,6 +383,58 @@ void Tst_Sources_Reseau::udp_port_deja_pris()
     premiere.Fermer();
     QVERIFY(ouverte.wait(Plafond_Ms));
     QVERIFY(seconde.Est_Ouvert());
+}
+
+void Tst_Sources_Reseau::udp_groupe_refuse_data()
+{
+    QTest::addColumn<int>("erreur"); // the system's error number
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<QString>("dit");
+
+    QTest::newRow("no interface leads to the group (no multicast route)")
+        << ENODEV << Cause::Multidiffusion_Sans_Interface << "aucune interface réseau de cette machine";
+    QTest::newRow("the interface's address is gone") << EADDRNOTAVAIL << Cause::Multidiffusion_Sans_Interface
+                                                     << "aucune interface réseau de cette machine";
+    QTest::newRow("too many groups joined")
+        << ENOBUFS << Cause::Multidiffusion_Trop_De_Groupes << "autant de groupes que le système le permet";
+    QTest::newRow("anything else") << EPERM << Cause::Multidiffusion_Non_Prise_En_Charge
+                                   << "le système ne permet pas de rejoindre ce groupe";
+}
+
+// What the user reads of a group the system would not join: a French reason, never
+// Qt's "unknown error".
+void Tst_Sources_Reseau::udp_groupe_refuse()
+{
+    QFETCH(int, erreur);
+    QFETCH(Cause, cause);
+    QFETCH(QString, dit);
+    QCOMPARE(Source_Udp::Cause_Adhesion(erreur), cause);
+    const QString message =
+        Echec(Cause::Multidiffusion_Refusee, {"239.1.2.3", "5000", Echec(cause).Message()}).Message();
+    QVERIFY2(message.startsWith("le groupe de multidiffusion 239.1.2.3 n'a pas pu être rejoint sur le port "
+                                "5000 : ")
+                 && message.contains(dit) && !message.contains("inconnu"),
+             qPrintable(message));
+}
+
+// On a machine with no multicast route (a build chroot without network, a namespace with
+// only its loopback down), joining fails: the failure is said with the system's reason.
+void Tst_Sources_Reseau::udp_groupe_sans_route()
+{
+    const quint16 port = Robot_Udp::Port_Libre();
+    Source_Udp source;
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    source.Ouvrir(Lue(QStringLiteral("udp://239.255.43.21:%1").arg(port == 0 ? 4210 : port)));
+    if (source.Est_Ouvert())
+        QSKIP("this machine has a multicast route: the group was joined");
+    QCOMPARE(echecs.size(), 1);
+    const Echec echec = echecs.first().first().value<Echec>();
+    QVERIFY2(echec.cause == Cause::Multidiffusion_Refusee && !echec.Message().contains("inconnu"),
+             qPrintable(echec.Message()));
+    QCOMPARE(echec.valeurs.value(0), QStringLiteral("239.255.43.21"));
+#ifdef Q_OS_LINUX
+    QCOMPARE(echec.valeurs.value(2), Echec(Cause::Multidiffusion_Sans_Interface).Message());
+#endif
 }
 
 void Tst_Sources_Reseau::udp_ipv4_et_ipv6_data()
