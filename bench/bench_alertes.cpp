@@ -14,9 +14,10 @@
 // process's, the robot thread's own taken out) in % of one core, and the median of the
 // differences within each pair. Then the worst case again (continuous, five alerts firing
 // hundreds of times a second) with the window « Historique des barres » closed and open,
-// alternating: the receiver's CPU, and the event loop's longest delay (how late a 20 ms
-// timer fires at worst: how long a click would wait), median over the repetitions; the goal
-// is a delay under 200 ms with the window open.
+// alternating, and open with no alert (what the window costs of itself under this stream):
+// the receiver's CPU, and the event loop's longest delay (how late a 20 ms timer fires at
+// worst: how long a click would wait), median over the repetitions; the goal is a delay
+// under 200 ms with the window open.
 // Usage: bench_alertes [--duree s] [--repetitions n]
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
@@ -148,42 +149,50 @@ Reactivite Mesurer_Reactivite(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Compt
     return r;
 }
 
-// The worst case with the history window closed, then open, alternating.
+// The worst case with the history window closed, then open, alternating; and open with no
+// alert, which is what the window costs of itself under this stream.
 void Mesurer_Historique(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Compteurs &compteurs, int duree_s,
                         int repetitions)
 {
     fenetre.Session().Choisir_Decodage(Decodeur::Regle_Decodage::Continu);
-    Poser_Alertes(fenetre.Alertes(), true);
-    std::vector<double> cpu[2], retard[2];
-    double alertes_s[2] = {0, 0};
+    struct Cas
+    {
+        const char *nom;
+        bool ouverte, alertes;
+        std::vector<double> cpu, retard;
+        double alertes_s = 0;
+    } cas[] = {{"closed, 5 alerts", false, true, {}, {}},
+               {"open, 5 alerts", true, true, {}, {}},
+               {"open, no alert", true, false, {}, {}}};
     for (int r = 0; r < repetitions; ++r) {
-        for (const bool ouverte : {false, true}) {
-            if (ouverte)
+        for (Cas &c : cas) {
+            Poser_Alertes(fenetre.Alertes(), c.alertes);
+            if (c.ouverte)
                 fenetre.Afficher_Historique();
             else if (Frm_Historique_Barres *historique = fenetre.Fenetre_Historique())
                 historique->close();
             Tourner(300ms);
             const Reactivite m =
                 Mesurer_Reactivite(fenetre, robot, compteurs, std::chrono::seconds(duree_s));
-            cpu[ouverte].push_back(m.cpu);
-            retard[ouverte].push_back(m.retard_ms);
-            alertes_s[ouverte] = double(compteurs.alertes) / duree_s;
+            c.cpu.push_back(m.cpu);
+            c.retard.push_back(m.retard_ms);
+            c.alertes_s = double(compteurs.alertes) / duree_s;
             std::fprintf(stderr,
                          "  history %s: %.3f %% of a core, longest delay %.0f ms, %.0f alerts a second\n",
-                         ouverte ? "open" : "closed", m.cpu, m.retard_ms, alertes_s[ouverte]);
+                         c.nom, m.cpu, m.retard_ms, c.alertes_s);
         }
     }
     if (Frm_Historique_Barres *historique = fenetre.Fenetre_Historique())
         historique->close();
+    Poser_Alertes(fenetre.Alertes(), false);
     Tourner(300ms);
     std::printf(
-        "\nContinuous, 5 alerts, « Historique des barres » closed and open (median of %d runs of %d s)\n",
+        "\nContinuous stream, « Historique des barres » closed and open (median of %d runs of %d s)\n",
         repetitions, duree_s);
-    std::printf("%-16s %10s %18s %12s\n", "history", "CPU %", "longest delay ms", "alerts/s");
-    for (const bool ouverte : {false, true})
-        std::printf("%-16s %10.3f %18.0f%s %12.0f\n", ouverte ? "open" : "closed", Mediane(cpu[ouverte]),
-                    Mediane(retard[ouverte]), ouverte && Mediane(retard[ouverte]) > 200 ? " (over)" : "",
-                    alertes_s[ouverte]);
+    std::printf("%-18s %10s %18s %12s\n", "history", "CPU %", "longest delay ms", "alerts/s");
+    for (const Cas &c : cas)
+        std::printf("%-18s %10.3f %18.0f%s %12.0f\n", c.nom, Mediane(c.cpu), Mediane(c.retard),
+                    c.ouverte && Mediane(c.retard) > 200 ? " (over)" : "", c.alertes_s);
 }
 
 struct Ligne

@@ -12,6 +12,8 @@ Liste_Alertes::Liste_Alertes(const Alertes_Barres &alertes, QWidget *parent)
     setObjectName(QStringLiteral("Liste_Alertes"));
     setAccessibleName(QStringLiteral("Alertes déclenchées"));
     setToolTip(QStringLiteral("Double-clic ou Entrée : montrer l'alerte sur le graphique"));
+    // One line of text each: the list lays out its thousand items without measuring each.
+    setUniformItemSizes(true);
     for (const Alertes::Declenchement &d : alertes.Declenchements())
         Ajouter(d);
     scrollToBottom();
