@@ -28,8 +28,6 @@ class Source_Reseau : public Source_Octets
 public:
     static constexpr int Premiere_Reprise_Ms = 500;
     static constexpr int Derniere_Reprise_Ms = 5000;
-    // The most bytes waiting to be read: 4 MiB, some 40 s of the fastest serial line.
-    static constexpr qint64 Attente_Maximale = 4 * 1024 * 1024;
 
     explicit Source_Reseau(QObject *parent = nullptr);
     ~Source_Reseau() override;
@@ -57,6 +55,8 @@ public:
     QString Remarque() const override;
     QString Ligne_En_Service() const override;
 
+    // The most bytes waiting to be read: 4 MiB, some 160 s of the fastest serial line.
+    static constexpr qint64 Attente_Maximale = 4 * 1024 * 1024;
     // Bytes received stay readable after the source fails, until read or Fermer.
     qint64 Octets_En_Attente() const override { return m_attente.size(); }
     Octets_Horodates Lire_Tout() override;
