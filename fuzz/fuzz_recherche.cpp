@@ -1,8 +1,9 @@
 // The dump's search on arbitrary input: the pattern as typed (in hexadecimal, or as text),
 // then a text read one character per byte, blanks, line breaks and junk tokens among the
-// bytes. The matches must be those of a plain model (split into tokens, try every start),
-// and following the text as a small capped area appends it in pieces and drops its
-// oldest words must keep exactly the matches of a fresh search.
+// bytes. A pattern is refused with a reason or accepted, and an accepted one reads the
+// same written again with its bytes together or apart. The matches must be those of a plain model (split
+// into tokens, try every start), and following the text as a small capped area appends it in pieces and
+// drops its oldest words must keep exactly the matches of a fresh search.
 //
 // Input: one byte for the pattern's kind (even: hexadecimal, odd: text) and for the
 // area's capacity, the pattern up to the first NUL, then the text; each of its bytes
@@ -84,12 +85,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
     const QByteArray saisie = nul < 0 ? entree : entree.left(nul);
     const QByteArray reste = nul < 0 ? QByteArray() : entree.mid(nul + 1);
 
+    const Recherche_Vidage::Lecture lecture = Recherche_Vidage::Lire(QString::fromUtf8(saisie), sorte);
     const std::optional<Recherche_Vidage::Motif> motif =
         Recherche_Vidage::Lire_Motif(QString::fromUtf8(saisie), sorte);
+    if (motif.has_value() != (lecture.refus == Recherche_Vidage::Refus::Aucun))
+        Echec("the pattern and its reading disagree on whether it is one");
+    if (Recherche_Vidage::Texte_Refus(lecture).isEmpty() != motif.has_value())
+        Echec("a refusal without a sentence, or a sentence without a refusal");
+    if (lecture.refus == Recherche_Vidage::Refus::Trop_Long
+        && lecture.octets <= Recherche_Vidage::Octets_Maximum)
+        Echec("a pattern within the bound was called too long");
     if (!motif)
         return 0;
     if (qsizetype(motif->size()) > Recherche_Vidage::Octets_Maximum)
         Echec("a pattern past the bound was accepted");
+    if (sorte == Recherche_Vidage::Saisie::Hexa) {
+        // The same bytes written together, two characters a byte, and apart, read the same.
+        QString ensemble, separe;
+        for (const int octet : *motif) {
+            const QString ecrit = octet == Recherche_Vidage::Quelconque
+                                      ? QStringLiteral("??")
+                                      : QStringLiteral("%1").arg(octet, 2, 16, QChar(u'0'));
+            ensemble += ecrit;
+            separe += ecrit + u' ';
+        }
+        if (Recherche_Vidage::Lire_Motif(ensemble, sorte) != motif
+            || Recherche_Vidage::Lire_Motif(separe, sorte) != motif)
+            Echec("the pattern written together or apart reads otherwise");
+    }
 
     QString tout;
     for (const char c : reste)

@@ -3,8 +3,9 @@
 // serial link can use the settings as they are, and blames nothing but the file's
 // contents. Where no value begins with "@" (which Qt's reader would decode as another
 // type), the store's reading of the file is Qt's reading, keys, values and verdict on
-// malformed lines alike. The store is a private folder named by XDG_CONFIG_HOME, set
-// before anything in the process opens a QSettings.
+// malformed lines alike (past a byte-order mark at the start), and its lookups give what
+// listing its sections and keys at every lookup gives. The store is a private folder
+// named by XDG_CONFIG_HOME, set before anything in the process opens a QSettings.
 
 #include "Echec.h"
 #include "Fichier_Ini.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -79,20 +81,77 @@ QSettings::SettingsMap Valeurs(QSettings &settings)
 }
 
 // The store's reading of the file just loaded, when Qt's INI reader would decode
-// nothing in it, is Qt's reading of the same bytes.
+// nothing in it, is Qt's reading of the same bytes, past a byte-order mark at the start
+// (which Qt's reader takes for a malformed line).
 void Comparer_A_Qt(const QByteArray &octets)
 {
     const Fichier_Ini::Lecture lecture = Fichier_Ini::Lire(octets);
     if (lecture.autres_types)
         return;
     // A file of its own: QSettings keeps one parse per file name, whatever the format.
-    Ecrire_Fichier(Fichier_Qt, octets);
+    Ecrire_Fichier(Fichier_Qt, octets.startsWith("\xef\xbb\xbf") ? octets.sliced(3) : octets);
     QSettings qt(Fichier_Qt, QSettings::IniFormat);
     QSettings store(Fichier, Fichier_Ini::Format());
     if (Valeurs(store) != Valeurs(qt))
         Echouer("the store reads other keys or values than Qt's INI reader", octets);
     if (lecture.bien_forme != (qt.status() != QSettings::FormatError))
         Echouer("the store and Qt's INI reader disagree on a malformed line", octets);
+}
+
+// The reading the store's lookups replaced, which listed the store's sections and keys
+// at every lookup: the store's must give the same texts.
+QStringList Orthographes_Listees(const QStringList &noms, const QString &nom)
+{
+    QStringList trouvees;
+    for (const QString &n : noms) {
+        if (n.compare(nom, Qt::CaseInsensitive) == 0)
+            n == nom ? trouvees.prepend(n) : trouvees.append(n);
+    }
+    return trouvees;
+}
+
+std::optional<QString> Lire_En_Listant(QSettings &store, const QString &section, const QString &cle)
+{
+    for (const QString &s : Orthographes_Listees(store.childGroups(), section)) {
+        store.beginGroup(s);
+        const QStringList cles = Orthographes_Listees(store.childKeys(), cle);
+        std::optional<QString> valeur;
+        if (!cles.isEmpty()) {
+            const QVariant lue = store.value(cles.first());
+            valeur = lue.typeId() == QMetaType::QStringList ? lue.toStringList().join(u',') : lue.toString();
+        }
+        store.endGroup();
+        if (valeur)
+            return valeur;
+    }
+    return std::nullopt;
+}
+
+// Every key the file holds, in its spelling and in others, and the program's own keys,
+// looked up through the store's lookups (a fresh store, then the listings it kept) and
+// by listing.
+void Comparer_Lectures(const QByteArray &octets)
+{
+    const auto store = Stockage::Ouvrir_Stockage();
+    QList<std::pair<QString, QString>> demandes{
+        {"Settings", "Bit_donnee"}, {"Ports", "Com1"}, {"Reception", "Decodage"}, {"Alertes", "Cloche"}};
+    const QStringList cles = store->allKeys();
+    for (const QString &cle : cles.mid(0, 16)) {
+        const QString section = cle.section(u'/', 0, 0);
+        const QString nom = cle.section(u'/', 1);
+        demandes.append({section, nom});
+        demandes.append({section.toUpper(), nom.toLower()});
+    }
+    Stockage::Instantane lecture(*store);
+    for (const auto &[section, cle] : demandes) {
+        const auto attendue = Lire_En_Listant(*store, section, cle);
+        if (Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), section, cle) != attendue
+            || lecture.Lire(section, cle) != attendue)
+            Echouer(
+                qPrintable(
+                    QStringLiteral("the store's lookup of %1/%2 differs from a listing").arg(section, cle)),
+                octets);
+    }
 }
 
 } // namespace
@@ -135,5 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
     if (!Variable::Compose_Settings(p))
         Echouer("the loaded settings compose no line settings", octets);
     Comparer_A_Qt(octets);
+    Comparer_Lectures(octets);
     return 0;
 }

@@ -1,22 +1,24 @@
 #include "Arrivees.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
-
 #include <algorithm>
+#include <chrono>
 
 namespace Horloge_Arrivees {
 
 qint64 Maintenant_Ms()
 {
+    // Both origins to the nanosecond: the time given is the wall clock's own millisecond,
+    // never one behind it, for as long as the two clocks keep pace.
+    using namespace std::chrono;
     struct Origine
     {
-        QElapsedTimer monotone;
-        qint64 epoque;
-        Origine() : epoque(QDateTime::currentMSecsSinceEpoch()) { monotone.start(); }
+        system_clock::time_point epoque = system_clock::now();
+        steady_clock::time_point monotone = steady_clock::now();
     };
     static const Origine origine;
-    return origine.epoque + origine.monotone.elapsed();
+    const auto maintenant =
+        origine.epoque + duration_cast<system_clock::duration>(steady_clock::now() - origine.monotone);
+    return duration_cast<milliseconds>(maintenant.time_since_epoch()).count();
 }
 
 } // namespace Horloge_Arrivees

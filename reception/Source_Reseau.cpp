@@ -37,7 +37,7 @@ void Source_Reseau::Ouvrir(const Adresse_Reseau::Adresse &adresse)
         m_texte_adresse = adresse.Texte();
     m_active = true;
     m_echec_dit = false;
-    m_delai_ms = Premiere_Reprise_Ms;
+    m_delai_ms = m_premiere_ms;
     Tenter();
 }
 
@@ -95,11 +95,17 @@ int Source_Reseau::Reprise_Programmee_Ms() const
     return m_reprise->isActive() ? m_reprise->interval() : 0;
 }
 
+void Source_Reseau::Regler_Reprises(int premiere_ms, int derniere_ms)
+{
+    m_premiere_ms = std::max(1, premiere_ms);
+    m_derniere_ms = std::max(m_premiere_ms, derniere_ms);
+}
+
 void Source_Reseau::Reussir()
 {
     m_ouvert = true;
     m_echec_dit = false;
-    m_delai_ms = Premiere_Reprise_Ms;
+    m_delai_ms = m_premiere_ms;
     Q_EMIT Ouverte();
 }
 
@@ -141,7 +147,7 @@ void Source_Reseau::Lacher(QAbstractSocket *socket)
 void Source_Reseau::Programmer_Reprise()
 {
     m_reprise->start(m_delai_ms);
-    m_delai_ms = std::min(2 * m_delai_ms, Derniere_Reprise_Ms);
+    m_delai_ms = std::min(2 * m_delai_ms, m_derniere_ms);
 }
 
 void Source_Reseau::Reprendre()

@@ -65,6 +65,9 @@ public:
     // How long the source waits before its next attempt; 0 when none is due (the
     // source is open, an attempt is under way, or it is closed).
     int Reprise_Programmee_Ms() const;
+    // The first wait and the longest one (Premiere_Reprise_Ms and Derniere_Reprise_Ms
+    // unless set); from the next opening or success on. Tests shorten them.
+    void Regler_Reprises(int premiere_ms, int derniere_ms);
 
 Q_SIGNALS:
     // Ouverte: the source is open, connected or listening (also when that happens
@@ -99,6 +102,8 @@ private:
     Adresse_Reseau::Adresse m_adresse;
     QString m_texte_adresse; // as the port's mapping writes it
     QTimer *m_reprise;
+    int m_premiere_ms = Premiere_Reprise_Ms;
+    int m_derniere_ms = Derniere_Reprise_Ms;
     int m_delai_ms = Premiere_Reprise_Ms; // before the next attempt after a failure
     bool m_active = false;
     bool m_ouvert = false;

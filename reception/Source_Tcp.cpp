@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #ifdef Q_OS_LINUX
@@ -37,10 +38,17 @@ Source_Tcp::Source_Tcp(QObject *parent) : Source_Reseau(parent), m_delai(new QTi
 {
     m_delai->setSingleShot(true);
     m_delai->setInterval(Delai_Connexion_Ms);
-    connect(m_delai, &QTimer::timeout, this, [this] {
-        Echouer(Echec(Cause::Connexion_Delai,
-                      {Adresse().Hote_Port(), QString::number(Delai_Connexion_Ms / 1000)}));
-    });
+    connect(m_delai, &QTimer::timeout, this, [this] { Echouer(Hors_Delai()); });
+}
+
+void Source_Tcp::Regler_Delai_Connexion(int ms)
+{
+    m_delai->setInterval(std::max(1, ms));
+}
+
+Echec Source_Tcp::Hors_Delai() const
+{
+    return Cause_Erreur(QAbstractSocket::SocketTimeoutError, Adresse(), false, {}, m_delai->interval());
 }
 
 Source_Tcp::~Source_Tcp()
@@ -116,7 +124,7 @@ void Source_Tcp::Erreur(int erreur)
     if (Est_Ouvert())
         Perdre(Cause_Fin(code));
     else
-        Echouer(Cause_Erreur(code, Adresse(), false, m_socket->errorString()));
+        Echouer(Cause_Erreur(code, Adresse(), false, m_socket->errorString(), m_delai->interval()));
 }
 
 Echec Source_Tcp::Cause_Fin(QAbstractSocket::SocketError erreur) const
@@ -134,7 +142,7 @@ Echec Source_Tcp::Cause_Fin(QAbstractSocket::SocketError erreur) const
 }
 
 Echec Source_Tcp::Cause_Erreur(QAbstractSocket::SocketError erreur, const Adresse_Reseau::Adresse &adresse,
-                               bool ouverte, const QString &systeme)
+                               bool ouverte, const QString &systeme, int delai_ms)
 {
     const QString ou = adresse.Hote_Port();
     switch (erreur) {
@@ -144,10 +152,11 @@ Echec Source_Tcp::Cause_Erreur(QAbstractSocket::SocketError erreur, const Adress
     case QAbstractSocket::RemoteHostClosedError: return Echec(Cause::Connexion_Fermee, {ou});
     case QAbstractSocket::SocketTimeoutError:
         // Once open, only the system's probes time out: the peer stopped answering them.
+        // Seconds waited to connect are whole ones, rounded up, as the user reads them.
         return ouverte
                    ? Echec(Cause::Connexion_Sans_Reponse,
                            {ou, QString::number(Sonde_Apres_S + Sondes_Sans_Reponse * Sonde_Intervalle_S)})
-                   : Echec(Cause::Connexion_Delai, {ou, QString::number(Delai_Connexion_Ms / 1000)});
+                   : Echec(Cause::Connexion_Delai, {ou, QString::number((delai_ms + 999) / 1000)});
     default: return Echec(Cause::Reseau_Erreur, {ou, systeme});
     }
 }

@@ -31,11 +31,15 @@ public:
     explicit Source_Tcp(QObject *parent = nullptr);
     ~Source_Tcp() override;
 
+    // How long an attempt may take (Delai_Connexion_Ms unless set); tests shorten it.
+    void Regler_Delai_Connexion(int ms);
+
     // What the socket's `erreur` means for the source at `adresse`, open or connecting
-    // (`systeme`: the system's own words, for the errors that have no sentence of their
-    // own). A reset the socket tells as a close; the source tells it apart.
+    // for at most `delai_ms` (`systeme`: the system's own words, for the errors that have
+    // no sentence of their own). A reset the socket tells as a close; the source tells it
+    // apart.
     static Echec Cause_Erreur(QAbstractSocket::SocketError erreur, const Adresse_Reseau::Adresse &adresse,
-                              bool ouverte, const QString &systeme);
+                              bool ouverte, const QString &systeme, int delai_ms = Delai_Connexion_Ms);
 
 protected:
     void Tenter() override;
@@ -48,6 +52,7 @@ private:
     void Erreur(int erreur);
     // How the open connection ended.
     Echec Cause_Fin(QAbstractSocket::SocketError erreur) const;
+    Echec Hors_Delai() const;
 
     QTcpSocket *m_socket = nullptr;
     QTimer *m_delai;   // runs only while an attempt is under way

@@ -96,7 +96,7 @@ Parties Separer(const QString &reste)
     if (reste.startsWith(u'[')) {
         const qsizetype fin = reste.indexOf(u']');
         if (fin < 0)
-            return {{}, {}, false, Echec(Cause::Reseau_Hote_Invalide, {reste})};
+            return {{}, {}, false, Echec(Cause::Reseau_Hote_Invalide, {Citer(reste)})};
         p.hote = reste.mid(1, fin - 1);
         p.ipv6 = true;
         const QString apres = reste.mid(fin + 1);
@@ -120,14 +120,14 @@ Echec Verifier_Hote(Protocole protocole, const Parties &p)
     if (p.hote.isEmpty())
         return protocole == Protocole::Tcp ? Echec(Cause::Reseau_Hote_Manquant) : Echec();
     if (p.ipv6)
-        return Est_IPv6(p.hote) ? Echec() : Echec(Cause::Reseau_Hote_Invalide, {p.hote});
+        return Est_IPv6(p.hote) ? Echec() : Echec(Cause::Reseau_Hote_Invalide, {Citer(p.hote)});
     if (Ecrit_Comme_IPv4(p.hote))
-        return Est_IPv4(p.hote) ? Echec() : Echec(Cause::Reseau_Hote_Invalide, {p.hote});
+        return Est_IPv4(p.hote) ? Echec() : Echec(Cause::Reseau_Hote_Invalide, {Citer(p.hote)});
     // A UDP source listens on an address of this machine: a name would have to be
     // looked up, and could lead anywhere.
     if (protocole == Protocole::Udp)
-        return Echec(Cause::Reseau_Udp_Nom, {p.hote});
-    return Est_Nom(p.hote) ? Echec() : Echec(Cause::Reseau_Hote_Invalide, {p.hote});
+        return Echec(Cause::Reseau_Udp_Nom, {Citer(p.hote)});
+    return Est_Nom(p.hote) ? Echec() : Echec(Cause::Reseau_Hote_Invalide, {Citer(p.hote)});
 }
 
 // Why `reste` (what follows the scheme) names no source; Cause::Aucune when it does.
@@ -140,7 +140,7 @@ Echec Lire_Reste(Protocole protocole, const QString &reste, Adresse &adresse)
     // Nothing may follow the port: a path, a query or a user name would be ignored.
     const qsizetype autre = reste.indexOf(QRegularExpression(QStringLiteral("[/?#@]")));
     if (autre >= 0)
-        return Echec(Cause::Reseau_Reste, {reste.mid(autre)});
+        return Echec(Cause::Reseau_Reste, {Citer(reste.mid(autre))});
     const Parties p = Separer(reste);
     if (p.refus)
         return p.refus;
@@ -150,7 +150,7 @@ Echec Lire_Reste(Protocole protocole, const QString &reste, Adresse &adresse)
         return Echec(Cause::Reseau_Port_Manquant);
     adresse.port = Lire_Port(p.port);
     if (adresse.port == 0)
-        return Echec(Cause::Reseau_Port_Invalide, {p.port});
+        return Echec(Cause::Reseau_Port_Invalide, {Citer(p.port)});
     adresse.protocole = protocole;
     adresse.hote = p.hote;
     return {};
@@ -184,8 +184,8 @@ std::optional<Adresse> Lire(const QString &texte, Echec *refus)
     if (!pourquoi)
         return adresse;
     if (refus)
-        *refus =
-            Echec(Cause::Source_Reseau_Illisible, {texte, pourquoi.Message(), Exemple_Tcp(), Exemple_Udp()});
+        *refus = Echec(Cause::Source_Reseau_Illisible,
+                       {Citer(texte), pourquoi.Message(), Exemple_Tcp(), Exemple_Udp()});
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "Echec.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Texte_Echec
@@ -32,6 +34,7 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Stockage_Pas_Un_Dossier,
      "Le fichier des paramètres %1 ne peut être ni lu ni écrit : %2 n'est pas un dossier. Les réglages "
      "par défaut sont utilisés, et aucun réglage ne pourra être enregistré."},
+    {Cause::Stockage_Avis, "%1"},
 
     // Settings model
     {Cause::Reglage_Hors_Liste,
@@ -138,10 +141,18 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Alertes_Ecriture_Echouee,
      "Les alertes valent pour cette séance seulement : l'écriture du fichier %1 a échoué "
      "(disque plein ou dossier protégé ?)."},
+    {Cause::Alerte_Refusee,
+     "Le fichier des paramètres %1 donne à l'alerte %2 la valeur « %3 », qui n'est pas %4 : cette "
+     "alerte n'est pas posée."},
+    {Cause::Cloche_Refusee,
+     "Le fichier des paramètres %1 donne à %2 la valeur « %3 », qui n'est ni 1 (sonner à chaque "
+     "alerte) ni 0 : la cloche ne sonne pas."},
 
     // Devices
     {Cause::Chemin_Saisi_Invalide,
      "« %1 » n'est pas le chemin complet d'un périphérique (par exemple %2) : rien n'a été changé."},
+    {Cause::Peripherique_Introuvable,
+     "« %1 » est introuvable : vérifiez son nom, ou choisissez un périphérique dans la liste."},
     {Cause::Association_Non_Inscriptible,
      "Le périphérique du port Com %1 n'a pas été enregistré : le fichier %2 ne peut pas être écrit."},
     {Cause::Association_Ecriture_Echouee,
@@ -224,6 +235,9 @@ constexpr Texte_Echec Textes[] = {
     {Cause::Vitesse_Autre_Non_Retenue,
      "Ce choix de vitesse vaut pour cette séance seulement, il ne sera pas retrouvé au prochain "
      "lancement. %1"},
+    {Cause::Vitesse_Hors_Liste,
+     "« %1 » : « %2 » ne fait pas partie de la liste. Une autre vitesse se choisit avec « Autre "
+     "vitesse… » dans le menu de la liste (clic droit ou touche Menu)."},
     // Frame decoding
     {Cause::Decodage_Inconnu, "l'option %1 attend %3, pas « %2 »"},
     {Cause::Decodage_Non_Inscriptible,
@@ -270,6 +284,45 @@ QString Echec::Message() const
             texte += c;
         }
     }
+    return texte;
+}
+
+namespace {
+
+// "\x1B", "\u0085": the character's code in hexadecimal, in `chiffres` digits.
+void Ajouter_Code(QString &texte, QLatin1String prefixe, char16_t c, int chiffres)
+{
+    texte += prefixe;
+    texte += QString::number(c, 16).toUpper().rightJustified(chiffres, u'0');
+}
+
+} // namespace
+
+QString Citer(const QString &valeur)
+{
+    qsizetype fin = std::min(valeur.size(), Longueur_Citee);
+    // A character outside the first plane is cut whole or not at all.
+    if (fin < valeur.size() && fin > 0 && valeur.at(fin - 1).isHighSurrogate())
+        --fin;
+    QString texte;
+    texte.reserve(fin + 32);
+    for (qsizetype i = 0; i < fin; ++i) {
+        const char16_t c = valeur.at(i).unicode();
+        if (c == u'\n')
+            texte += QLatin1String("\\n");
+        else if (c == u'\r')
+            texte += QLatin1String("\\r");
+        else if (c == u'\t')
+            texte += QLatin1String("\\t");
+        else if (c < 0x20 || c == 0x7F)
+            Ajouter_Code(texte, QLatin1String("\\x"), c, 2);
+        else if (c >= 0x80 && c <= 0x9F)
+            Ajouter_Code(texte, QLatin1String("\\u"), c, 4);
+        else
+            texte += QChar(c);
+    }
+    if (fin < valeur.size())
+        texte += QStringLiteral("… (%1 caractères)").arg(valeur.size());
     return texte;
 }
 

@@ -18,6 +18,7 @@ enum class Cause {
     Stockage_Lecture_Impossible, // %1 the settings file, %2 the system's reason
     Stockage_Format_Illisible,   // %1 the settings file
     Stockage_Pas_Un_Dossier,     // %1 the settings file, %2 the place on its way that is no folder
+    Stockage_Avis,               // %1 several of the sentences above and below, one a paragraph
 
     // Settings model
     Reglage_Hors_Liste, // %1 the setting's name, %2 its value, %3 the last position of its list
@@ -86,9 +87,12 @@ enum class Cause {
     // Alerts on the bars
     Alertes_Non_Inscriptibles, // %1 the settings file
     Alertes_Ecriture_Echouee,  // %1 the settings file
+    Alerte_Refusee,            // %1 the settings file, %2 the key, %3 its value quoted, %4 what it takes
+    Cloche_Refusee,            // %1 the settings file, %2 the key, %3 its value quoted
 
     // Devices
     Chemin_Saisi_Invalide,        // %1 the path as typed, %2 an example device
+    Peripherique_Introuvable,     // %1 the name picked or typed in the file chooser
     Association_Non_Inscriptible, // %1 the port number, %2 the settings file
     Association_Ecriture_Echouee, // %1 the port number, %2 the settings file
     Liaison_Perdue_Reprise,       // %1 the device, %2 the port number, %3 why
@@ -138,6 +142,7 @@ enum class Cause {
     // Speeds beside the list
     Vitesse_Autre_Invalide,    // %1 the text as typed, %2 the smallest speed, %3 the largest
     Vitesse_Autre_Non_Retenue, // %1 why the store did not take it
+    Vitesse_Hors_Liste,        // %1 the list's name, %2 the text in its box
     // Frame decoding
     Decodage_Inconnu,          // %1 the option, %2 the value as written, %3 the values allowed
     Decodage_Non_Inscriptible, // %1 the settings file
@@ -166,6 +171,14 @@ struct Echec
 
     friend bool operator==(const Echec &, const Echec &) = default;
 };
+
+// `valeur` (a text from the settings file, the command line or a dialog) as a message
+// quotes it, on screen and on the terminal: each control character spelt out ("\n",
+// "\x1B", "\u0085"), since no font draws one and a terminal obeys it, and past
+// Longueur_Citee characters the head alone, followed by its length ("… (10485760
+// caractères)"): a label that wraps a whole megabyte holds the window for seconds.
+inline constexpr qsizetype Longueur_Citee = 80;
+QString Citer(const QString &valeur);
 
 // The cause and the message, for QtTest's report of a failed comparison.
 char *toString(const Echec &echec);

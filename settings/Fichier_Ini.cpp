@@ -1,6 +1,7 @@
 #include "Fichier_Ini.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QMap>
 #include <QStringDecoder>
 #include <QStringList>
@@ -264,9 +265,40 @@ bool Lire_Section(const QString &section, QByteArrayView texte, Lecture &lecture
     return bien_forme;
 }
 
+quint64 &Compte_Acces()
+{
+    static quint64 acces = 0;
+    return acces;
+}
+
+// The file QSettings read last, and whether it was well formed.
+struct Verdict
+{
+    QString fichier;
+    bool bien_forme = true;
+};
+std::optional<Verdict> &Dernier_Verdict()
+{
+    static std::optional<Verdict> verdict;
+    return verdict;
+}
+
+QString Nom_Fichier(const QIODevice &appareil)
+{
+    const auto *fichier = qobject_cast<const QFileDevice *>(&appareil);
+    return fichier ? fichier->fileName() : QString();
+}
+
 bool Lire_Fichier(QIODevice &appareil, QSettings::SettingsMap &valeurs)
 {
-    valeurs = Lire(appareil.readAll()).valeurs;
+    ++Compte_Acces();
+    Lecture lecture = Lire(appareil.readAll());
+    valeurs = std::move(lecture.valeurs);
+    const QString fichier = Nom_Fichier(appareil);
+    if (fichier.isEmpty())
+        Dernier_Verdict().reset();
+    else
+        Dernier_Verdict() = Verdict{fichier, lecture.bien_forme};
     // What could be read is kept, as Qt's own reader does: QSettings would drop it all on
     // a false. The store tells a malformed file by reading it itself.
     return true;
@@ -277,6 +309,9 @@ bool Lire_Fichier(QIODevice &appareil, QSettings::SettingsMap &valeurs)
 // of their names, as it orders any file it writes.
 bool Ecrire_Fichier(QIODevice &appareil, const QSettings::SettingsMap &valeurs)
 {
+    ++Compte_Acces();
+    // Until the file is read again, only the disk can tell: the write may yet fail.
+    Dernier_Verdict().reset();
     const QTemporaryDir dossier;
     if (!dossier.isValid())
         return false;
@@ -306,7 +341,13 @@ Lecture Lire(QByteArrayView octets)
     QMap<QString, QByteArray> sections;
     Lecture lecture;
     QString section; // "" before any section and under [General], else "Name/"
-    qsizetype debut_section = 0;
+    // A UTF-8 byte-order mark, which some editors put at the start of every file they
+    // save, is no part of the text. Qt's own reader keeps it with the first line, where
+    // it makes a line that is not understood before a section or a comment (and is
+    // dropped with the decoding of a key): a file whose every value was read would be
+    // called malformed.
+    const qsizetype marque = octets.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    qsizetype debut_section = marque;
     const auto clore_section = [&](qsizetype fin) {
         QByteArray &lignes = sections[section];
         if (!lignes.isEmpty())
@@ -314,10 +355,7 @@ Lecture Lire(QByteArrayView octets)
         lignes += octets.sliced(debut_section, fin - debut_section);
     };
 
-    // A byte-order mark is passed over when looking for sections, but stays with the
-    // lines before the first one, where it begins a key (and is dropped with the key's
-    // decoding) or makes a line of its own that is not understood.
-    qsizetype position = octets.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    qsizetype position = marque;
     Ligne ligne;
     while (Lire_Ligne(octets, position, ligne)) {
         const QByteArrayView contenu = octets.sliced(ligne.debut, ligne.longueur);
@@ -356,6 +394,19 @@ QSettings::Format Format()
     static const QSettings::Format format =
         QSettings::registerFormat(QStringLiteral("conf"), Lire_Fichier, Ecrire_Fichier, Qt::CaseSensitive);
     return format;
+}
+
+quint64 Acces()
+{
+    return Compte_Acces();
+}
+
+std::optional<bool> Bien_Forme_A_La_Lecture(const QString &fichier)
+{
+    const auto &verdict = Dernier_Verdict();
+    if (!verdict || verdict->fichier != fichier)
+        return std::nullopt;
+    return verdict->bien_forme;
 }
 
 } // namespace Fichier_Ini

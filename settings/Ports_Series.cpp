@@ -4,6 +4,7 @@
 #include "Stockage.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace Ports_Series {
 
@@ -23,12 +24,16 @@ constexpr int Premier_Numero_Systeme = 0;
 constexpr bool Chemin_Absolu_Requis = true;
 constexpr auto Exemple = "/dev/ttyUSB0";
 #endif
+// The longest path the system opens (PATH_MAX on Linux, its final NUL included): a
+// longer one can name no device, however it is written.
+constexpr qsizetype Octets_Chemin_Maximum = 4096;
 
 bool Chemin_Acceptable(const QString &chemin)
 {
     if (Adresse_Reseau::Est_Reseau(chemin))
         return Adresse_Reseau::Lire(chemin).has_value();
-    return !chemin.isEmpty() && (!Chemin_Absolu_Requis || QDir::isAbsolutePath(chemin));
+    return !chemin.isEmpty() && (!Chemin_Absolu_Requis || QDir::isAbsolutePath(chemin))
+           && QFile::encodeName(chemin).size() < Octets_Chemin_Maximum;
 }
 
 // Why `chemin` cannot be used: a network source says what is wrong with it, a device
@@ -47,6 +52,17 @@ QString &Impose()
 {
     static QString chemin;
     return chemin;
+}
+
+Correspondance Lire_Correspondance(int port, Stockage::Instantane &lecture)
+{
+    Correspondance c{port, Par_Defaut(port), false, true};
+    if (const auto stocke = lecture.Lire(Section(), Cle(port))) {
+        c.chemin = stocke->trimmed();
+        c.configure = true;
+        c.valide = Chemin_Acceptable(c.chemin);
+    }
+    return c;
 }
 
 Echec Ecrire_Association(int port, const QString &chemin)
@@ -80,21 +96,18 @@ QString Par_Defaut(int port)
 
 Correspondance Peripherique(int port)
 {
-    Correspondance c{port, Par_Defaut(port), false, true};
     const auto store = Stockage::Ouvrir_Stockage();
-    if (const auto stocke = Stockage::Lire_Valeur(*store, Section(), Cle(port))) {
-        c.chemin = stocke->trimmed();
-        c.configure = true;
-        c.valide = Chemin_Acceptable(c.chemin);
-    }
-    return c;
+    Stockage::Instantane lecture(*store);
+    return Lire_Correspondance(port, lecture);
 }
 
 QList<Correspondance> Toutes()
 {
+    const auto store = Stockage::Ouvrir_Stockage();
+    Stockage::Instantane lecture(*store);
     QList<Correspondance> toutes;
     for (int port = Premier_Port; port <= Dernier_Port; ++port)
-        toutes.append(Peripherique(port));
+        toutes.append(Lire_Correspondance(port, lecture));
     return toutes;
 }
 
@@ -105,13 +118,13 @@ Choix Choisir(int port)
     if (!Impose().isEmpty()) {
         if (!Chemin_Acceptable(Impose()))
             return {Impose(), Refus(Impose(), Echec(Cause::Chemin_Saisi_Invalide,
-                                                    {Impose(), Exemple_Peripherique()}))};
+                                                    {Citer(Impose()), Exemple_Peripherique()}))};
         return {Impose(), {}};
     }
     const Correspondance c = Peripherique(port);
     if (!c.valide)
         return {c.chemin,
-                Refus(c.chemin, Echec(Cause::Chemin_Port_Invalide, {Fichier_Stockage(), c.chemin}))};
+                Refus(c.chemin, Echec(Cause::Chemin_Port_Invalide, {Fichier_Stockage(), Citer(c.chemin)}))};
     return {c.chemin, {}};
 }
 
@@ -119,7 +132,7 @@ Echec Associer(int port, const QString &chemin)
 {
     const QString propre = chemin.trimmed();
     if (!Chemin_Acceptable(propre))
-        return Refus(propre, Echec(Cause::Chemin_Saisi_Invalide, {chemin, Exemple_Peripherique()}));
+        return Refus(propre, Echec(Cause::Chemin_Saisi_Invalide, {Citer(chemin), Exemple_Peripherique()}));
     const Echec echec = Ecrire_Association(port, propre);
     if (!echec)
         Impose().clear();

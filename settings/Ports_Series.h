@@ -5,8 +5,9 @@
 // or from the program (Associer).
 // Without a key: /dev/ttyS0 to /dev/ttyS3 on Unix, COM1 to COM4 on Windows.
 // A stored value is only ever used as the name of the device to open; on Unix
-// it must be an absolute path. A value beginning with tcp:// or udp:// names a robot
-// on the network instead (Adresse_Reseau), and must be a well-written one.
+// it must be an absolute path, no longer than the system opens (4,096 bytes). A
+// value beginning with tcp:// or udp:// names a robot on the network instead
+// (Adresse_Reseau), and must be a well-written one.
 
 #include "Echec.h"
 

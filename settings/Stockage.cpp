@@ -5,8 +5,10 @@
 #include "Nombres.h"
 #include "Variable.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -15,6 +17,12 @@
 namespace Stockage {
 
 namespace {
+
+// A name without "/" or "\\", which QSettings reads as it stands.
+bool Nom_Simple(const QString &nom)
+{
+    return !nom.isEmpty() && !nom.contains(u'/') && !nom.contains(u'\\');
+}
 
 // Every name among `noms` that is `nom` when case is ignored, the exact spelling first.
 QStringList Orthographes(const QStringList &noms, const QString &nom)
@@ -85,10 +93,12 @@ Echec Etat_Lecture(const QSettings &store)
         return {Cause::Stockage_Lecture_Impossible, {fichier, lecture.errorString()}};
     }
     // The store's reading keeps what it could read of a malformed file and says nothing:
-    // the file is judged here, as it stands on the disk.
-    const bool bien_forme = store.format() == Fichier_Ini::Format()
-                                ? Fichier_Ini::Lire(lecture.readAll()).bien_forme
-                                : store.status() != QSettings::FormatError;
+    // the file is judged by that reading when it is the last one QSettings made (at
+    // start, Qt has just read the file), or else read again here, as it stands on the disk.
+    bool bien_forme = store.status() != QSettings::FormatError;
+    if (store.format() == Fichier_Ini::Format())
+        bien_forme = Fichier_Ini::Bien_Forme_A_La_Lecture(fichier).value_or(false)
+                     || Fichier_Ini::Lire(lecture.readAll()).bien_forme;
     if (!bien_forme)
         return {Cause::Stockage_Format_Illisible, {fichier}};
     return {};
@@ -104,8 +114,9 @@ bool Relu_Sur_Le_Disque(const QSettings &store, const QString &section, const QL
     // own word is all there is.
     if (!relu)
         return store.status() == QSettings::NoError;
+    Instantane lecture(*relu);
     for (const auto &[cle, texte] : valeurs) {
-        const auto lu = Lire_Valeur(*relu, section, cle);
+        const auto lu = lecture.Lire(section, cle);
         if (texte.isNull() ? lu.has_value() : lu != texte)
             return false;
     }
@@ -122,21 +133,94 @@ std::unique_ptr<QSettings> Ouvrir_Stockage()
     // The same INI file as Qt's native format here, read with every value as plain text.
     const QSettings::Format format = Fichier_Ini::Format();
 #endif
+    // Qt keeps what it parsed of a file for the next store only while a store of the file
+    // is open, or while the file is small (some hundreds of keys): past that, every store
+    // would parse the whole file again, and start-up opens a dozen. This one, open for the
+    // whole run, keeps the parse; Qt still reads the file again when it changes on the disk.
+    [[maybe_unused]] static const QSettings *const gardien =
+        new QSettings(format, QSettings::UserScope, Application, Application);
     return std::make_unique<QSettings>(format, QSettings::UserScope, Application, Application);
 }
 
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle)
 {
-    const QStringList sections = Orthographes(store.childGroups(), section);
+    return Instantane(store).Lire(section, cle);
+}
+
+struct Instantane::Listes
+{
+    QString fichier;
+    quint64 acces = 0;
+    qint64 taille = -1;
+    QDateTime modifie;
+    std::optional<QStringList> sections;
+    QHash<QString, QStringList> cles; // by the section's spelling
+};
+
+namespace {
+
+// The listings of the program's store, kept between its stores.
+Instantane::Listes &Listes_Gardees()
+{
+    static Instantane::Listes listes;
+    return listes;
+}
+
+} // namespace
+
+Instantane::Instantane(QSettings &store) : m_store(store)
+{
+    if (store.format() != Fichier_Ini::Format() || !store.group().isEmpty())
+        m_propres = std::make_unique<Listes>();
+}
+
+Instantane::~Instantane() = default;
+
+Instantane::Listes &Instantane::Valides()
+{
+    if (m_propres)
+        return *m_propres;
+    Listes &gardees = Listes_Gardees();
+    const QFileInfo info(m_store.fileName());
+    if (gardees.fichier != m_store.fileName() || gardees.acces != Fichier_Ini::Acces()
+        || gardees.taille != info.size() || gardees.modifie != info.lastModified())
+        gardees = {m_store.fileName(), Fichier_Ini::Acces(), info.size(), info.lastModified(), {}, {}};
+    return gardees;
+}
+
+const QStringList &Instantane::Cles(Listes &listes, const QString &section)
+{
+    auto cles = listes.cles.find(section);
+    if (cles == listes.cles.end()) {
+        m_store.beginGroup(section);
+        cles = listes.cles.insert(section, m_store.childKeys());
+        m_store.endGroup();
+    }
+    return *cles;
+}
+
+std::optional<QString> Instantane::Lire(const QString &section, const QString &cle)
+{
+    // The exact spellings come first: when the store holds them, nothing else is looked at.
+    if (Nom_Simple(section) && Nom_Simple(cle) && m_store.group().isEmpty()) {
+        const QString exacte = section + u'/' + cle;
+        if (m_store.contains(exacte))
+            return Texte_Brut(m_store.value(exacte));
+    }
+    Listes &listes = Valides();
+    if (!listes.sections)
+        listes.sections = m_store.childGroups();
+    // A list is gone through at each lookup that needs it, which costs less than sorting
+    // a million names by their folded case, for the few lookups a load makes.
+    const QStringList sections = Orthographes(*listes.sections, section);
     for (const QString &s : sections) {
-        store.beginGroup(s);
-        const QStringList cles = Orthographes(store.childKeys(), cle);
-        std::optional<QString> valeur;
-        if (!cles.isEmpty())
-            valeur = Texte_Brut(store.value(cles.first()));
-        store.endGroup();
-        if (valeur)
-            return valeur;
+        const QStringList cles = Orthographes(Cles(listes, s), cle);
+        if (cles.isEmpty())
+            continue;
+        m_store.beginGroup(s);
+        const QString valeur = Texte_Brut(m_store.value(cles.first()));
+        m_store.endGroup();
+        return valeur;
     }
     return std::nullopt;
 }
@@ -144,10 +228,11 @@ std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, con
 Echec Charger_Parametres()
 {
     const auto store = Ouvrir_Stockage();
+    Instantane lecture(*store);
     Variable::Parametres lus = Variable::Parametres_Premier_Lancement;
     for (const Variable::Champ &c : Variable::Champs) {
         const auto texte =
-            Lire_Valeur(*store, QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle_lue));
+            lecture.Lire(QString::fromLatin1(Section_Parametres), QString::fromLatin1(c.cle_lue));
         // The program never writes a text without digits, nor one beginning with "@", which
         // Qt's INI files keep for values of other types: such a value was typed by hand.
         if (!texte || !A_Un_Chiffre(*texte) || texte->startsWith(u'@'))
@@ -161,7 +246,7 @@ Echec Charger_Parametres()
     }
     Variable::Parametres_Port = lus;
     const auto autre =
-        Lire_Valeur(*store, QString::fromLatin1(Section_Reception), QString::fromLatin1(Cle_Vitesse_Autre));
+        lecture.Lire(QString::fromLatin1(Section_Reception), QString::fromLatin1(Cle_Vitesse_Autre));
     Variable::Vitesse_Autre = autre ? Variable::Lire_Vitesse_Autre(*autre).value_or(0) : 0;
     return Etat_Lecture(*store);
 }
@@ -186,6 +271,9 @@ bool Ecrire_Valeurs(QSettings &store, const QString &section, const QList<Valeur
     }
     store.endGroup();
     store.sync();
+    // Values the system refused stay in Qt's hands, to be written at its next chance, and
+    // are read from there meanwhile: the listings are made again.
+    Listes_Gardees() = {};
     // status() tells a write the system refused; whether the file on the disk holds the
     // values is judged on its own, by reading it back.
     return store.status() != QSettings::AccessError && Relu_Sur_Le_Disque(store, section, valeurs);

@@ -33,6 +33,33 @@ std::unique_ptr<QSettings> Ouvrir_Stockage();
 // Nothing when no spelling of the key is there.
 std::optional<QString> Lire_Valeur(QSettings &store, const QString &section, const QString &cle);
 
+// Lookups through listings of the store, made once: its sections at the first lookup
+// that needs them, and a section's keys at the first lookup in it, where each lookup
+// listed both before; a file of a million keys makes each listing most of a second,
+// and start-up makes some fifty lookups. Each gives what Lire_Valeur gives, which reads
+// through one. A key spelt exactly as asked is read without any listing.
+// The program's own store (Fichier_Ini's format) keeps its listings from one store to
+// the next, as long as what Qt holds of the file stays the same: Qt has neither read
+// the file again nor written it (Fichier_Ini::Acces), Ecrire_Valeurs has set nothing,
+// and the file on the disk has the same size and time. Another store is listed once for
+// the life of its Instantane. One thread only.
+class Instantane
+{
+public:
+    explicit Instantane(QSettings &store);
+    ~Instantane();
+    std::optional<QString> Lire(const QString &section, const QString &cle);
+
+    struct Listes; // the store's sections, and the keys of those asked for
+
+private:
+    Listes &Valides();
+    const QStringList &Cles(Listes &listes, const QString &section);
+
+    QSettings &m_store;
+    std::unique_ptr<Listes> m_propres; // null when the store's listings are kept
+};
+
 // Writes each (key, text) under `section`, or removes the key where the text is null,
 // leaving one spelling: other spellings of those keys go, in every spelling of the
 // section. True when the file on the disk holds the result afterwards.

@@ -37,7 +37,7 @@ std::optional<qint32> Lire_Vitesse_Autre(const QString &texte, Echec *refus)
     if (nombre && vitesse >= Vitesse_Autre_Minimale && vitesse <= Vitesse_Autre_Maximale)
         return qint32(vitesse);
     if (refus) {
-        *refus = Echec(Cause::Vitesse_Autre_Invalide, {texte, QString::number(Vitesse_Autre_Minimale),
+        *refus = Echec(Cause::Vitesse_Autre_Invalide, {Citer(texte), QString::number(Vitesse_Autre_Minimale),
                                                        QString::number(Vitesse_Autre_Maximale)});
     }
     return std::nullopt;

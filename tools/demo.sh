@@ -36,6 +36,7 @@ Exemples :
   tools/demo.sh
   tools/demo.sh --sans-installation -- --aleatoire --intervalle 400
   tools/demo.sh -- --anomalie coupee,index7 --anomalie-une-sur 2
+  tools/demo.sh -- --valeurs --avec-trames 9 --intervalle 10
 TXT
 }
 

@@ -48,11 +48,12 @@ cmake --build "$construction" -j "${ORVANNE_JOBS:-$(nproc)}" --target cibles_fuz
 
 # The longest input each target is given: the literal scan the decoder is checked
 # against copies the buffer on every cut, so its inputs stay short.
-declare -A longueur_maximale=([decodeur]=4096 [nombres]=1024 [texte_aide]=4096 [stockage]=4096 [recherche]=4096 [adresse_reseau]=1024)
+declare -A longueur_maximale=([decodeur]=4096 [nombres]=1024 [texte_aide]=4096 [stockage]=4096 [recherche]=4096 [adresse_reseau]=1024
+                            [lecteur_valeurs]=16384)
 # The largest single allocation, in MB, past which a target has a finding: a settings file
 # of a few kilobytes needs nothing near it (Qt decoding a "@Variant(…)" asked for gigabytes).
 declare -A allocation_maximale=([stockage]=64)
-cibles=(decodeur nombres texte_aide stockage recherche adresse_reseau)
+cibles=(decodeur nombres texte_aide stockage recherche adresse_reseau lecteur_valeurs)
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -13,6 +13,8 @@ the reception area's text, then, as a screen reader does:
   - the line lost when the simulator stops, and back when it starts again, each
     announced once;
   - a bar set through its value, and its description read back;
+  - the search opened with Ctrl+F, a pattern typed in its box, and the count read as
+    the name of its label, following the pattern;
 presses "Effacement de la zone de réception" through its action and sees the area
 empty. Prints what a screen reader user hears at each step. Exit status 0 when all of
 that holds, 1 otherwise.
@@ -32,6 +34,7 @@ from gi.repository import GLib
 RECEPTEUR = "Kessimo"
 ZONE = "Zone de réception"
 EFFACER = "Effacement de la zone de réception"
+MOTIF = "Motif cherché"
 ETIQUETTES = [
     "Port Com  1",
     "Vitesse : 4800 Bauds",
@@ -213,6 +216,34 @@ def verifier_barre_par_valeur(recepteur):
     print(f"barre 3 mise à 200 par sa valeur : description « {avant} » devenue « {description} »")
 
 
+def presser_touche(symbole, modificateurs=0):
+    """One key from the keyboard, with `modificateurs` held, through the bus's synthesizer."""
+    if modificateurs:
+        pyatspi.Registry.generateKeyboardEvent(modificateurs, None, pyatspi.KEY_LOCKMODIFIERS)
+    try:
+        pyatspi.Registry.generateKeyboardEvent(symbole, None, pyatspi.KEY_SYM)
+    finally:
+        if modificateurs:
+            pyatspi.Registry.generateKeyboardEvent(modificateurs, None, pyatspi.KEY_UNLOCKMODIFIERS)
+
+
+def verifier_compte_recherche(pid, recepteur, zone):
+    """Ctrl+F in the area, a pattern typed: the count is the name of the bar's label, as a
+    screen reader reads it, and follows the pattern; Escape closes the bar."""
+    donner_le_focus(pid, zone)
+    presser_touche(ord("f"), 1 << pyatspi.MODIFIER_CONTROL)
+    motif = attendre(lambda: trouver(recepteur, pyatspi.ROLE_TEXT, MOTIF), 10, f"pas de champ « {MOTIF} »")
+    attendre(lambda: motif.getState().contains(pyatspi.STATE_FOCUSED), 10, f"« {MOTIF} » n'a pas le focus")
+    for saisie, compte in (("FF0003??", "1 trouvée"), ("FF 00 ?? ??", "3 trouvées")):
+        motif.queryEditableText().setTextContents(saisie)
+        attendre(lambda: trouver(recepteur, pyatspi.ROLE_LABEL, compte), 10,
+                 f"le compte « {compte} » n'est pas lu pour « {saisie} » : "
+                 f"{[a.name for a in descendants(recepteur) if a.getRole() == pyatspi.ROLE_LABEL]}")
+        print(f"recherche de « {saisie} » : le compte se lit « {compte} »")
+    presser_touche(0xFF1B)  # Escape
+    attendre(lambda: not motif.getState().contains(pyatspi.STATE_SHOWING), 10, "la recherche ne se ferme pas")
+
+
 def peripherique_du_robot(sortie):
     """The device the simulator printed in its output file, once it has."""
 
@@ -309,6 +340,7 @@ def verifier(orvanne, robot):
                 raise Echec(f"la liaison devait être annoncée une fois perdue, une fois rétablie : {entendues}")
 
             verifier_barre_par_valeur(recepteur)
+            verifier_compte_recherche(orvanne_p.pid, recepteur, zone)
 
             bouton = trouver(recepteur, pyatspi.ROLE_PUSH_BUTTON, EFFACER)
             if bouton is None:
@@ -345,7 +377,7 @@ def main():
         print(f"verifier_accessibilite : {echec}", file=sys.stderr)
         return 1
     print("accessibilité : fenêtre, étiquettes, barres, texte reçu, repères des trames, annonces, "
-          "valeur d'une barre et effacement vus sur le bus")
+          "valeur d'une barre, compte de la recherche et effacement vus sur le bus")
     return 0
 
 

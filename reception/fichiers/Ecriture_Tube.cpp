@@ -3,9 +3,27 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <unistd.h>
+
+namespace {
+
+std::atomic<int> attente_lecteur_ms{Ecriture_Tube::Attente_Lecteur_Ms};
+
+} // namespace
+
+int Ecriture_Tube::Attente_Lecteur()
+{
+    return attente_lecteur_ms.load();
+}
+
+void Ecriture_Tube::Regler_Attente_Lecteur(int ms)
+{
+    attente_lecteur_ms.store(std::max(1, ms));
+}
 
 Ecriture_Tube::Ecriture_Tube(int descripteur, QByteArray contenu, Fin fin, QObject *parent)
     : QObject(parent)
@@ -16,7 +34,7 @@ Ecriture_Tube::Ecriture_Tube(int descripteur, QByteArray contenu, Fin fin, QObje
     , m_attente(new QTimer(this))
 {
     m_attente->setSingleShot(true);
-    m_attente->setInterval(Attente_Lecteur_Ms);
+    m_attente->setInterval(Attente_Lecteur());
     connect(m_place, &QSocketNotifier::activated, this, &Ecriture_Tube::Ecrire);
     connect(m_attente, &QTimer::timeout, this, [this] { Finir(EAGAIN); });
     m_attente->start();

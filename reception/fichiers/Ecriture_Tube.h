@@ -2,7 +2,8 @@
 // Hands a saved text to a named pipe (or any other device that is no terminal) as
 // its reader takes it, from the event loop: the window never waits for a reader.
 // A reader that takes nothing for Attente_Lecteur_Ms is taken to have stopped, and
-// the write ends there. Going with its parent abandons the write.
+// the write ends there; each time it takes something, it has that long again. Going
+// with its parent abandons the write.
 
 #include <QByteArray>
 #include <QObject>
@@ -18,6 +19,10 @@ class Ecriture_Tube : public QObject
 
 public:
     static constexpr int Attente_Lecteur_Ms = 5000;
+    // The wait in force (Attente_Lecteur_Ms unless set), for every write begun after;
+    // tests shorten it.
+    static int Attente_Lecteur();
+    static void Regler_Attente_Lecteur(int ms);
 
     // The system's error number, 0 once every byte went.
     using Fin = std::function<void(int numero)>;

@@ -12,11 +12,13 @@
 #include "Stockage_Temporaire.h"
 #include "Variable.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -48,6 +50,10 @@ private Q_SLOTS:
     void tcp_echec_dit_une_fois_puis_retour_data();
     void tcp_echec_dit_une_fois_puis_retour();
     void tcp_perte_et_retour();
+    void reentree_oublie_les_octets_non_lus_data();
+    void reentree_oublie_les_octets_non_lus();
+    void trame_coupee_par_une_perte();
+    void source_remplacee_ne_dit_plus_rien();
     void udp_regle_des_blocs();
     void correspondances_refusees_data();
     void correspondances_refusees();
@@ -230,6 +236,150 @@ void Tst_Session_Reseau::tcp_perte_et_retour()
                     apres = texte.indexOf(QStringLiteral(" FF 00 02 22\n"));
     QVERIFY2(avant > 0 && perte > 0 && reprise > perte && apres > reprise, qPrintable(texte));
     QCOMPARE(robot.Octets_Recus(), qint64(0));
+}
+
+void Tst_Session_Reseau::reentree_oublie_les_octets_non_lus_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::newRow("TCP") << true;
+    QTest::newRow("UDP") << false;
+}
+
+// Bytes the source holds, not read yet, when reception is entered again belong to the
+// stream before the entry: what the dump shows afterwards begins with what the robot
+// sends after it. The entry is made the moment the bytes arrive, before any cycle can
+// read them.
+void Tst_Session_Reseau::reentree_oublie_les_octets_non_lus()
+{
+    QFETCH(bool, tcp);
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    Robot_Udp datagrammes;
+    const quint16 port_udp = Robot_Udp::Port_Libre();
+    QVERIFY(port_udp != 0);
+    Stockage_Temporaire::Associer_Port(1, tcp ? robot.Adresse()
+                                              : QStringLiteral("udp://127.0.0.1:%1").arg(port_udp));
+    const auto envoyer = [&](const QByteArray &octets) {
+        return tcp ? robot.Envoyer(octets) : datagrammes.Envoyer(port_udp, octets);
+    };
+    Session_Reception session;
+    QSignalSpy connectee(&session, &Session_Reception::Connectee);
+    Espion_Lectures blocs(session, Espion_Lectures::Partie::Blocs);
+    session.Entrer(Variable::Parametres_Premier_Lancement);
+    if (tcp) {
+        QVERIFY(connectee.wait(Plafond_Ms));
+        QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+    }
+    QVERIFY(session.Est_Ouverte());
+
+    qint64 en_attente = -1; // what the source held when reception was entered again
+    connect(session.Source(), &Source_Octets::Donnees_Arrivees, this, [&] {
+        if (en_attente >= 0)
+            return;
+        en_attente = session.Source()->Octets_En_Attente();
+        session.Entrer(Variable::Parametres_Premier_Lancement);
+    });
+    QVERIFY(envoyer(QByteArray::fromHex("FF000111")));
+    QTRY_VERIFY_WITH_TIMEOUT(en_attente >= 0, Plafond_Ms);
+    QVERIFY(en_attente > 0);
+    if (tcp) {
+        QTRY_COMPARE_WITH_TIMEOUT(robot.Connexions(), 2, Plafond_Ms);
+        QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte() && session.Est_Ouverte(), Plafond_Ms);
+    }
+
+    QVERIFY(envoyer(QByteArray::fromHex("FF000222")));
+    QTRY_VERIFY_WITH_TIMEOUT(session.Octets_Recus() >= 4, Plafond_Ms);
+    QByteArray lus;
+    for (const QVariantList &bloc : std::as_const(blocs))
+        lus += bloc.first().toByteArray();
+    QCOMPARE(lus, QByteArray::fromHex("FF000222"));
+}
+
+// In the continuous scan, a frame whose first three bytes came before the line was
+// lost and whose last came after its return is no frame: the stream that comes back
+// is a new one. The frame sent whole after it acts.
+void Tst_Session_Reseau::trame_coupee_par_une_perte()
+{
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    Stockage_Temporaire::Associer_Port(1, robot.Adresse());
+    Session_Reception session;
+    session.Choisir_Decodage(Decodeur::Regle_Decodage::Continu);
+    QSignalSpy connectee(&session, &Session_Reception::Connectee);
+    QSignalSpy perdue(&session, &Session_Reception::Perdue);
+    QSignalSpy retablie(&session, &Session_Reception::Retablie);
+    Espion_Lectures barres(session, Espion_Lectures::Partie::Barres);
+    session.Entrer(Variable::Parametres_Premier_Lancement);
+    QVERIFY(connectee.wait(Plafond_Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+
+    QVERIFY(robot.Envoyer(QByteArray::fromHex("FF0003")));
+    QTRY_COMPARE_WITH_TIMEOUT(session.Octets_Recus(), qint64(3), Plafond_Ms);
+    // The robot's bridge restarts: the connection drops, and it listens again at once.
+    robot.Fermer_Client();
+    QVERIFY(perdue.wait(Plafond_Ms));
+    QVERIFY(retablie.wait(Plafond_Ms));
+    QTRY_COMPARE_WITH_TIMEOUT(robot.Connexions(), 2, Plafond_Ms);
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+
+    QVERIFY(robot.Envoyer(QByteArray::fromHex("40FF000450")));
+    QTRY_VERIFY_WITH_TIMEOUT(session.Octets_Recus() >= 8, Plafond_Ms);
+    QCOMPARE(barres, (QList<QVariantList>{{4, 0x50}}));
+}
+
+// The port mapped to a robot of another kind (a bridge moved from TCP to UDP): the
+// source is replaced, and nothing of the one replaced reaches the session any more,
+// neither the bytes it held nor anything it may still say (an error its socket was
+// about to report, played here by its own signals, sent as it is being replaced).
+void Tst_Session_Reseau::source_remplacee_ne_dit_plus_rien()
+{
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    Stockage_Temporaire::Associer_Port(1, robot.Adresse());
+    const quint16 port_udp = Robot_Udp::Port_Libre();
+    QVERIFY(port_udp != 0);
+    Session_Reception session;
+    QSignalSpy connectee(&session, &Session_Reception::Connectee);
+    QSignalSpy perdue(&session, &Session_Reception::Perdue);
+    QSignalSpy retablie(&session, &Session_Reception::Retablie);
+    QSignalSpy refusee(&session, &Session_Reception::Refusee);
+    Espion_Lectures blocs(session, Espion_Lectures::Partie::Blocs);
+    session.Entrer(Variable::Parametres_Premier_Lancement);
+    QVERIFY(connectee.wait(Plafond_Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+
+    const QPointer<Source_Octets> ancienne = const_cast<Source_Octets *>(session.Source());
+    bool remplacee = false;
+    connect(ancienne, &Source_Octets::Donnees_Arrivees, this, [&] {
+        if (std::exchange(remplacee, true))
+            return;
+        Stockage_Temporaire::Associer_Port(1, QStringLiteral("udp://127.0.0.1:%1").arg(port_udp));
+        QCOMPARE(session.Entrer(Variable::Parametres_Premier_Lancement), Session_Reception::Issue::Ouverte);
+        QVERIFY(session.Source() != ancienne);
+        QVERIFY(ancienne); // deleted later, not yet
+        Q_EMIT ancienne->Donnees_Arrivees();
+        Q_EMIT ancienne->Liaison_Perdue(Echec(Cause::Connexion_Fermee, {robot.Adresse()}));
+        Q_EMIT ancienne->Tentative_Echouee(Echec(Cause::Connexion_Refusee, {robot.Adresse()}), true);
+        Q_EMIT ancienne->Ouverte();
+    });
+    QVERIFY(robot.Envoyer(QByteArray::fromHex("FF000111")));
+    QTRY_VERIFY_WITH_TIMEOUT(remplacee, Plafond_Ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!ancienne, Plafond_Ms);
+    robot.Envoyer(QByteArray::fromHex("FF000122")); // to a connection the receiver dropped
+
+    Robot_Udp datagrammes;
+    QVERIFY(datagrammes.Envoyer(port_udp, QByteArray::fromHex("FF000233")));
+    QTRY_VERIFY_WITH_TIMEOUT(session.Octets_Recus() >= 4, Plafond_Ms);
+    QByteArray lus;
+    for (const QVariantList &bloc : std::as_const(blocs))
+        lus += bloc.first().toByteArray();
+    QCOMPARE(lus, QByteArray::fromHex("FF000233"));
+    QCOMPARE(connectee.size(), 1);
+    QVERIFY(perdue.isEmpty());
+    QVERIFY(retablie.isEmpty());
+    QVERIFY(refusee.isEmpty());
+    QCOMPARE(session.Echec_Liaison(), Echec());
+    QCOMPARE(session.Etat_Liaison(), Session_Reception::Etat::Ouvert);
 }
 
 // Each datagram's bytes join the waiting ones; two frames that arrive in one block

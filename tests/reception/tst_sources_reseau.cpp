@@ -1,7 +1,9 @@
 // The network sources on their own, against a robot on 127.0.0.1: what arrives is
 // kept whole and in order, failures are told with their French cause and tried again
 // after growing waits, a lost connection comes back by itself, and nothing is ever
-// sent to the robot.
+// sent to the robot. The waits between attempts and an attempt's time-out are
+// shortened here, in the same proportions, so that the doubling, the ceiling and the
+// time-out all happen within a fraction of a second.
 #include "Echec_Lisible.h"
 #include "Robot_Reseau.h"
 #include "Source_Tcp.h"
@@ -14,18 +16,53 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <type_traits>
 
 #ifdef Q_OS_LINUX
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <net/route.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace {
 
 constexpr int Plafond_Ms = 20000; // generous: the machine is shared
+
+// The waits of the tests: the first retry, the longest one, an attempt's time-out.
+constexpr int Premiere_Ms = 40;
+constexpr int Derniere_Ms = 320;
+constexpr int Delai_Connexion_Ms = 400;
+
+template <typename Source>
+void Raccourcir(Source &source)
+{
+    source.Regler_Reprises(Premiere_Ms, Derniere_Ms);
+    if constexpr (std::is_same_v<Source, Source_Tcp>)
+        source.Regler_Delai_Connexion(Delai_Connexion_Ms);
+}
+
+// The wait before the next attempt, as it stands when each failure or loss is told:
+// with waits this short, the next attempt may already be under way by the time a test
+// looks.
+struct Reprises
+{
+    explicit Reprises(Source_Reseau &source)
+    {
+        const auto noter = [this, &source] { attentes << source.Reprise_Programmee_Ms(); };
+        QObject::connect(&source, &Source_Octets::Tentative_Echouee, &source, noter);
+        QObject::connect(&source, &Source_Octets::Liaison_Perdue, &source, noter);
+    }
+    QList<int> attentes;
+};
 
 Adresse_Reseau::Adresse Lue(const QString &texte)
 {
@@ -45,6 +82,72 @@ QByteArray Tout_Lire(Source_Octets &source, qsizetype attendus)
     return lus;
 }
 
+#ifdef Q_OS_LINUX
+// This thread's network, for as long as the object lives, is a network of its own with
+// only a loopback, up and carrying multicast, and a route for the multicast groups
+// through it: a group can be joined and sent to without a datagram leaving the machine.
+// Needs the right to make a network namespace (root, or CAP_SYS_ADMIN); Raison() says
+// why not otherwise.
+class Reseau_Isole
+{
+public:
+    // Without `multidiffusion`, the namespace's loopback stays down and no route leads to
+    // any group: a machine whose system cannot join one.
+    explicit Reseau_Isole(bool multidiffusion = true)
+    {
+        m_ancien = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        if (m_ancien < 0 || ::unshare(CLONE_NEWNET) != 0) {
+            m_raison = QStringLiteral("no network namespace of its own could be made (%1)")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_isole = true;
+        if (!multidiffusion)
+            return;
+        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq interface {
+        };
+        std::strncpy(interface.ifr_name, "lo", IFNAMSIZ - 1);
+        rtentry route{};
+        const auto adresse = [](sockaddr &ou, const char *texte) {
+            auto &ipv4 = reinterpret_cast<sockaddr_in &>(ou);
+            ipv4.sin_family = AF_INET;
+            ::inet_pton(AF_INET, texte, &ipv4.sin_addr);
+        };
+        adresse(route.rt_dst, "224.0.0.0");
+        adresse(route.rt_genmask, "240.0.0.0");
+        route.rt_flags = RTF_UP;
+        char lo[] = "lo";
+        route.rt_dev = lo;
+        const bool pret =
+            s >= 0 && ::ioctl(s, SIOCGIFFLAGS, &interface) == 0
+            && (interface.ifr_flags |= IFF_UP | IFF_MULTICAST, ::ioctl(s, SIOCSIFFLAGS, &interface) == 0)
+            && ::ioctl(s, SIOCADDRT, &route) == 0;
+        if (!pret)
+            m_raison = QStringLiteral("the loopback of the namespace could not carry multicast (%1)")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (s >= 0)
+            ::close(s);
+    }
+    ~Reseau_Isole()
+    {
+        if (m_isole)
+            ::setns(m_ancien, CLONE_NEWNET);
+        if (m_ancien >= 0)
+            ::close(m_ancien);
+    }
+    Reseau_Isole(const Reseau_Isole &) = delete;
+    Reseau_Isole &operator=(const Reseau_Isole &) = delete;
+
+    QString Raison() const { return m_raison; }
+
+private:
+    int m_ancien = -1;
+    bool m_isole = false;
+    QString m_raison;
+};
+#endif
+
 } // namespace
 
 class Tst_Sources_Reseau : public QObject
@@ -58,6 +161,7 @@ private Q_SLOTS:
     void tcp_echecs_data();
     void tcp_echecs();
     void tcp_reprises_de_plus_en_plus_espacees();
+    void tcp_succes_remet_la_premiere_attente();
     void tcp_perte_puis_retour();
     void tcp_fermee_ne_reessaie_plus();
     void tcp_fin_de_connexion_data();
@@ -66,6 +170,7 @@ private Q_SLOTS:
     void tcp_causes_des_erreurs();
     void udp_datagrammes_dans_l_ordre();
     void udp_port_deja_pris();
+    void udp_groupe_multicast();
     void udp_groupe_refuse_data();
     void udp_groupe_refuse();
     void udp_groupe_sans_route();
@@ -94,6 +199,7 @@ void Tst_Sources_Reseau::tcp_recoit_tout_dans_l_ordre()
     Robot_Tcp robot;
     QVERIFY(robot.Ecoute());
     Source_Tcp source;
+    Raccourcir(source);
     QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
     source.Ouvrir(Lue(robot.Adresse()));
     QVERIFY(source.Active());
@@ -123,12 +229,16 @@ void Tst_Sources_Reseau::tcp_ne_renvoie_rien_et_attend_sans_minuterie()
     Robot_Tcp robot;
     QVERIFY(robot.Ecoute());
     Source_Tcp source;
+    Raccourcir(source);
     QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
     QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
     source.Ouvrir(Lue(robot.Adresse()));
     QVERIFY(ouverte.wait(Plafond_Ms));
-    // Longer than the attempt's time-out: a timer left running would have fired.
-    QVERIFY(!perdue.wait(Source_Tcp::Delai_Connexion_Ms + 1000));
+    // Past the attempt's time-out and the first retry: a timer left running would have
+    // fired by then, and failed or dropped the connection.
+    QVERIFY(!perdue.wait(Delai_Connexion_Ms + 2 * Premiere_Ms + 500));
+    QVERIFY(echecs.isEmpty());
     QVERIFY(source.Est_Ouvert());
     QCOMPARE(source.Reprise_Programmee_Ms(), 0);
     const QList<QTimer *> minuteries = source.findChildren<QTimer *>();
@@ -175,6 +285,8 @@ void Tst_Sources_Reseau::tcp_echecs()
         libre = ferme.Port();
     }
     Source_Tcp source;
+    Raccourcir(source);
+    const Reprises reprises(source);
     QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
     QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
     source.Ouvrir(Lue(adresse.arg(libre)));
@@ -184,7 +296,7 @@ void Tst_Sources_Reseau::tcp_echecs()
     QVERIFY(!echec.Message().isEmpty());
     QVERIFY(!source.Est_Ouvert());
     QVERIFY(source.Active());
-    QCOMPARE(source.Reprise_Programmee_Ms(), Source_Reseau::Premiere_Reprise_Ms);
+    QCOMPARE(reprises.attentes.first(), Premiere_Ms);
     QVERIFY(perdue.isEmpty()); // never open, so never lost
 }
 
@@ -198,14 +310,41 @@ void Tst_Sources_Reseau::tcp_reprises_de_plus_en_plus_espacees()
         libre = ferme.Port();
     }
     Source_Tcp source;
-    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    Raccourcir(source);
+    const Reprises reprises(source);
     source.Ouvrir(Lue(QStringLiteral("tcp://127.0.0.1:%1").arg(libre)));
-    QList<int> attentes;
-    for (int i = 0; i < 5; ++i) {
-        QTRY_COMPARE_WITH_TIMEOUT(echecs.size(), i + 1, Plafond_Ms);
-        attentes << source.Reprise_Programmee_Ms();
-    }
-    QCOMPARE(attentes, (QList<int>{500, 1000, 2000, 4000, 5000}));
+    QTRY_VERIFY_WITH_TIMEOUT(reprises.attentes.size() >= 5, Plafond_Ms);
+    QCOMPARE(reprises.attentes.mid(0, 5), (QList<int>{40, 80, 160, 320, 320}));
+}
+
+// A success puts the waits back at the first one: a connection that fails after
+// several refusals is tried again after the shortest wait, not after the one the
+// refusals had reached.
+void Tst_Sources_Reseau::tcp_succes_remet_la_premiere_attente()
+{
+    Robot_Tcp robot;
+    QVERIFY(robot.Ecoute());
+    robot.Arreter_Ecoute();
+    Source_Tcp source;
+    Raccourcir(source);
+    const Reprises reprises(source);
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
+    QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    source.Ouvrir(Lue(robot.Adresse()));
+    // Refused until the waits have reached their ceiling.
+    QTRY_VERIFY_WITH_TIMEOUT(reprises.attentes.size() >= 4, Plafond_Ms);
+    QVERIFY(robot.Reprendre_Ecoute());
+    QVERIFY(ouverte.wait(Plafond_Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(robot.Client_Connecte(), Plafond_Ms);
+    QVERIFY2(reprises.attentes.last() == Derniere_Ms, "the refusals reached the longest wait");
+
+    // Lost, then refused again: the waits start over from the first.
+    const qsizetype avant = reprises.attentes.size();
+    robot.Arreter_Ecoute();
+    robot.Fermer_Client();
+    QVERIFY(perdue.wait(Plafond_Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(reprises.attentes.size() >= avant + 3, Plafond_Ms);
+    QCOMPARE(reprises.attentes.mid(avant, 3), (QList<int>{40, 80, 160}));
 }
 
 // The robot closes: the loss is told once, with the bytes it sent last still readable;
@@ -215,6 +354,7 @@ void Tst_Sources_Reseau::tcp_perte_puis_retour()
     Robot_Tcp robot;
     QVERIFY(robot.Ecoute());
     Source_Tcp source;
+    Raccourcir(source);
     QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
     QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
     QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
@@ -249,14 +389,18 @@ void Tst_Sources_Reseau::tcp_fermee_ne_reessaie_plus()
     QVERIFY(robot.Ecoute());
     robot.Arreter_Ecoute();
     Source_Tcp source;
+    Raccourcir(source);
     QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
     source.Ouvrir(Lue(robot.Adresse()));
     QVERIFY(echecs.wait(Plafond_Ms));
     source.Fermer();
     QVERIFY(!source.Active());
     QCOMPARE(source.Reprise_Programmee_Ms(), 0);
     QVERIFY(robot.Reprendre_Ecoute());
-    QVERIFY(!echecs.wait(3 * Source_Reseau::Premiere_Reprise_Ms));
+    // A retry left running would connect now that the robot listens, well within this.
+    QVERIFY(!ouverte.wait(10 * Premiere_Ms + 500));
+    QVERIFY(echecs.size() == 1);
     QCOMPARE(robot.Connexions(), 0);
 }
 
@@ -372,6 +516,7 @@ void Tst_Sources_Reseau::udp_port_deja_pris()
     QVERIFY(premiere.Est_Ouvert());
 
     Source_Udp seconde;
+    Raccourcir(seconde);
     QSignalSpy echecs(&seconde, &Source_Reseau::Tentative_Echouee);
     seconde.Ouvrir(Lue(QStringLiteral("udp://127.0.0.1:%1").arg(port)));
     QCOMPARE(echecs.size(), 1);
@@ -383,6 +528,38 @@ void Tst_Sources_Reseau::udp_port_deja_pris()
     premiere.Fermer();
     QVERIFY(ouverte.wait(Plafond_Ms));
     QVERIFY(seconde.Est_Ouvert());
+}
+
+// A source given a multicast group joins it: what is sent to the group reaches it. On a
+// network of the test's own, so that nothing leaves the machine.
+void Tst_Sources_Reseau::udp_groupe_multicast()
+{
+#ifdef Q_OS_LINUX
+    const Reseau_Isole reseau;
+    if (!reseau.Raison().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("multicast not tried: ") + reseau.Raison()));
+    const QHostAddress groupe(QStringLiteral("239.255.42.99"));
+    const quint16 port = Robot_Udp::Port_Libre();
+    QVERIFY(port != 0);
+    Source_Udp source;
+    Raccourcir(source);
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    source.Ouvrir(Lue(QStringLiteral("udp://%1:%2").arg(groupe.toString()).arg(port)));
+    QVERIFY2(source.Est_Ouvert(),
+             echecs.isEmpty() ? "" : qPrintable(echecs.first().first().value<Echec>().Message()));
+
+    QUdpSocket envoi;
+    QByteArray attendu;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray datagramme = QByteArray::fromHex("FF00") + char(i) + char(0x10 * i);
+        QCOMPARE(envoi.writeDatagram(datagramme, groupe, port), qint64(datagramme.size()));
+        attendu += datagramme;
+    }
+    QCOMPARE(Tout_Lire(source, attendu.size()), attendu);
+    source.Fermer();
+#else
+    QSKIP("multicast is tried on a network namespace of its own, which only Linux gives");
+#endif
 }
 
 void Tst_Sources_Reseau::udp_groupe_refuse_data()
@@ -417,23 +594,27 @@ void Tst_Sources_Reseau::udp_groupe_refuse()
              qPrintable(message));
 }
 
-// On a machine with no multicast route (a build chroot without network, a namespace with
-// only its loopback down), joining fails: the failure is said with the system's reason.
+// On a machine with no multicast route (a build chroot without network; here a network of
+// the test's own, its loopback down), joining fails: the failure is said with the
+// system's reason, in French.
 void Tst_Sources_Reseau::udp_groupe_sans_route()
 {
-    const quint16 port = Robot_Udp::Port_Libre();
+#ifdef Q_OS_LINUX
+    const Reseau_Isole reseau(false);
+    if (!reseau.Raison().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not tried: ") + reseau.Raison()));
     Source_Udp source;
     QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
-    source.Ouvrir(Lue(QStringLiteral("udp://239.255.43.21:%1").arg(port == 0 ? 4210 : port)));
-    if (source.Est_Ouvert())
-        QSKIP("this machine has a multicast route: the group was joined");
+    source.Ouvrir(Lue(QStringLiteral("udp://239.255.43.21:4210")));
+    QVERIFY(!source.Est_Ouvert());
     QCOMPARE(echecs.size(), 1);
     const Echec echec = echecs.first().first().value<Echec>();
-    QVERIFY2(echec.cause == Cause::Multidiffusion_Refusee && !echec.Message().contains("inconnu"),
-             qPrintable(echec.Message()));
-    QCOMPARE(echec.valeurs.value(0), QStringLiteral("239.255.43.21"));
-#ifdef Q_OS_LINUX
-    QCOMPARE(echec.valeurs.value(2), Echec(Cause::Multidiffusion_Sans_Interface).Message());
+    QCOMPARE(echec, Echec(Cause::Multidiffusion_Refusee,
+                          {"239.255.43.21", "4210", Echec(Cause::Multidiffusion_Sans_Interface).Message()}));
+    QVERIFY2(!echec.Message().contains("inconnu"), qPrintable(echec.Message()));
+    source.Fermer();
+#else
+    QSKIP("a machine without multicast is made of a network namespace, which only Linux gives");
 #endif
 }
 

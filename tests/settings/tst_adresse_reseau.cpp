@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(Adresse_Reseau::Protocole)
 
 class Tst_Adresse_Reseau : public QObject
@@ -98,6 +100,13 @@ void Tst_Adresse_Reseau::mal_ecrites_data()
     QTest::newRow("a name with a control character") << "tcp://ro\x01"
                                                         "bot:23"
                                                      << Cause::Reseau_Hote_Invalide;
+    QTest::newRow("a megabyte-long name")
+        << "tcp://" + QString(1'000'000, u'a') + ":2000" << Cause::Reseau_Hote_Invalide;
+    QTest::newRow("a megabyte after the port")
+        << "tcp://robot:2000/" + QString(1'000'000, u'x') << Cause::Reseau_Reste;
+    QTest::newRow("an escape sequence in the port") << "udp://:42\x1b[2J" << Cause::Reseau_Port_Invalide;
+    QTest::newRow("DEL and a C1 control (CSI) in a UDP name")
+        << QString::fromUtf8("udp://ro\x7f\u009b2J:42") << Cause::Reseau_Udp_Nom;
     QTest::newRow("nothing after the brackets") << "tcp://[::1]" << Cause::Reseau_Port_Manquant;
     QTest::newRow("IPv4 with a part above 255") << "tcp://192.168.1.300:23" << Cause::Reseau_Hote_Invalide;
     QTest::newRow("IPv4 with three parts") << "tcp://10.0.1:23" << Cause::Reseau_Hote_Invalide;
@@ -121,12 +130,19 @@ void Tst_Adresse_Reseau::mal_ecrites()
     Echec refus;
     QVERIFY(!Adresse_Reseau::Lire(texte, &refus));
     QCOMPARE(refus.cause, Cause::Source_Reseau_Illisible);
-    QCOMPARE(refus.valeurs.value(0), texte);
+    QCOMPARE(refus.valeurs.value(0), Citer(texte));
     // The reason given is the one expected: its sentence is the second value.
     const QString attendue = Modele_Echec(pourquoi).section(u'%', 0, 0);
     QVERIFY2(refus.valeurs.value(1).startsWith(attendue),
              qPrintable(refus.valeurs.value(1) + " / " + Modele_Echec(pourquoi)));
     QVERIFY(refus.Message().contains(QStringLiteral("tcp://robot.local:2000")));
+    // However long the text, the message stays a few lines, with no control character
+    // for the screen or the terminal.
+    const QString message = refus.Message();
+    QVERIFY2(message.size() < 1000, qPrintable(message.left(1000)));
+    QVERIFY2(std::none_of(message.cbegin(), message.cend(),
+                          [](QChar c) { return c.category() == QChar::Other_Control; }),
+             qPrintable(message));
     QVERIFY(!Adresse_Reseau::Lire(texte));
 }
 

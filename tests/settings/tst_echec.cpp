@@ -28,6 +28,8 @@ class Tst_Echec : public QObject
 private Q_SLOTS:
     void chaque_cause_a_sa_phrase();
     void valeurs_remplies_en_une_passe();
+    void valeurs_citees_data();
+    void valeurs_citees();
 };
 
 void Tst_Echec::chaque_cause_a_sa_phrase()
@@ -81,6 +83,46 @@ void Tst_Echec::valeurs_remplies_en_une_passe()
              Echec(Cause::Liste_Hors_Choix, {QStringLiteral("Vitesse"), QStringLiteral("%1 %2 %%3")}));
     QVERIFY(
         !(echec == Echec(Cause::Liste_Hors_Choix, {QStringLiteral("Parité"), QStringLiteral("%1 %2 %%3")})));
+}
+
+void Tst_Echec::valeurs_citees_data()
+{
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<QString>("citee");
+
+    const QString tete = QString(Longueur_Citee, u'a');
+    QTest::newRow("a plain path stays as it is") << "/dev/ttyUSB0"
+                                                 << "/dev/ttyUSB0";
+    QTest::newRow("accents and a backslash stay") << "C:\\Câble é"
+                                                  << "C:\\Câble é";
+    QTest::newRow("a NUL") << QString::fromUtf8("ab\0c", 4) << "ab\\x00c";
+    QTest::newRow("an escape, as a terminal's colour code") << "\x1b[31mrouge"
+                                                            << "\\x1B[31mrouge";
+    QTest::newRow("a line end and a tab") << "a\nb\r\tc"
+                                          << "a\\nb\\r\\tc";
+    QTest::newRow("DEL") << "x\x7f"
+                         << "x\\x7F";
+    QTest::newRow("a C1 control (NEL)") << QString::fromUtf8("x\u0085y") << "x\\u0085y";
+    QTest::newRow("the longest value quoted whole") << tete << tete;
+    QTest::newRow("one character more: its head and its length")
+        << tete + u'b' << tete + QString::fromUtf8("… (81 caractères)");
+    QTest::newRow("ten megabytes") << QString(
+        10'000'000, u'z') << QString(Longueur_Citee, u'z') + QString::fromUtf8("… (10000000 caractères)");
+    // A character outside the first plane (two UTF-16 units) is not cut in half.
+    QTest::newRow("cut before a character of two units")
+        << QString(Longueur_Citee - 1, u'a') + QString::fromUtf8("\U0001F600") + u'b'
+        << QString(Longueur_Citee - 1, u'a') + QString::fromUtf8("… (82 caractères)");
+    QTest::newRow("controls past the head are not counted twice")
+        << tete + QString(5, u'\x1b') << tete + QString::fromUtf8("… (85 caractères)");
+}
+
+// What a message quotes of a refused value is readable in every font and on a terminal,
+// and bounded whatever the value's size.
+void Tst_Echec::valeurs_citees()
+{
+    QFETCH(QString, valeur);
+    QFETCH(QString, citee);
+    QCOMPARE(Citer(valeur), citee);
 }
 
 QTEST_APPLESS_MAIN(Tst_Echec)

@@ -93,6 +93,9 @@ void Tst_Fichier_Ini::lu_comme_qt_le_lit_data()
     QTest::newRow("byte-order mark before a section") << QByteArray("\xef\xbb\xbf[S]\na=1\n");
     QTest::newRow("byte-order mark before a key") << QByteArray("\xef\xbb\xbf"
                                                                 "a=1\n[S]\nb=2\n");
+    QTest::newRow("byte-order mark before a comment") << QByteArray("\xef\xbb\xbf; réglages\n[S]\na=1\n");
+    QTest::newRow("byte-order mark before a blank line") << QByteArray("\xef\xbb\xbf\r\n[S]\r\na=1\r\n");
+    QTest::newRow("byte-order mark before a malformed line") << QByteArray("\xef\xbb\xbf[S\na=1\n");
     QTest::newRow("a section without its ]") << QByteArray("[Settings\nVitesse=3\nPort=2\n");
     QTest::newRow("a line without =") << QByteArray("[S]\nVitesse=3\nPort\n");
     QTest::newRow("a section header with more after it") << QByteArray("[S] x=1\na=2\n[T]]\nb=3\n");
@@ -103,14 +106,16 @@ void Tst_Fichier_Ini::lu_comme_qt_le_lit_data()
 }
 
 // Files without values of other types: the same keys, values, and the same verdict on
-// malformed lines, as Qt's own reader gives.
+// malformed lines, as Qt's own reader gives; but a byte-order mark at the start is no
+// part of the text, which Qt's reader takes for a malformed line: the file is read as
+// Qt reads what follows the mark.
 void Tst_Fichier_Ini::lu_comme_qt_le_lit()
 {
     QFETCH(QByteArray, contenu);
     // Two files: QSettings keeps one parse per file name, whatever the format.
     const QString par_qt = m_stockage.Dossier() + QStringLiteral("/qt-%1.ini").arg(++m_fichiers);
     const QString par_le_store = m_stockage.Dossier() + QStringLiteral("/store-%1.conf").arg(m_fichiers);
-    QVERIFY(Ecrire(par_qt, contenu));
+    QVERIFY(Ecrire(par_qt, contenu.startsWith("\xef\xbb\xbf") ? contenu.sliced(3) : contenu));
     QVERIFY(Ecrire(par_le_store, contenu));
     QSettings qt(par_qt, QSettings::IniFormat);
     const QVariantMap attendues = Valeurs(qt);

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class Tst_Ports_Series : public QObject
@@ -102,6 +103,19 @@ void Tst_Ports_Series::choix_du_peripherique_data()
     QTest::newRow("a network source badly written")
         << 2 << "tcp://robot.local:0"
         << "tcp://robot.local:0" << Cause::Source_Reseau_Illisible;
+    // Hostile values: the refusal quotes their head, and their control characters spelt out.
+    const QString mega(1'000'000, u'a');
+    QTest::newRow("a megabyte-long name") << 1 << mega << mega << Cause::Chemin_Port_Invalide;
+    QTest::newRow("a megabyte-long device path, longer than any the system opens")
+        << 1 << "/dev/" + mega << "/dev/" + mega << Cause::Chemin_Port_Invalide;
+    QTest::newRow("a megabyte-long network source")
+        << 1 << "tcp://" + mega + ":2000"
+        << "tcp://" + mega + ":2000" << Cause::Source_Reseau_Illisible;
+    QTest::newRow("an escape sequence in a name") << 2 << "tty\x1b[2J"
+                                                  << "tty\x1b[2J" << Cause::Chemin_Port_Invalide;
+    const QString controles = QString::fromUtf8("tcp://ro\0b\not\x7f\u0085:23", 19);
+    QTest::newRow("NUL, line end, DEL and a C1 control in a network source")
+        << 3 << controles << controles << Cause::Source_Reseau_Illisible;
     QTest::newRow("port 0") << 0 << QString() << "" << Cause::Port_Inexistant;
     QTest::newRow("port 5") << 5 << QString() << "" << Cause::Port_Inexistant;
     QTest::newRow("port -1") << -1 << QString() << "" << Cause::Port_Inexistant;
@@ -120,7 +134,14 @@ void Tst_Ports_Series::choix_du_peripherique()
     QCOMPARE(choix.echec.cause, cause);
     QCOMPARE(choix.chemin, chemin);
     if (cause == Cause::Chemin_Port_Invalide)
-        QCOMPARE(choix.echec.valeurs, QStringList({Ports_Series::Fichier_Stockage(), stocke}));
+        QCOMPARE(choix.echec.valeurs, QStringList({Ports_Series::Fichier_Stockage(), Citer(stocke)}));
+    // However long the value, the message stays a few lines, and no control character
+    // reaches the screen or the terminal.
+    const QString message = choix.echec.Message();
+    QVERIFY2(message.size() < 1000, qPrintable(message.left(1000)));
+    QVERIFY2(std::none_of(message.cbegin(), message.cend(),
+                          [](QChar c) { return c.category() == QChar::Other_Control; }),
+             qPrintable(message));
     if (cause == Cause::Port_Inexistant)
         QCOMPARE(choix.echec.valeurs, QStringList{QString::number(port)});
 }

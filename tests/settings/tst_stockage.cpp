@@ -45,6 +45,8 @@ private Q_SLOTS:
     void vitesse_autre_lue_data();
     void vitesse_autre_lue();
     void vitesse_autre_enregistree_puis_retiree();
+    void lecture_apres_changement_data();
+    void lecture_apres_changement();
 
 private:
     static void Ecrire_Brut(const QString &cle, const QString &texte);
@@ -262,6 +264,10 @@ void Tst_Stockage::fichier_ecrit_a_la_main_data()
         << QByteArray("[Settings]\nPort=2\n[settings]\nVitesse=6\n") << "Vitesse" << qint16(6);
     QTest::newRow("parity letter instead of its position loads the default")
         << QByteArray("[Settings]\nParite=Z\n") << "Parite" << qint16(2);
+    QTest::newRow("a byte-order mark before the section, as some editors save it")
+        << QByteArray("\xef\xbb\xbf[Settings]\r\nVitesse=6\r\n") << "Vitesse" << qint16(6);
+    QTest::newRow("a byte-order mark before a comment")
+        << QByteArray("\xef\xbb\xbf; Orvanne\n[Settings]\nParite=1\n") << "Parite" << qint16(1);
     QTest::newRow("empty speed loads the default")
         << QByteArray("[Settings]\nVitesse=\n") << "Vitesse" << qint16(5);
 }
@@ -499,6 +505,61 @@ void Tst_Stockage::vitesse_autre_enregistree_puis_retiree()
     QVERIFY(!Stockage::Ouvrir_Stockage()->contains("Reception/Vitesse_Autre"));
     QCOMPARE(Stockage::Charger_Parametres(), Echec());
     QCOMPARE(Variable::Vitesse_Autre, 0);
+}
+
+namespace {
+// How the file changes between two lookups.
+enum class Changement { Par_Le_Programme, A_La_Main, Par_Un_Autre_Store, Retire_Par_Le_Programme };
+} // namespace
+Q_DECLARE_METATYPE(Changement)
+
+void Tst_Stockage::lecture_apres_changement_data()
+{
+    QTest::addColumn<Changement>("changement");
+    QTest::addColumn<std::optional<QString>>("attendu");
+
+    QTest::newRow("written by the program")
+        << Changement::Par_Le_Programme << std::optional<QString>("continu");
+    QTest::newRow("edited by hand") << Changement::A_La_Main << std::optional<QString>("continu");
+    QTest::newRow("written through another store")
+        << Changement::Par_Un_Autre_Store << std::optional<QString>("continu");
+    QTest::newRow("removed by the program")
+        << Changement::Retire_Par_Le_Programme << std::optional<QString>();
+}
+
+// The store's listings are kept from one lookup to the next: whatever changes the file
+// in between, a lookup reads what the file holds now, in any spelling.
+void Tst_Stockage::lecture_apres_changement()
+{
+    QFETCH(Changement, changement);
+    QFETCH(std::optional<QString>, attendu);
+    const bool present = changement == Changement::Retire_Par_Le_Programme;
+    Ecrire_Fichier(present ? "[Settings]\nVitesse=6\n[reception]\ndecodage=continu\n"
+                           : "[Settings]\nVitesse=6\n");
+    QCOMPARE(Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Reception", "Decodage"),
+             present ? std::optional<QString>("continu") : std::nullopt);
+    QCOMPARE(Stockage::Charger_Parametres(), Echec());
+
+    switch (changement) {
+    case Changement::Par_Le_Programme:
+        QVERIFY(
+            Stockage::Ecrire_Valeurs(*Stockage::Ouvrir_Stockage(), "RECEPTION", {{"DECODAGE", "continu"}}));
+        break;
+    case Changement::A_La_Main:
+        Ecrire_Fichier("[Settings]\nVitesse=6\n[reception]\ndecodage=continu\n");
+        break;
+    case Changement::Par_Un_Autre_Store:
+        Stockage::Ouvrir_Stockage()->setValue("reception/decodage", "continu");
+        break;
+    case Changement::Retire_Par_Le_Programme:
+        QVERIFY(
+            Stockage::Ecrire_Valeurs(*Stockage::Ouvrir_Stockage(), "Reception", {{"Decodage", QString()}}));
+        break;
+    }
+    QCOMPARE(Stockage::Lire_Valeur(*Stockage::Ouvrir_Stockage(), "Reception", "Decodage"), attendu);
+    const auto store = Stockage::Ouvrir_Stockage();
+    Stockage::Instantane lecture(*store);
+    QCOMPARE(lecture.Lire("reception", "decodage"), attendu);
 }
 
 QTEST_GUILESS_MAIN(Tst_Stockage)

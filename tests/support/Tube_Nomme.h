@@ -42,13 +42,30 @@ public:
         m_lecteur = -1;
     }
 
-    // What was written and not read yet, up to 64 KiB; empty when nothing is.
-    QByteArray Lire()
+    // What was written and not read yet, up to `au_plus` bytes; empty when nothing is.
+    QByteArray Lire(qsizetype au_plus = 64 * 1024)
     {
-        QByteArray lu(64 * 1024, '\0');
+        QByteArray lu(au_plus, '\0');
         const ssize_t taille = m_lecteur >= 0 ? read(m_lecteur, lu.data(), size_t(lu.size())) : -1;
+        m_fin_vue = taille == 0;
         lu.truncate(taille > 0 ? qsizetype(taille) : 0);
         return lu;
+    }
+
+    // The last Lire found no writer at the other end (none yet, or none any more) and
+    // nothing left to read.
+    bool Fin_Vue() const { return m_fin_vue; }
+
+    // Makes the pipe hold no more than `octets` (rounded up to a page by the system), so
+    // that a writer soon has to wait for the reader. Linux only; false elsewhere.
+    bool Limiter_Capacite(int octets)
+    {
+#ifdef F_SETPIPE_SZ
+        return m_lecteur >= 0 && fcntl(m_lecteur, F_SETPIPE_SZ, octets) >= 0;
+#else
+        Q_UNUSED(octets);
+        return false;
+#endif
     }
 
     // Still a pipe: nothing replaced it with a file.
@@ -63,4 +80,5 @@ private:
     QString m_chemin;
     bool m_cree;
     int m_lecteur = -1;
+    bool m_fin_vue = false;
 };

@@ -1,7 +1,10 @@
 // The robot simulator's pure parts: its command line, the files and hexadecimal byte
-// lists it reads, and the bursts its patterns, anomalies and replays produce.
+// lists it reads, and the bursts its patterns, anomalies and replays produce; the
+// plotter lines of --valeurs read by the receiver's reader of values.
 
 #include "Commun_Robot.h"
+#include "Lecteur_Valeurs.h"
+#include "Lignes_Valeurs.h"
 #include "Motifs.h"
 #include "Options_Robot.h"
 #include "Rejeu.h"
@@ -232,6 +235,14 @@ private Q_SLOTS:
         QTest::newRow("loop without a sequence") << QStringList{"--en-boucle"} << "--en-boucle";
         QTest::newRow("frequency without an anomaly")
             << QStringList{"--anomalie-une-sur", "2"} << "--anomalie";
+        QTest::newRow("frames between lines without the lines")
+            << QStringList{"--avec-trames", "3"} << "--avec-trames ne sert qu'avec --valeurs";
+        QTest::newRow("no frame between lines")
+            << QStringList{"--valeurs", "--avec-trames", "0"} << "de 1 à 1000";
+        QTest::newRow("anomaly that would garble a line")
+            << QStringList{"--valeurs", "--anomalie", "coupee,parasites"} << "ne prend que coupee";
+        QTest::newRow("lines and another pattern")
+            << QStringList{"--valeurs", "--balayage"} << "un seul motif à la fois : --valeurs et --balayage";
     }
     void options_refusees()
     {
@@ -270,7 +281,9 @@ private Q_SLOTS:
                                    "ff ",
                                    "index7",
                                    "--rejouer",
-                                   "--accelerer"})
+                                   "--accelerer",
+                                   "--valeurs",
+                                   "--avec-trames"})
             QVERIFY2(texte.contains(QLatin1String(option)), option);
         for (const QString &ligne : texte.split(QLatin1Char('\n')))
             QVERIFY2(ligne.size() <= 80, qPrintable(ligne));
@@ -377,6 +390,52 @@ private Q_SLOTS:
         QCOMPARE(trames, 4);
         QCOMPARE(salves, 8);
         QCOMPARE(generateur.Trames_Commencees(), 4);
+    }
+
+    // Three cycles of --valeurs read as the receiver reads them: every kind of line names
+    // the series it should, with its unit, and the text lines name nothing.
+    void valeurs_lues_par_le_lecteur()
+    {
+        Lecteur_Valeurs lecteur;
+        QList<int> valeurs_par_ligne;
+        const qint64 instants[256] = {};
+        for (qint64 numero = 0; numero <= 3 * Lignes_Par_Cycle; ++numero) {
+            const QByteArray ligne = Ligne_Valeurs(numero);
+            QVERIFY(ligne.size() < 256);
+            QVERIFY2(ligne.endsWith("\r\n") && ligne.count('\n') == 1, ligne.constData());
+            valeurs_par_ligne << int(lecteur.Ajouter(ligne, instants, {}).valeurs.size());
+        }
+        QStringList noms, unites;
+        for (const Lecteur_Valeurs::Serie &serie : lecteur.Series()) {
+            noms << serie.nom;
+            unites << serie.unite;
+        }
+        QCOMPARE(noms, (QStringList{"dist", "batt", "charge", "boucle", "vitesse", "cap", "gauche", "droite",
+                                    "temp", "accel", "gyro"}));
+        QCOMPARE(unites, (QStringList{"", "V", "%", "ms", "", "", "", "", "°C", "", ""}));
+        // The greeting, then per cycle: labels and commas, name=value, a header, its values,
+        // labels and blanks, labels alone, their values, a text line.
+        QCOMPARE(valeurs_par_ligne.mid(0, 1 + 2 * Lignes_Par_Cycle),
+                 (QList<int>{0, 4, 2, 0, 2, 3, 0, 2, 0, 4, 2, 0, 2, 3, 0, 2, 0}));
+    }
+
+    void valeurs_et_trames()
+    {
+        const auto Trame_Ligne = [](qint64 n) { return Trame_Balayage(n) + "\r\n"; };
+        QCOMPARE(Toutes_Les_Salves(
+                     Analyser({QStringLiteral("--valeurs"), QStringLiteral("--avec-trames"),
+                               QStringLiteral("2"), QStringLiteral("--nombre"), QStringLiteral("8")})),
+                 (QList<QByteArray>{Ligne_Valeurs(0), Trame_Ligne(0), Trame_Ligne(1), Ligne_Valeurs(1),
+                                    Trame_Ligne(2), Trame_Ligne(3), Ligne_Valeurs(2), Trame_Ligne(4)}));
+        // A line cut in two bursts, as a receiver may read it in two blocks.
+        const QList<QByteArray> coupees = Toutes_Les_Salves(
+            Analyser({QStringLiteral("--valeurs"), QStringLiteral("--anomalie"), QStringLiteral("coupee"),
+                      QStringLiteral("--anomalie-une-sur"), QStringLiteral("2"), QStringLiteral("--nombre"),
+                      QStringLiteral("2")}));
+        QCOMPARE(coupees.size(), 3);
+        QCOMPARE(coupees.at(0), Ligne_Valeurs(0));
+        QVERIFY(!coupees.at(1).isEmpty() && !coupees.at(2).isEmpty());
+        QCOMPARE(coupees.at(1) + coupees.at(2), Ligne_Valeurs(1));
     }
 
     void silences_du_rejeu_data()

@@ -4,6 +4,7 @@
 #include "Ligne.h"
 #include "Options_Robot.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Robot {
@@ -135,6 +136,7 @@ private:
             QStringLiteral("--duree"),
             QStringLiteral("--anomalie"),
             QStringLiteral("--anomalie-une-sur"),
+            QStringLiteral("--avec-trames"),
         };
         return options.contains(option);
     }
@@ -153,6 +155,8 @@ private:
             Choisir_Motif(option, Motif::Balayage);
         else if (option == QLatin1String("--aleatoire"))
             Choisir_Motif(option, Motif::Aleatoire);
+        else if (option == QLatin1String("--valeurs"))
+            Choisir_Motif(option, Motif::Valeurs);
         else if (option == QLatin1String("--en-boucle"))
             o.en_boucle = true;
         else if (option == QLatin1String("--sans-attente"))
@@ -226,6 +230,10 @@ private:
             else
                 o.acceleration = n;
             m_acceleration_donnee = true;
+        } else if (option == QLatin1String("--avec-trames")) {
+            if (const auto n = Entier_Option(option, v, 1, Trames_Par_Salve_Max))
+                o.entre_lignes = int(*n);
+            m_avec_trames_donne = true;
         } else {
             return false;
         }
@@ -339,6 +347,14 @@ private:
             erreur = QStringLiteral("--anomalie-une-sur ne sert qu'avec --anomalie");
         else if (m_acceleration_donnee && o.motif != Motif::Rejeu)
             erreur = QStringLiteral("--accelerer ne sert qu'avec --rejouer");
+        else if (m_avec_trames_donne && o.motif != Motif::Valeurs)
+            erreur = QStringLiteral("--avec-trames ne sert qu'avec --valeurs");
+        // The other anomalies change bytes of a frame, which would garble a line of text.
+        else if (o.motif == Motif::Valeurs
+                 && std::any_of(o.anomalies.cbegin(), o.anomalies.cend(),
+                                [](Anomalie a) { return a != Anomalie::Coupee; }))
+            erreur = QStringLiteral("avec --valeurs, --anomalie ne prend que coupee (une ligne "
+                                    "ou une trame coupée en deux salves)");
         else if (o.motif == Motif::Rejeu && !m_rythme_donne.isEmpty())
             erreur = QStringLiteral("%1 ne sert pas avec --rejouer : les blocs partent tels "
                                     "qu'ils ont été lus, aux écarts du journal")
@@ -352,6 +368,7 @@ private:
     bool m_graine_donnee = false;
     bool m_une_sur_donne = false;
     bool m_acceleration_donnee = false;
+    bool m_avec_trames_donne = false;
     QStringList m_rythme_donne; // options that have no say over a replay's pace
 };
 

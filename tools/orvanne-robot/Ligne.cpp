@@ -92,6 +92,16 @@ std::optional<QString> Lire_Lien(const QByteArray &chemin)
 
 } // namespace
 
+std::chrono::milliseconds Attente_Sans_Progres_Reglee()
+{
+    static const milliseconds attente = [] {
+        bool lu = false;
+        const int ms = qEnvironmentVariableIntValue("ORVANNE_ROBOT_ATTENTE_LECTEUR_MS", &lu);
+        return lu && ms >= 1 && ms <= 60'000 ? milliseconds(ms) : milliseconds(Attente_Sans_Progres);
+    }();
+    return attente;
+}
+
 QList<int> Vitesses_Possibles()
 {
     QList<int> vitesses;
@@ -244,7 +254,7 @@ Ligne::Attente Ligne::Attendre_Place(int arret, Horloge::time_point fin, Horloge
     int en_sortie = Octets_En_Sortie();
     for (;;) {
         const auto maintenant = Horloge::now();
-        const auto limite = std::min(progres + Attente_Sans_Progres, fin);
+        const auto limite = std::min(progres + Attente_Sans_Progres_Reglee(), fin);
         if (maintenant >= limite)
             return maintenant >= fin ? Attente::Fin : Attente::Sans_Progres;
         const auto delai = std::min(std::chrono::ceil<milliseconds>(limite - maintenant), Tranche);

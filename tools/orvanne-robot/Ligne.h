@@ -20,8 +20,13 @@ namespace Robot {
 // said to read no more and the rest of the burst is dropped. Long enough for a
 // receiver the machine is slow to wake, short enough for a user to see the message
 // soon after the receiver stopped. A serial device draining at its speed makes
-// progress however slow it is.
+// progress however slow it is, and each byte the line takes gives the reader that
+// long again.
 inline constexpr std::chrono::seconds Attente_Sans_Progres(5);
+
+// The wait in force: Attente_Sans_Progres, or the whole number of milliseconds, 1 to
+// 60000, that ORVANNE_ROBOT_ATTENTE_LECTEUR_MS gives (the tests shorten it). Read once.
+std::chrono::milliseconds Attente_Sans_Progres_Reglee();
 
 // The speeds, in bits per second, that a line can be set to.
 QList<int> Vitesses_Possibles();
@@ -93,7 +98,7 @@ private:
     qsizetype Ecrire(QByteArrayView octets);
 
     enum class Attente { Place, Arret, Fin, Sans_Progres, Raccroche, Erreur };
-    // Waits for room on the line, until `fin` or until Attente_Sans_Progres has passed
+    // Waits for room on the line, until `fin` or until Attente_Sans_Progres_Reglee() has passed
     // since `progres`, the last time the line took bytes. A serial device's output
     // queue that shrinks moves `progres` on: the system reports room only once the
     // queue is well down, which at a slow speed takes longer than that.

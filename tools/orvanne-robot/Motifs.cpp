@@ -1,5 +1,7 @@
 #include "Motifs.h"
 
+#include "Lignes_Valeurs.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -43,6 +45,14 @@ std::optional<QByteArray> Generateur::Piece_Suivante()
         return Trame(index, int(m_hasard.bounded(256)));
     }
     case Motif::Rejeu: return std::nullopt; // block by block, in Suivante
+    case Motif::Valeurs: {
+        // A line, then the sweep's next frames, each sent with println as a sketch would.
+        const qint64 cycle = qint64(m_options.entre_lignes) + 1;
+        const qint64 rang = m_commencees % cycle;
+        if (rang == 0)
+            return Ligne_Valeurs(m_commencees / cycle);
+        return Trame_Balayage(m_commencees / cycle * m_options.entre_lignes + rang - 1) + "\r\n";
+    }
     case Motif::Octets:
         if (m_options.octets.isEmpty())
             return std::nullopt;

@@ -18,6 +18,7 @@ enum class Motif {
     Aleatoire, // a random bar 0 to 6 and a random value
     Octets,    // fixed bytes (--sequence, --fichier, --fichier-brut) cut into frames
     Rejeu,     // the blocks of a receiver's journal, with their recorded gaps
+    Valeurs,   // text lines for a serial plotter, sweep frames between them if asked
 };
 
 enum class Anomalie {
@@ -50,6 +51,7 @@ struct Options
     bool verbeux = false;      // print every burst
     QString journal;           // Motif::Rejeu: the journal's path
     double acceleration = 1;   // Motif::Rejeu: the recorded gaps divided by this
+    int entre_lignes = 0;      // Motif::Valeurs: sweep frames (with CR LF) between two lines
 };
 
 struct Analyse

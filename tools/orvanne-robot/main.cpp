@@ -47,14 +47,22 @@ void Dire_Erreur(const QString &message)
                stderr);
 }
 
-QString Trames(qint64 nombre, const char *participe, bool blocs = false)
+// What the run counts, for its summary: frames, a replay's blocks, or lines (and the
+// frames between them).
+QString Envois(qint64 nombre, const char *participe, const Options &options)
 {
-    const QString nom = blocs ? QStringLiteral("bloc") : QStringLiteral("trame");
-    const QString accord = blocs ? QString() : QStringLiteral("e");
-    return QStringLiteral("%1 %2 %3")
-        .arg(nombre)
-        .arg(nom + (nombre > 1 ? QStringLiteral("s") : QString()))
-        .arg(QString::fromUtf8(participe) + accord + (nombre > 1 ? QStringLiteral("s") : QString()));
+    const QString pluriel = nombre > 1 ? QStringLiteral("s") : QString();
+    QString nom = QStringLiteral("trame") + pluriel;
+    QString accord = QStringLiteral("e");
+    if (options.motif == Motif::Rejeu) {
+        nom = QStringLiteral("bloc") + pluriel;
+        accord.clear();
+    } else if (options.motif == Motif::Valeurs) {
+        nom = QStringLiteral("ligne") + pluriel;
+        if (options.entre_lignes > 0)
+            nom += QStringLiteral(" ou trame") + pluriel;
+    }
+    return QStringLiteral("%1 %2 %3").arg(nombre).arg(nom, QString::fromUtf8(participe) + accord + pluriel);
 }
 
 // Stop signals are read from a descriptor rather than caught, so the wait for the
@@ -223,10 +231,9 @@ public:
 
     QString Resume() const
     {
-        const bool blocs = m_options.motif == Motif::Rejeu;
-        QString resume = QStringLiteral("Arrêt : ") + Trames(m_envoyees, "envoyé", blocs);
+        QString resume = QStringLiteral("Arrêt : ") + Envois(m_envoyees, "envoyé", m_options);
         if (m_perdues > 0)
-            resume += QStringLiteral(", %1 faute de lecteur").arg(Trames(m_perdues, "perdu", blocs));
+            resume += QStringLiteral(", %1 faute de lecteur").arg(Envois(m_perdues, "perdu", m_options));
         return resume + QLatin1Char('.');
     }
 

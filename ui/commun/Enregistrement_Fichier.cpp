@@ -33,6 +33,71 @@ QString &Dernier_Dossier()
     return dossier;
 }
 
+// Qt's save dialog, but a name typed without a dot gets the suffix (".txt") only when
+// nothing goes by that name: an existing file, pipe or device is written as typed, never beside it
+// under a new name. Replacing what exists is asked in a box of its own that opens
+// without a loop of its own (Qt's asks through one, which would hold the receive cycle).
+class Dialogue_Enregistrement : public QFileDialog
+{
+public:
+    Dialogue_Enregistrement(QWidget *parent, const QString &titre, const QString &propose,
+                            const QString &suffixe)
+        : QFileDialog(parent, titre, propose)
+        , m_suffixe(suffixe)
+    {
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    void accept() override
+    {
+        if (m_confirme) {
+            m_confirme = false;
+            QFileDialog::accept();
+            return;
+        }
+        setDefaultSuffix({});
+        const QStringList tels = selectedFiles(); // the names as typed or chosen
+        if (tels.isEmpty())
+            return;
+        const QFileInfo tel(tels.first());
+        const bool existe = tel.exists() || tel.isSymLink();
+        setDefaultSuffix(existe || tel.isDir() ? QString() : m_suffixe);
+        const QFileInfo cible(selectedFiles().value(0));
+        if (cible.isDir() || !cible.exists()) {
+            QFileDialog::accept(); // a folder is opened, a new name saved to
+            return;
+        }
+        Demander_Remplacement(cible);
+    }
+
+private:
+    void Demander_Remplacement(const QFileInfo &cible)
+    {
+        auto *question = new QMessageBox(QMessageBox::Warning, windowTitle(), {},
+                                         QMessageBox::Yes | QMessageBox::No, this);
+        question->setObjectName(QStringLiteral("Question_Remplacer"));
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(QMessageBox::No);
+        question->setText(
+            cible.isFile()
+                ? QStringLiteral("« %1 » existe déjà.\nVoulez-vous le remplacer ?").arg(cible.fileName())
+                : QStringLiteral("« %1 » n'est pas un fichier ordinaire (un tube ou un périphérique).\n"
+                                 "Voulez-vous y écrire ?")
+                      .arg(cible.fileName()));
+        question->setWindowModality(Qt::WindowModal);
+        connect(question, &QMessageBox::finished, this, [this, question](int) {
+            if (question->clickedButton() != question->button(QMessageBox::Yes))
+                return;
+            m_confirme = true;
+            accept();
+        });
+        question->open();
+    }
+
+    QString m_suffixe;
+    bool m_confirme = false; // replacing what exists was agreed to
+};
+
 } // namespace
 
 void Enregistrement_Fichier::Definir_Choix_Fichier(Choix_Fichier choix)
@@ -43,6 +108,15 @@ void Enregistrement_Fichier::Definir_Choix_Fichier(Choix_Fichier choix)
 void Enregistrement_Fichier::Demander_Fichier(QWidget *contexte, const QString &titre,
                                               const QString &nom_propose,
                                               const std::function<void(const QString &)> &suite)
+{
+    Demander_Fichier(contexte, titre, nom_propose, suite, QStringLiteral("Fichiers texte (*.txt)"),
+                     QStringLiteral("txt"));
+}
+
+void Enregistrement_Fichier::Demander_Fichier(QWidget *contexte, const QString &titre,
+                                              const QString &nom_propose,
+                                              const std::function<void(const QString &)> &suite,
+                                              const QString &filtre, const QString &suffixe)
 {
     const QString propose = QDir(Dernier_Dossier()).filePath(nom_propose);
     const auto retenir = [suite](const QString &chemin) {
@@ -60,15 +134,13 @@ void Enregistrement_Fichier::Demander_Fichier(QWidget *contexte, const QString &
     }
     // Qt's own dialog, so that every label is French whatever the desktop; opened
     // without a loop of its own, so the receive cycle goes on behind it.
-    auto *dialogue = new QFileDialog(contexte, titre, propose);
+    auto *dialogue = new Dialogue_Enregistrement(contexte, titre, propose, suffixe);
     dialogue->setObjectName(QStringLiteral("Dialogue_Enregistrement"));
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     dialogue->setOption(QFileDialog::DontUseNativeDialog);
     dialogue->setAcceptMode(QFileDialog::AcceptSave);
     dialogue->setFileMode(QFileDialog::AnyFile);
-    dialogue->setNameFilters(
-        {QStringLiteral("Fichiers texte (*.txt)"), QStringLiteral("Tous les fichiers (*)")});
-    dialogue->setDefaultSuffix(QStringLiteral("txt"));
+    dialogue->setNameFilters({filtre, QStringLiteral("Tous les fichiers (*)")});
     dialogue->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
     dialogue->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
     dialogue->setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
@@ -144,7 +216,7 @@ Echec Enregistrement_Fichier::Ecrire_Fichier(const QString &chemin, const QByteA
     int numero = 0;
     while ((numero = Ecriture_Tube::Ecrire_Ce_Qui_Passe(descripteur, reste)) == 0 && !reste.isEmpty()) {
         pollfd place{descripteur, POLLOUT, 0};
-        const int pret = ::poll(&place, 1, Ecriture_Tube::Attente_Lecteur_Ms);
+        const int pret = ::poll(&place, 1, Ecriture_Tube::Attente_Lecteur());
         if (pret == 0)
             numero = EAGAIN;
         else if (pret < 0 && errno != EINTR)

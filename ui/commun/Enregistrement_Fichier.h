@@ -19,6 +19,11 @@ namespace Enregistrement_Fichier {
 // `suite` with the path (not at all when the user gives up, or `contexte` is gone).
 void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
                       const std::function<void(const QString &)> &suite);
+// The same for another kind of file: `filtre` first among the dialog's filters
+// ("Fichiers CSV (*.csv)"), and `suffixe` ("csv") for a new name typed without one.
+void Demander_Fichier(QWidget *contexte, const QString &titre, const QString &nom_propose,
+                      const std::function<void(const QString &)> &suite, const QString &filtre,
+                      const QString &suffixe);
 
 // Tests answer in the dialog's place: the path, or empty for "Annuler". Empty: the dialog.
 using Choix_Fichier = std::function<QString(const QString &titre, const QString &nom_propose)>;
@@ -27,7 +32,7 @@ void Definir_Choix_Fichier(Choix_Fichier choix);
 // Writes `contenu` to `chemin`: a file is replaced only once complete, a device or a
 // pipe under that name is written to and stays what it is, and a terminal is refused
 // (nothing saved ever goes on a line). A pipe's reader is waited for, but at most
-// Ecriture_Tube::Attente_Lecteur_Ms while it takes nothing. A failure is `cause` with
+// Ecriture_Tube::Attente_Lecteur() while it takes nothing. A failure is `cause` with
 // the path and the reason.
 Echec Ecrire_Fichier(const QString &chemin, const QByteArray &contenu, Cause cause);
 

@@ -1,5 +1,6 @@
 #include "Choix_Peripherique.h"
 
+#include "Echec.h"
 #include "Liste_Peripheriques.h"
 #include "Peripheriques_Recents.h"
 #include "Ports_Series.h"
@@ -7,9 +8,11 @@
 #include <QAbstractFileIconProvider>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
 
@@ -40,6 +43,35 @@ Icones_Sans_Lecture &Icones()
     static Icones_Sans_Lecture icones;
     return icones;
 }
+
+// Qt's chooser, but a name that leads nowhere is told in a box that opens without a
+// loop of its own: Qt's own says it through one, which would hold the receive cycle.
+class Dialogue_Peripherique : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QString choisi = selectedFiles().value(0);
+        if (choisi.isEmpty() || QFileInfo(choisi).isDir() || QFileInfo::exists(choisi)) {
+            QFileDialog::accept(); // a folder is opened, a device picked
+            return;
+        }
+        if (m_refus)
+            m_refus->close();
+        m_refus = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                  Echec(Cause::Peripherique_Introuvable, {choisi}).Message(),
+                                  QMessageBox::Ok, this);
+        m_refus->setObjectName(QStringLiteral("Peripherique_Introuvable"));
+        m_refus->setAttribute(Qt::WA_DeleteOnClose);
+        m_refus->setTextFormat(Qt::PlainText); // it repeats what was typed
+        m_refus->open();
+    }
+
+private:
+    QPointer<QMessageBox> m_refus;
+};
 
 // Devices, links and folders, hidden entries left out.
 constexpr QDir::Filters Entrees = QDir::AllEntries | QDir::AllDirs | QDir::System | QDir::NoDotAndDotDot;
@@ -83,12 +115,15 @@ void Demander(QWidget *contexte, int port, const std::function<void(const QStrin
     }
     // Qt's own dialog, so that every label is French whatever the desktop; opened
     // without a loop of its own, so the receive cycle goes on behind it.
-    auto *dialogue =
-        new QFileDialog(contexte, QStringLiteral("Périphérique du port Com %1").arg(port), Dossier_Depart());
+    auto *dialogue = new Dialogue_Peripherique(
+        contexte, QStringLiteral("Périphérique du port Com %1").arg(port), Dossier_Depart());
     dialogue->setObjectName(QStringLiteral("Dialogue_Peripherique"));
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    // A link is kept as picked: its name is what stays when the adapter comes back.
-    dialogue->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks);
+    // A link is kept as picked: its name is what stays when the adapter comes back. The
+    // chooser only picks: no renaming, deleting or new folder among the devices (Qt asks
+    // before deleting through a box with a loop of its own, too).
+    dialogue->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks
+                         | QFileDialog::ReadOnly);
     dialogue->setIconProvider(&Icones());
     dialogue->setAcceptMode(QFileDialog::AcceptOpen);
     dialogue->setFileMode(QFileDialog::ExistingFile);
@@ -107,18 +142,20 @@ void Demander(QWidget *contexte, int port, const std::function<void(const QStrin
     dialogue->open();
 }
 
-std::optional<QString> Saisir(QWidget *parent, int port, const QString &actuel)
+void Saisir(QWidget *parent, int port, const QString &actuel,
+            const std::function<void(const QString &)> &suite)
 {
-    QInputDialog dialogue(parent);
-    dialogue.setObjectName(QStringLiteral("Saisie_Peripherique"));
-    dialogue.setWindowTitle(QStringLiteral("Autre périphérique"));
-    dialogue.setInputMode(QInputDialog::TextInput);
-    dialogue.setLabelText(QStringLiteral("Chemin complet du périphérique du port Com %1 (par exemple %2) :")
-                              .arg(port)
-                              .arg(Ports_Series::Exemple_Peripherique()));
-    dialogue.setTextValue(actuel);
-    if (auto *champ = dialogue.findChild<QLineEdit *>()) {
-        auto *completion = new QCompleter(&dialogue);
+    auto *dialogue = new QInputDialog(parent);
+    dialogue->setObjectName(QStringLiteral("Saisie_Peripherique"));
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->setWindowTitle(QStringLiteral("Autre périphérique"));
+    dialogue->setInputMode(QInputDialog::TextInput);
+    dialogue->setLabelText(QStringLiteral("Chemin complet du périphérique du port Com %1 (par exemple %2) :")
+                               .arg(port)
+                               .arg(Ports_Series::Exemple_Peripherique()));
+    dialogue->setTextValue(actuel);
+    if (auto *champ = dialogue->findChild<QLineEdit *>()) {
+        auto *completion = new QCompleter(dialogue);
         auto *modele = new QFileSystemModel(completion);
         modele->setIconProvider(&Icones());
         modele->setFilter(Entrees);
@@ -126,9 +163,9 @@ std::optional<QString> Saisir(QWidget *parent, int port, const QString &actuel)
         completion->setModel(modele);
         champ->setCompleter(completion);
     }
-    if (dialogue.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialogue.textValue();
+    QObject::connect(dialogue, &QInputDialog::textValueSelected, parent, suite);
+    // Not exec(): a receive cycle waiting when the dialog opens reads on time behind it.
+    dialogue->open();
 }
 
 } // namespace Choix_Peripherique

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -29,8 +28,10 @@ void Demander(QWidget *contexte, int port, const std::function<void(const QStrin
 using Reponse = std::function<QString(const QString &dossier, const QStringList &cotes)>;
 void Definir_Reponse(Reponse reponse);
 
-// The text field: the full path of the device of `port`, starting from `actuel`;
-// nothing when the user gives up.
-std::optional<QString> Saisir(QWidget *parent, int port, const QString &actuel);
+// The text field, in a dialog that does not stop reception either: the full path of
+// the device of `port`, starting from `actuel`, given to `suite` as typed (not at all
+// when the user gives up, or `parent` is gone).
+void Saisir(QWidget *parent, int port, const QString &actuel,
+            const std::function<void(const QString &)> &suite);
 
 } // namespace Choix_Peripherique

@@ -47,9 +47,13 @@ Configuration::Configuration(QWidget *parent)
     Creer_Controles();
     Ajuster_Polices();
     Ordonner_Tabulations();
-    Menu_Peripheriques::Installer(
+    Menu_Peripheriques *menu_ports = Menu_Peripheriques::Installer(
         this, m_option, [this] { Actualiser_Bulles_Ports(); },
         [this](const QString &message) { Signaler(message); });
+    // Options 1 and 2 show only their round button: "Com 1" and "Com 2" beside them are
+    // where the user points at the port.
+    menu_ports->Ajouter_Legende(m_etiquette_com1, Ports_Series::Premier_Port);
+    menu_ports->Ajouter_Legende(m_etiquette_com2, Ports_Series::Premier_Port + 1);
     m_menu_vitesse =
         new Menu_Vitesse(this, m_combo[0], [this](const QString &message) { Signaler(message); });
     Rendre_Accessible();
@@ -98,6 +102,7 @@ bool Configuration::Lire_Formulaire()
     QList<int> positions;
     // A speed beside the list stands over the list's position, which is kept.
     const bool vitesse_autre = m_menu_vitesse->Montre_Vitesse_Autre();
+    bool vitesse_refusee = false;
     for (qsizetype i = 0; i < m_combo.size(); ++i) {
         const QString texte = m_combo[i]->currentText();
         if (vitesse_autre && Champ_Liste(i).membre == &Variable::Parametres::Vitesse
@@ -108,10 +113,13 @@ bool Configuration::Lire_Formulaire()
         positions.append(Index_Dans_Liste(m_combo[i], texte));
         if (positions.back() >= 0)
             continue;
+        const bool vitesse = Champ_Liste(i).membre == &Variable::Parametres::Vitesse;
+        vitesse_refusee = vitesse_refusee || vitesse;
         if (texte.trimmed().isEmpty())
             refus.append({Cause::Liste_Sans_Choix, {Champ_Liste(i).Nom()}});
         else
-            refus.append({Cause::Liste_Hors_Choix, {Champ_Liste(i).Nom(), texte}});
+            refus.append({vitesse ? Cause::Vitesse_Hors_Liste : Cause::Liste_Hors_Choix,
+                          {Champ_Liste(i).Nom(), texte}});
     }
 
     const auto lire_duree = [&](const QLineEdit *champ, qint16 Variable::Parametres::*membre) -> qint16 {
@@ -124,6 +132,10 @@ bool Configuration::Lire_Formulaire()
     const qint16 fin = lire_duree(m_text2, &Variable::Parametres::Time_Out_Fin);
 
     if (!refus.isEmpty()) {
+        // The speed's box shows the speed in force again, as its menu and the receiver do;
+        // the message repeats what was typed.
+        if (vitesse_refusee)
+            m_menu_vitesse->Montrer_Vitesse_En_Vigueur();
         QStringList lignes;
         for (const Echec &e : refus)
             lignes << e.Message();
@@ -181,6 +193,11 @@ void Configuration::Parametres_Defaut_Click()
 
 void Configuration::A_Propos_De_Click()
 {
+    if (m_a_propos && m_a_propos->isVisible()) {
+        m_a_propos->raise();
+        m_a_propos->activateWindow();
+        return;
+    }
     const QStringList lignes{
         QStringLiteral("    "),
         QStringLiteral("         -----------------------------"),
@@ -190,11 +207,19 @@ void Configuration::A_Propos_De_Click()
         QStringLiteral("        "),
         QStringLiteral("    "),
     };
-    QMessageBox boite(QMessageBox::Information, QStringLiteral("A propos d'Orvanne"), lignes.join(u'\n'),
-                      QMessageBox::Ok, this);
-    boite.setObjectName(QStringLiteral("A_Propos"));
-    boite.setTextFormat(Qt::PlainText);
-    boite.exec();
+    auto *boite = new QMessageBox(QMessageBox::Information, QStringLiteral("A propos d'Orvanne"),
+                                  lignes.join(u'\n'), QMessageBox::Ok, this);
+    boite->setObjectName(QStringLiteral("A_Propos"));
+    boite->setTextFormat(Qt::PlainText);
+    // The text is mostly blanks and a rule: a screen reader hears what the box is about.
+    boite->setAccessibleDescription(
+        QStringLiteral("Orvanne, un programme de communication via le port série : il reçoit ce "
+                       "qu'envoie un robot et le montre."));
+    boite->setAttribute(Qt::WA_DeleteOnClose);
+    m_a_propos = boite;
+    // Modal to this window only, and without a loop of its own: a receive cycle waiting
+    // when the box opens goes on behind it.
+    boite->open();
 }
 
 // Names the device behind each port number as it stands now, so the user can see
@@ -229,6 +254,8 @@ void Configuration::closeEvent(QCloseEvent *event)
     Q_EMIT Fermee();
     if (m_message)
         m_message->close();
+    if (m_a_propos)
+        m_a_propos->close();
     event->accept();
 }
 

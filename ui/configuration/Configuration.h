@@ -46,7 +46,8 @@ public:
     // a value that cannot be applied.
     void Analyse_Bas_Niveau_Click();
 
-    // The about box (modal).
+    // The about box, modal to this window; returns at once. Asked for again while it is
+    // up, the same box comes to the front.
     void A_Propos_De_Click();
 
 Q_SIGNALS:
@@ -108,4 +109,5 @@ private:
     Menu_Vitesse *m_menu_vitesse = nullptr; // Combo1's speeds beside the list
 
     QPointer<QMessageBox> m_message;
+    QPointer<QMessageBox> m_a_propos;
 };

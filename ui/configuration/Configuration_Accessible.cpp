@@ -10,8 +10,8 @@
 namespace {
 
 // The about picture answers a mouse click only; to a screen reader it is a button
-// that can be pressed. Pressed later, from the event loop: the about box is modal,
-// and the request that pressed it must get its answer first.
+// that can be pressed. Pressed later, from the event loop: the request that pressed it
+// gets its answer before the modal box takes the focus.
 class Image_A_Propos : public QAccessibleWidget
 {
 public:

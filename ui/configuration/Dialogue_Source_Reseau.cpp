@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,10 +102,22 @@ void Dialogue_Source_Reseau::accept()
     if (!adresse) {
         m_refus->setText(refus.Message());
         m_refus->show();
+        Agrandir_Pour_Refus();
         return;
     }
     m_texte = adresse->Texte();
     QDialog::accept();
+}
+
+// A wrapped sentence needs more height the narrower it is, which a window's minimum
+// size does not tell: the dialog grows to what its contents need at its width, rather
+// than squeeze the fields and run the sentence over the buttons.
+void Dialogue_Source_Reseau::Agrandir_Pour_Refus()
+{
+    layout()->activate();
+    const int voulue = layout()->totalHeightForWidth(width());
+    if (height() < voulue)
+        resize(width(), voulue);
 }
 
 void Dialogue_Source_Reseau::Demander(QWidget *contexte, int port, const QString &actuel,

@@ -34,6 +34,7 @@ public:
 
 private:
     void Protocole_Change();
+    void Agrandir_Pour_Refus();
 
     QRadioButton *m_tcp;
     QRadioButton *m_udp;

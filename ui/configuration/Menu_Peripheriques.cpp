@@ -53,23 +53,27 @@ Menu_Peripheriques::Menu_Peripheriques(QWidget *fenetre, const std::array<QRadio
     , m_boutons(boutons)
     , m_apres_choix(std::move(apres_choix))
     , m_signaler(std::move(signaler))
-    , m_saisie(Choix_Peripherique::Saisir)
 {
     setObjectName(QStringLiteral("Menu_Peripheriques"));
     for (QRadioButton *bouton : m_boutons)
         bouton->installEventFilter(this);
 }
 
-void Menu_Peripheriques::Changer_Saisie(Saisie_Chemin saisie)
+void Menu_Peripheriques::Ajouter_Legende(QWidget *legende, int port)
 {
-    m_saisie = saisie ? std::move(saisie) : Saisie_Chemin(Choix_Peripherique::Saisir);
+    m_legendes[size_t(port - Ports_Series::Premier_Port)] = legende;
+    legende->installEventFilter(this);
 }
 
 bool Menu_Peripheriques::eventFilter(QObject *objet, QEvent *evenement)
 {
+    // Only the requests below, which never come while the window is being destroyed: a
+    // caption then outlives the buttons beside it, which must not be touched.
+    if (evenement->type() != QEvent::ContextMenu && evenement->type() != QEvent::KeyPress)
+        return QObject::eventFilter(objet, evenement);
     for (int i = 0; i < int(m_boutons.size()); ++i) {
         QRadioButton *bouton = m_boutons[i];
-        if (objet != bouton)
+        if (objet != bouton && objet != m_legendes[size_t(i)])
             continue;
         const QPoint sous_le_bouton = bouton->mapToGlobal(QPoint(0, bouton->height()));
         if (evenement->type() == QEvent::ContextMenu) {
@@ -217,10 +221,8 @@ void Menu_Peripheriques::Conclure(int port, const Echec &echec, const QString &n
 void Menu_Peripheriques::Saisir_Chemin(int port)
 {
     const Ports_Series::Correspondance actuelle = Ports_Series::Peripherique(port);
-    const std::optional<QString> saisi =
-        m_saisie(m_fenetre, port, actuelle.configure ? actuelle.chemin : QString());
-    if (saisi)
-        Associer_Chemin(port, *saisi);
+    Choix_Peripherique::Saisir(m_fenetre, port, actuelle.configure ? actuelle.chemin : QString(),
+                               [this, port](const QString &saisi) { Associer_Chemin(port, saisi); });
 }
 
 void Menu_Peripheriques::Associer_Chemin(int port, const QString &saisi)

@@ -17,7 +17,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 
 class QMenu;
 class QPoint;
@@ -29,11 +28,6 @@ class Menu_Peripheriques : public QObject
     Q_OBJECT
 
 public:
-    // Asks the user for a device path for `port`, starting from `actuel`; nothing
-    // when the user gives up.
-    using Saisie_Chemin =
-        std::function<std::optional<QString>(QWidget *parent, int port, const QString &actuel)>;
-
     // Puts the menu on the four port buttons (`boutons[0]` is port 1), owned by
     // `fenetre`. After every choice `apres_choix` runs (the window's tooltips); a
     // mapping that could not be written is told through `signaler`, the window's own
@@ -42,8 +36,9 @@ public:
     static Menu_Peripheriques *Installer(QWidget *fenetre, const std::array<QRadioButton *, 4> &boutons,
                                          std::function<void()> apres_choix, Signaler_Message signaler);
 
-    // Replaces the text field of "Saisir le chemin…" (a test types its path there).
-    void Changer_Saisie(Saisie_Chemin saisie);
+    // A caption drawn beside the button of `port` (its own is too narrow to show one):
+    // a right click on it opens the same menu.
+    void Ajouter_Legende(QWidget *legende, int port);
 
     // Shows the menu of `port` at `ou` (screen coordinates) and returns at once.
     QMenu *Ouvrir(int port, const QPoint &ou);
@@ -70,8 +65,8 @@ private:
 
     QWidget *m_fenetre;
     std::array<QRadioButton *, 4> m_boutons;
+    std::array<QWidget *, 4> m_legendes{};
     std::function<void()> m_apres_choix;
     Signaler_Message m_signaler;
-    Saisie_Chemin m_saisie;
     QPointer<QMenu> m_menu;
 };

@@ -11,31 +11,12 @@
 #include <QLineEdit>
 #include <QMenu>
 
-namespace {
-
-std::optional<QString> Demander_Vitesse(QWidget *parent, const QString &actuel)
-{
-    bool ok = false;
-    const QString texte =
-        QInputDialog::getText(parent, QStringLiteral("Autre vitesse"),
-                              QStringLiteral("Vitesse de la ligne, en bit/s (un nombre entier de %1 à %2) :")
-                                  .arg(Variable::Vitesse_Autre_Minimale)
-                                  .arg(Variable::Vitesse_Autre_Maximale),
-                              QLineEdit::Normal, actuel, &ok);
-    if (!ok)
-        return std::nullopt;
-    return texte;
-}
-
-} // namespace
-
 Menu_Vitesse::Menu_Vitesse(QWidget *fenetre, QComboBox *liste, Signaler_Message signaler)
     : QObject(fenetre)
     , m_fenetre(fenetre)
     , m_liste(liste)
     , m_boite(liste->lineEdit())
     , m_signaler(std::move(signaler))
-    , m_saisie(Demander_Vitesse)
 {
     setObjectName(QStringLiteral("Menu_Vitesse"));
     // The box of an editable list takes the clicks and keys over most of its width.
@@ -46,11 +27,6 @@ Menu_Vitesse::Menu_Vitesse(QWidget *fenetre, QComboBox *liste, Signaler_Message 
         if (Variable::Vitesse_Autre > 0)
             Choisir(0);
     });
-}
-
-void Menu_Vitesse::Changer_Saisie(Saisie_Vitesse saisie)
-{
-    m_saisie = saisie ? std::move(saisie) : Saisie_Vitesse(Demander_Vitesse);
 }
 
 bool Menu_Vitesse::eventFilter(QObject *objet, QEvent *evenement)
@@ -119,13 +95,31 @@ QMenu *Menu_Vitesse::Ouvrir(const QPoint &ou)
 
 void Menu_Vitesse::Saisir()
 {
-    const QString actuelle = Variable::Vitesse_Autre > 0 ? QString::number(Variable::Vitesse_Autre)
-                                                         : QString();
-    const std::optional<QString> saisie = m_saisie(m_fenetre, actuelle);
-    if (!saisie)
+    if (m_saisie && m_saisie->isVisible()) {
+        m_saisie->raise();
+        m_saisie->activateWindow();
         return;
+    }
+    auto *dialogue = new QInputDialog(m_fenetre);
+    dialogue->setObjectName(QStringLiteral("Saisie_Vitesse"));
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->setWindowTitle(QStringLiteral("Autre vitesse"));
+    dialogue->setInputMode(QInputDialog::TextInput);
+    dialogue->setLabelText(QStringLiteral("Vitesse de la ligne, en bit/s (un nombre entier de %1 à %2) :")
+                               .arg(Variable::Vitesse_Autre_Minimale)
+                               .arg(Variable::Vitesse_Autre_Maximale));
+    dialogue->setTextValue(Variable::Vitesse_Autre > 0 ? QString::number(Variable::Vitesse_Autre)
+                                                       : QString());
+    connect(dialogue, &QInputDialog::textValueSelected, this, &Menu_Vitesse::Juger_Saisie);
+    m_saisie = dialogue;
+    // Not exec(): a receive cycle waiting when the dialog opens reads on time behind it.
+    dialogue->open();
+}
+
+void Menu_Vitesse::Juger_Saisie(const QString &saisie)
+{
     Echec refus;
-    const std::optional<qint32> vitesse = Variable::Lire_Vitesse_Autre(*saisie, &refus);
+    const std::optional<qint32> vitesse = Variable::Lire_Vitesse_Autre(saisie, &refus);
     if (!vitesse) {
         m_signaler(refus.Message() + QStringLiteral(" Rien n'a été changé."));
         return;
@@ -159,6 +153,17 @@ void Menu_Vitesse::Afficher()
     if (position >= 0 && !m_montree.isEmpty() && m_liste->currentText() == m_montree)
         m_liste->setEditText(m_liste->itemText(position));
     m_montree.clear();
+}
+
+void Menu_Vitesse::Montrer_Vitesse_En_Vigueur()
+{
+    if (Variable::Vitesse_Autre > 0) {
+        Afficher();
+        return;
+    }
+    const int position = m_liste->currentIndex();
+    if (position >= 0)
+        m_liste->setEditText(m_liste->itemText(position));
 }
 
 bool Menu_Vitesse::Montre_Vitesse_Autre() const

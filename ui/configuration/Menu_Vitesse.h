@@ -11,9 +11,9 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QComboBox;
+class QInputDialog;
 class QLineEdit;
 class QMenu;
 class QPoint;
@@ -24,15 +24,10 @@ class Menu_Vitesse : public QObject
     Q_OBJECT
 
 public:
-    // Asks the user for a speed, starting from `actuel`; nothing when the user gives up.
-    using Saisie_Vitesse = std::function<std::optional<QString>(QWidget *parent, const QString &actuel)>;
     // The window's own message box.
     using Signaler_Message = std::function<void(const QString &message)>;
 
     Menu_Vitesse(QWidget *fenetre, QComboBox *liste, Signaler_Message signaler);
-
-    // Replaces the dialog of "Saisir une vitesse…" (a test types its text there).
-    void Changer_Saisie(Saisie_Vitesse saisie);
 
     // Shows the menu at `ou` (screen coordinates) and returns at once.
     QMenu *Ouvrir(const QPoint &ou);
@@ -40,6 +35,10 @@ public:
     // Shows Variable::Vitesse_Autre in the list: its number in the box and the
     // tooltip while one is set; the list's own entry and no tooltip otherwise.
     void Afficher();
+
+    // After a text typed in the box was refused: the box shows the speed in force
+    // again, the other speed's number or the list's entry.
+    void Montrer_Vitesse_En_Vigueur();
 
     // True when another speed is set and the box still shows it, so that leaving
     // the window keeps it and the list's position under it.
@@ -54,13 +53,15 @@ protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    // "Saisir une vitesse…": a dialog opened without a loop of its own, judged when answered.
     void Saisir();
+    void Juger_Saisie(const QString &saisie);
 
     QWidget *m_fenetre;
     QComboBox *m_liste;
     QLineEdit *m_boite; // the list's text box, which gets most clicks and keys
     Signaler_Message m_signaler;
-    Saisie_Vitesse m_saisie;
     QPointer<QMenu> m_menu;
+    QPointer<QInputDialog> m_saisie;
     QString m_montree; // the number the box was last given for a speed beside the list
 };

@@ -1,5 +1,6 @@
 #include "Demarrage.h"
 
+#include "Alertes_Barres.h"
 #include "Configuration.h"
 #include "Stockage.h"
 #include "Variable.h"
@@ -35,6 +36,22 @@ void Noter_Signal(int)
     [[maybe_unused]] const auto ecrits = ::write(g_signal_recu[0], &octet, 1);
 }
 #endif
+
+// What start-up tells first about the settings file: why it could not be read, if so,
+// then each alert it holds that is not set.
+Echec Avis_Reglages(const Echec &lecture)
+{
+    QList<Echec> avis;
+    if (lecture)
+        avis.append(lecture);
+    avis += Alertes_Barres::Refus_Stockes();
+    if (avis.size() <= 1)
+        return avis.value(0);
+    QStringList phrases;
+    for (const Echec &a : avis)
+        phrases.append(a.Message());
+    return {Cause::Stockage_Avis, {phrases.join(QStringLiteral("\n\n"))}};
+}
 
 } // namespace
 
@@ -168,8 +185,9 @@ Fenetres_Principales &Main(qint32 vitesse)
 {
     Liberer();
     // The eight settings, from the store or the first-run defaults; what went wrong
-    // reading them is told by the receiver, first, when reception begins.
-    const Echec lecture = Stockage::Charger_Parametres();
+    // reading them, and the alerts the store holds that are not set, are told by the
+    // receiver, first, when reception begins.
+    const Echec lecture = Avis_Reglages(Stockage::Charger_Parametres());
     if (vitesse > 0)
         Variable::Vitesse_Autre = vitesse;
     // Both windows exist from here on, the receiver still hidden, tied together.

@@ -291,7 +291,8 @@ QString Texte_Version()
 
 QString Texte_Erreur(const Echec &erreur)
 {
-    return QStringLiteral("orvanne : %1\n\n").arg(erreur.Message()) + Texte_Aide();
+    // The sentence stays in view: the usage would push it off a small terminal.
+    return QStringLiteral("orvanne : %1\nPour l'aide : orvanne --aide\n").arg(erreur.Message());
 }
 
 int Repondre(const Options &options)

@@ -18,7 +18,7 @@ enum class Action {
     Lancer,  // start the windows
     Aide,    // print the usage and stop
     Version, // print the name, the version and the licence and stop
-    Erreur,  // the line cannot be used: say why, print the usage, stop with status 2
+    Erreur,  // the line cannot be used: say why and where the help is, stop with status 2
 };
 
 struct Options
@@ -52,7 +52,7 @@ QString Texte_Aide();
 // "Orvanne <version>" and the licence line.
 QString Texte_Version();
 
-// What is printed for an error: "orvanne : <why>", a blank line, then the usage.
+// What is printed for an error: "orvanne : <why>", then "Pour l'aide : orvanne --aide".
 QString Texte_Erreur(const Echec &erreur);
 
 // Prints what `options` asks for (help and version on standard output, an error

@@ -40,21 +40,62 @@ Alertes_Barres::Alertes_Barres(QObject *parent) : QObject(parent)
     connect(&m_horloge, &QTimer::timeout, this, &Alertes_Barres::Horloge);
 }
 
-void Alertes_Barres::Charger()
+// What the store holds of the alerts, and what of it cannot be used.
+struct Alertes_Barres::Lecture
+{
+    QList<Alertes::Regle> regles;
+    bool cloche = false;
+    QList<Echec> refus;
+};
+
+Alertes_Barres::Lecture Alertes_Barres::Lire_Stockage()
 {
     const auto store = Stockage::Ouvrir_Stockage();
-    const qint64 maintenant = Maintenant();
+    Stockage::Instantane stocke(*store);
+    Lecture lecture;
+    // The bounds of each kind, checked by the rules themselves.
+    Regles_Alertes essai;
     for (int barre = 0; barre < Alertes::Nombre_Barres; ++barre) {
         for (const Genre genre : Alertes::Genres) {
-            const auto texte = Stockage::Lire_Valeur(*store, Section(), Cle(barre, genre));
+            const auto texte = stocke.Lire(Section(), Cle(barre, genre));
+            if (!texte)
+                continue;
             bool lu = false;
-            const int seuil = texte.value_or(QString()).trimmed().toInt(&lu);
-            if (lu)
-                m_regles.Definir(barre, genre, seuil, maintenant);
+            const int seuil = texte->trimmed().toInt(&lu);
+            if (lu && essai.Definir(barre, genre, seuil, 0)) {
+                lecture.regles.append({barre, genre, seuil});
+                continue;
+            }
+            const QString bornes = genre == Genre::Silence
+                                       ? QStringLiteral("une durée de %1 à %2 ms")
+                                             .arg(Alertes::Silence_Minimal)
+                                             .arg(Alertes::Silence_Maximal)
+                                       : QStringLiteral("un seuil de 0 à %1").arg(Alertes::Valeur_Maximale);
+            lecture.refus.append(
+                {Cause::Alerte_Refusee, {store->fileName(), Cle(barre, genre), Citer(*texte), bornes}});
         }
     }
-    m_cloche = Stockage::Lire_Valeur(*store, Section(), Cle_Cloche()).value_or(QString()).trimmed()
-               == QLatin1String("1");
+    if (const auto cloche = stocke.Lire(Section(), Cle_Cloche())) {
+        const QString texte = cloche->trimmed();
+        lecture.cloche = texte == QLatin1String("1");
+        if (!lecture.cloche && !texte.isEmpty() && texte != QLatin1String("0"))
+            lecture.refus.append({Cause::Cloche_Refusee, {store->fileName(), Cle_Cloche(), Citer(*cloche)}});
+    }
+    return lecture;
+}
+
+QList<Echec> Alertes_Barres::Refus_Stockes()
+{
+    return Lire_Stockage().refus;
+}
+
+void Alertes_Barres::Charger()
+{
+    const Lecture lecture = Lire_Stockage();
+    const qint64 maintenant = Maintenant();
+    for (const Alertes::Regle &r : lecture.regles)
+        m_regles.Definir(r.barre, r.genre, r.seuil, maintenant);
+    m_cloche = lecture.cloche;
     Armer_Horloge();
     Q_EMIT Regles_Changees();
 }

@@ -28,8 +28,13 @@ public:
 
     explicit Alertes_Barres(QObject *parent = nullptr);
 
-    // What the store holds; a key that does not read as a limit in its bounds is left out.
+    // What the store holds; a key that does not read as a limit in its bounds is left out,
+    // and a bell that is neither 1 nor 0 does not ring.
     void Charger();
+    // What Charger leaves out of the store, one sentence each (Alerte_Refusee,
+    // Cloche_Refusee), its value quoted as messages quote refused values; none when every
+    // alert the store holds is read.
+    static QList<Echec> Refus_Stockes();
 
     // Sets, replaces or removes (no seuil) the bar's alert of that kind, or all of the
     // bar's, then stores them all; the alert holds for this run whether the store takes
@@ -58,6 +63,8 @@ Q_SIGNALS:
     void Regles_Changees();
 
 private:
+    struct Lecture;
+    static Lecture Lire_Stockage();
     void Horloge();
     void Armer_Horloge();
     void Annoncer(const QList<Alertes::Declenchement> &declenchees);

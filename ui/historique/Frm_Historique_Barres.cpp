@@ -11,8 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -89,6 +87,10 @@ Frm_Historique_Barres::Frm_Historique_Barres(const Historique_Barres &historique
         ligne->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         ligne->setMinimumWidth(1);
     }
+    // The cursors' reading stays still once placed, and is read whole: a line for each
+    // cursor and one for the differences, each wrapped to the window's width (the chart
+    // gives up the height).
+    m_curseurs->setWordWrap(true);
 
     // Closed from the keyboard as a secondary window is: Escape, Ctrl+W, and Ctrl+H,
     // which opened it from the receiver.
@@ -196,10 +198,17 @@ Echec Frm_Historique_Barres::Exporter_Csv(const QString &chemin) const
 
 void Frm_Historique_Barres::Exporter_Click()
 {
-    const QString chemin =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en CSV"),
-                                     QDir::home().filePath(QStringLiteral("historique_barres.csv")),
-                                     QStringLiteral("Fichiers CSV (*.csv)"));
+    // The program's save dialog, window-modal and opened without a loop of its own (so is
+    // its question before replacing a file): a receive cycle waiting when it opens reads on
+    // time, and the chart goes on.
+    Enregistrement_Fichier::Demander_Fichier(
+        this, QStringLiteral("Exporter en CSV"), QStringLiteral("historique_barres.csv"),
+        [this](const QString &chemin) { Exporter_Vers(chemin); }, QStringLiteral("Fichiers CSV (*.csv)"),
+        QStringLiteral("csv"));
+}
+
+void Frm_Historique_Barres::Exporter_Vers(const QString &chemin)
+{
     if (chemin.isEmpty())
         return;
     Enregistrement_Fichier::Ecrire_Fichier_Puis(

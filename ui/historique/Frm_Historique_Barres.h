@@ -55,6 +55,7 @@ private:
     void Menu_Legende(int barre, const QPoint &point);
     void Pause_Click();
     void Exporter_Click();
+    void Exporter_Vers(const QString &chemin);
 
     const Historique_Barres &m_historique;
     Graphique_Barres *m_graphique;

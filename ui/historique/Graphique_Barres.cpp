@@ -116,14 +116,14 @@ QString Graphique_Barres::Decrire_Abscisse(qreal x) const
     return Decrire_Instant(Instant_Sous(x));
 }
 
-QString Graphique_Barres::Decrire_Instant(qint64 instant) const
+QString Graphique_Barres::Decrire_Instant(qint64 instant, QChar blanc) const
 {
     QStringList valeurs;
     for (int barre = 0; barre < Barres_Tracees; ++barre) {
         if (!Barre_Montree(barre))
             continue;
         if (const auto valeur = m_historique.Valeur_A(barre, instant))
-            valeurs << QStringLiteral("Barre %1 : %2").arg(barre).arg(*valeur);
+            valeurs << QStringLiteral("Barre %1 : %2").arg(barre).arg(*valeur).replace(u' ', blanc);
     }
     const QString heure = Historique_Barres::Heure(instant);
     return valeurs.isEmpty() ? heure + QStringLiteral(" — aucune valeur")

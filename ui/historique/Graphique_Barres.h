@@ -51,7 +51,8 @@ public:
     QPointF Point_Pour(qint64 instant, int valeur) const;
     // "14:33:05,123 — Barre 0 : 12 · Barre 3 : 64", the values shown at that abscissa.
     QString Decrire_Abscisse(qreal x) const;
-    QString Decrire_Instant(qint64 instant) const; // the same at that instant
+    // The same at that instant; `blanc` between the words of each bar's value.
+    QString Decrire_Instant(qint64 instant, QChar blanc = u' ') const;
     qreal Abscisse(qint64 instant) const;
     qint64 Instant_Sous(qreal x) const;
 
@@ -69,8 +70,10 @@ public:
     static constexpr int Nombre_Curseurs = 2;
     std::optional<qint64> Curseur(int rang) const;
     void Placer_Curseur(int rang, qint64 instant);
-    // "Curseur : 14:33:05,123 — Barre 0 : 12", then the second cursor's, then
-    // "Δt = +1,250 s · Δ barre 0 = +5"; empty with no cursor.
+    // "Curseur : 14:33:05,123 — Barre 0 : 12", then on a line of its own the second
+    // cursor's, then on another "Δt = +1,250 s · Δ barre 0 = +5"; empty with no cursor.
+    // Each value's words are held together by no-break spaces, so that a line too long
+    // for its label wraps between values, never inside one.
     QString Decrire_Curseurs() const;
 
     // The change in effect at `point` on the bar whose curve is nearest it, a few pixels

@@ -77,12 +77,13 @@ void Graphique_Barres::Placer_Curseur(int rang, qint64 instant)
 
 QString Graphique_Barres::Decrire_Curseurs() const
 {
+    const QChar insecable = QChar::Nbsp;
     QStringList parties;
     const QString noms[Nombre_Curseurs] = {QStringLiteral("Curseur : "),
                                            QStringLiteral("Second curseur : ")};
     for (int rang = 0; rang < Nombre_Curseurs; ++rang)
         if (m_curseurs[size_t(rang)])
-            parties << noms[rang] + Decrire_Instant(*m_curseurs[size_t(rang)]);
+            parties << noms[rang] + Decrire_Instant(*m_curseurs[size_t(rang)], insecable);
     if (m_curseurs[0] && m_curseurs[1]) {
         const qint64 dt = *m_curseurs[1] - *m_curseurs[0];
         QStringList ecarts{QStringLiteral("Δt = ")
@@ -95,9 +96,11 @@ QString Graphique_Barres::Decrire_Curseurs() const
                 ecarts << QStringLiteral("Δ barre %1 = ").arg(barre)
                               + Ecart(*b - *a, QString::number(std::abs(*b - *a)));
         }
+        for (QString &ecart : ecarts)
+            ecart.replace(u' ', insecable);
         parties << ecarts.join(QStringLiteral(" · "));
     }
-    return parties.join(QStringLiteral(" | "));
+    return parties.join(u'\n');
 }
 
 std::optional<Graphique_Barres::Point_Barre> Graphique_Barres::Point_Sous(QPointF point) const

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,13 +42,15 @@ Barre_Recherche::Barre_Recherche(Zone_Reception *zone)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     m_motif->setObjectName(QStringLiteral("Recherche_Motif"));
-    m_motif->setMaxLength(1024);
+    // Room for any pasted pattern, so that one too long is counted, not cut short.
+    m_motif->setMaxLength(Longueur_Saisie);
     // Out of the window's tab order while closed, which stays the one the window has always had.
     m_motif->setFocusPolicy(Qt::NoFocus);
     m_motif->setClearButtonEnabled(false);
     m_motif->setPlaceholderText(Exemple(false));
-    m_motif->setToolTip(QStringLiteral("Octets en hexadécimal, ?? pour un octet quelconque ; "
-                                       "Entrée ou F3 : suivante, Maj+F3 : précédente, Échap : fermer"));
+    m_motif->setToolTip(
+        QStringLiteral("Octets en hexadécimal, séparés ou collés, ?? pour un octet quelconque ; "
+                       "Entrée ou F3 : suivante, Maj+F3 : précédente, Échap : fermer"));
     m_motif->installEventFilter(this);
     m_texte->setText(QStringLiteral("Texte"));
     m_texte->setCheckable(true);
@@ -62,20 +65,26 @@ Barre_Recherche::Barre_Recherche(Zone_Reception *zone)
     for (QToolButton *petit : {precedente, suivante, fermer})
         petit->setFixedWidth(petit->fontMetrics().height() + 4);
 
-    auto *rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(2, 1, 2, 1);
-    rangee->setSpacing(2);
-    rangee->addWidget(m_motif, 1);
-    rangee->addWidget(m_texte);
-    rangee->addWidget(m_compte);
-    rangee->addWidget(precedente);
-    rangee->addWidget(suivante);
-    rangee->addWidget(fermer);
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(2, 1, 2, 1);
+    colonne->setSpacing(1);
+    m_rangee = new QHBoxLayout;
+    m_rangee->setSpacing(2);
+    m_rangee->addWidget(m_motif, 1);
+    m_rangee->addWidget(m_texte);
+    m_rangee->addWidget(m_compte);
+    m_rangee->addWidget(precedente);
+    m_rangee->addWidget(suivante);
+    m_rangee->addWidget(fermer);
+    colonne->addLayout(m_rangee);
+    m_dessous = new QHBoxLayout;
+    colonne->addLayout(m_dessous);
     setFocusProxy(m_motif);
+    // The count has no name of its own: its text ("12 sur 340") is what a screen reader reads.
     Accessibilite::Appliquer(this, {
                                        {"Recherche_Motif", "Motif cherché", ""},
                                        {"Recherche_Texte", "Chercher du texte", ""},
-                                       {"Recherche_Compte", "Occurrences trouvées", ""},
+                                       {"Recherche_Compte", "", "Occurrences trouvées"},
                                        {"Recherche_Precedente", "Occurrence précédente", ""},
                                        {"Recherche_Suivante", "Occurrence suivante", ""},
                                        {"Recherche_Fermer", "Fermer la recherche", ""},
@@ -186,10 +195,9 @@ void Barre_Recherche::Chercher()
 {
     const auto sorte = m_texte->isChecked() ? Recherche_Vidage::Saisie::Texte
                                             : Recherche_Vidage::Saisie::Hexa;
-    const std::optional<Recherche_Vidage::Motif> motif =
-        Recherche_Vidage::Lire_Motif(m_motif->text(), sorte);
-    m_motif_valide = motif.has_value();
-    m_recherche.Definir(m_ouverte && motif ? *motif : Recherche_Vidage::Motif{}, m_zone->Texte_Affiche());
+    const Recherche_Vidage::Lecture lecture = Recherche_Vidage::Lire(m_motif->text(), sorte);
+    m_refus = Recherche_Vidage::Texte_Refus(lecture, m_motif->text().size() >= m_motif->maxLength());
+    m_recherche.Definir(m_ouverte ? lecture.motif : Recherche_Vidage::Motif{}, m_zone->Texte_Affiche());
     Afficher_Compte();
     m_zone->viewport()->update();
 }
@@ -219,8 +227,8 @@ void Barre_Recherche::Aller_A(qsizetype occurrence)
 void Barre_Recherche::Afficher_Compte()
 {
     QString compte;
-    if (!m_motif_valide)
-        compte = QStringLiteral("Motif invalide");
+    if (!m_refus.isEmpty())
+        compte = m_refus;
     else if (m_recherche.Motif_Cherche().empty())
         compte.clear();
     else if (m_recherche.Courante() >= 0)
@@ -232,4 +240,20 @@ void Barre_Recherche::Afficher_Compte()
                      .arg(m_recherche.Nombre())
                      .arg(m_recherche.Nombre() > 1 ? "s" : "");
     m_compte->setText(compte);
+    // A refusal is a sentence, too wide for the row beside the pattern at the area's
+    // width: it gets a line of its own under it while it lasts.
+    const bool dessous = !m_refus.isEmpty();
+    if (dessous == (m_dessous->indexOf(m_compte) >= 0))
+        return;
+    const int hauteur = sizeHint().height();
+    if (dessous) {
+        m_rangee->removeWidget(m_compte);
+        m_dessous->addWidget(m_compte);
+    } else {
+        m_dessous->removeWidget(m_compte);
+        m_rangee->insertWidget(2, m_compte);
+    }
+    layout()->invalidate(); // the rows' own layouts do not tell the bar's that it changed
+    if (sizeHint().height() != hauteur)
+        Q_EMIT Hauteur_Changee();
 }

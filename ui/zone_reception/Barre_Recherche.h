@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -23,6 +24,7 @@ class Barre_Recherche : public QWidget
 
 public:
     explicit Barre_Recherche(Zone_Reception *zone); // a child of the area, hidden
+    static constexpr int Longueur_Saisie = 32767;   // characters the pattern's box holds
 
     // Shown, its pattern searched over what the area holds, focus in the pattern.
     void Ouvrir();
@@ -42,6 +44,8 @@ public:
 Q_SIGNALS:
     // Escape or the close button: the area closes the bar (and gives back its room).
     void Fermeture_Demandee();
+    // The bar needs another height (a refusal shown under the pattern, or gone).
+    void Hauteur_Changee();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -57,8 +61,10 @@ private:
     QLineEdit *m_motif;
     QToolButton *m_texte;
     QLabel *m_compte;
+    QHBoxLayout *m_rangee;  // the pattern, the count and the buttons
+    QHBoxLayout *m_dessous; // the count when it is a refusal
     Recherche_Vidage m_recherche;
     bool m_ouverte = false;
-    bool m_motif_valide = true;
+    QString m_refus;       // why the pattern typed is none ("Motif invalide"), or empty
     bool m_a_fige = false; // the display was frozen to show a match
 };

@@ -39,24 +39,43 @@ int Valeur(const QChar *debut, const QChar *fin)
     return valeur;
 }
 
-// One word of a pattern typed in hexadecimal: "?" or "??", one byte in one or two
-// digits, or several bytes written two digits each ("FF0003").
-bool Lire_Mot_Hexa(QStringView mot, Recherche_Vidage::Motif &motif)
+bool Joker(QChar c)
 {
-    if (mot == u"?" || mot == u"??") {
-        motif.push_back(Recherche_Vidage::Quelconque);
-        return true;
-    }
-    if (mot.size() > 2 && mot.size() % 2 != 0)
-        return false;
-    for (qsizetype i = 0; i < mot.size(); i += 2) {
-        const qsizetype taille = std::min<qsizetype>(2, mot.size() - i);
-        const int valeur = Valeur(mot.constData() + i, mot.constData() + i + taille);
-        if (valeur < 0)
-            return false;
+    return c == u'?';
+}
+
+// One word of a pattern typed in hexadecimal, its bytes added to `motif`: one byte in
+// one or two digits, or runs of digits (two a byte) and of question marks ("??", or a
+// lone "?", a byte) joined. A run that could be cut into bytes more than one way is
+// refused rather than guessed at, and left in `fautif`.
+Recherche_Vidage::Refus Lire_Mot_Hexa(QStringView mot, Recherche_Vidage::Motif &motif, QStringView &fautif)
+{
+    using Refus = Recherche_Vidage::Refus;
+    if (!std::all_of(mot.begin(), mot.end(), [](QChar c) { return Chiffre(c) >= 0 || Joker(c); }))
+        return Refus::Invalide;
+    if (const int valeur = Valeur(mot.constData(), mot.constData() + mot.size()); valeur >= 0) {
         motif.push_back(valeur);
+        return Refus::Aucun;
     }
-    return true;
+    for (qsizetype i = 0; i < mot.size();) {
+        const bool jokers = Joker(mot[i]);
+        qsizetype fin = i;
+        while (fin < mot.size() && Joker(mot[fin]) == jokers)
+            ++fin;
+        const qsizetype longueur = fin - i;
+        if (jokers && longueur == 1) {
+            motif.push_back(Recherche_Vidage::Quelconque);
+        } else if (longueur % 2 != 0) {
+            fautif = mot.mid(i, longueur);
+            return Refus::Ambigu;
+        } else {
+            for (qsizetype k = i; k < fin; k += 2)
+                motif.push_back(jokers ? Recherche_Vidage::Quelconque
+                                       : Valeur(mot.constData() + k, mot.constData() + k + 2));
+        }
+        i = fin;
+    }
+    return Refus::Aucun;
 }
 
 // Reads the dump from `p`: the next token's bounds and byte, false at the end.
@@ -94,31 +113,66 @@ qsizetype Reculer_Jetons(QStringView texte, qsizetype position, qsizetype n)
 
 } // namespace
 
-std::optional<Recherche_Vidage::Motif> Recherche_Vidage::Lire_Motif(QStringView saisie, Saisie sorte)
+Recherche_Vidage::Lecture Recherche_Vidage::Lire(QStringView saisie, Saisie sorte)
 {
-    Motif motif;
+    Lecture lecture;
     if (sorte == Saisie::Texte) {
         const QByteArray octets = saisie.toUtf8();
-        if (octets.size() > Octets_Maximum)
-            return std::nullopt;
         for (const char octet : octets)
-            motif.push_back(static_cast<unsigned char>(octet));
-        return motif;
+            lecture.motif.push_back(static_cast<unsigned char>(octet));
+    } else {
+        // Every word is read, so that a pattern too long is counted in full; the first
+        // word that is no bytes refuses it, however long.
+        for (qsizetype i = 0; i < saisie.size();) {
+            while (i < saisie.size() && saisie[i].isSpace())
+                ++i;
+            qsizetype fin = i;
+            while (fin < saisie.size() && !saisie[fin].isSpace())
+                ++fin;
+            const QStringView mot = saisie.mid(i, fin - i);
+            QStringView fautif = mot;
+            if (const Refus refus = fin > i ? Lire_Mot_Hexa(mot, lecture.motif, fautif) : Refus::Aucun;
+                refus != Refus::Aucun) {
+                lecture.motif.clear();
+                lecture.refus = refus;
+                lecture.mot = fautif.toString();
+                return lecture;
+            }
+            i = fin;
+        }
     }
-    qsizetype i = 0;
-    while (i < saisie.size()) {
-        while (i < saisie.size() && saisie[i].isSpace())
-            ++i;
-        qsizetype fin = i;
-        while (fin < saisie.size() && !saisie[fin].isSpace())
-            ++fin;
-        if (fin > i && !Lire_Mot_Hexa(saisie.mid(i, fin - i), motif))
-            return std::nullopt;
-        if (qsizetype(motif.size()) > Octets_Maximum)
-            return std::nullopt;
-        i = fin;
+    lecture.octets = qsizetype(lecture.motif.size());
+    if (lecture.octets > Octets_Maximum) {
+        lecture.motif.clear();
+        lecture.refus = Refus::Trop_Long;
     }
-    return motif;
+    return lecture;
+}
+
+std::optional<Recherche_Vidage::Motif> Recherche_Vidage::Lire_Motif(QStringView saisie, Saisie sorte)
+{
+    Lecture lecture = Lire(saisie, sorte);
+    if (lecture.refus != Refus::Aucun)
+        return std::nullopt;
+    return std::move(lecture.motif);
+}
+
+QString Recherche_Vidage::Texte_Refus(const Lecture &lecture, bool coupe)
+{
+    switch (lecture.refus) {
+    case Refus::Aucun: break;
+    case Refus::Invalide: return QStringLiteral("Motif invalide");
+    case Refus::Ambigu:
+        return lecture.mot.startsWith(u'?') ? QStringLiteral("Motif ambigu : ?? par octet quelconque")
+                                            : QStringLiteral("Motif ambigu : deux chiffres par octet collé");
+    case Refus::Trop_Long:
+        // Cut, the pattern's count would be a guess.
+        return coupe ? QStringLiteral("Motif trop long : au plus %1 octets").arg(Octets_Maximum)
+                     : QStringLiteral("Motif trop long : %1 octets, au plus %2")
+                           .arg(lecture.octets)
+                           .arg(Octets_Maximum);
+    }
+    return {};
 }
 
 Recherche_Vidage::Motif Recherche_Vidage::Motif_Barre(int barre)

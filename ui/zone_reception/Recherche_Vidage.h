@@ -1,7 +1,7 @@
 #pragma once
 // Searching the dump the reception area holds. A pattern is a run of bytes, typed in
-// hexadecimal with "??" for any byte ("FF 00 03 ??"), or as text, which stands for the
-// bytes of its UTF-8 form ("OK" is 4F 4B). The dump is tokens apart by blanks (and any
+// hexadecimal with "??" for any byte ("FF 00 03 ??", or joined: "FF0003??"), or as text,
+// which stands for the bytes of its UTF-8 form ("OK" is 4F 4B). The dump is tokens apart by blanks (and any
 // line break a caller put in), each token a byte in hexadecimal without leading zeros;
 // a match is a run of tokens that reads as the pattern, from its first token's first
 // character to its last token's last one, whatever blanks and wrapping lie between.
@@ -26,9 +26,33 @@ public:
     static constexpr qsizetype Octets_Maximum = 256; // longer patterns are refused
 
     enum class Saisie { Hexa, Texte };
-    // The pattern typed; nothing when it is not one (a token that is not a byte in
-    // hexadecimal, or too long). Blank input is an empty pattern, which matches nothing.
+
+    // Why what was typed is no pattern.
+    enum class Refus {
+        Aucun,
+        Invalide,  // a character that is neither a hexadecimal digit nor "?"
+        Ambigu,    // a word that reads more than one way: "F03", "3?", "???"
+        Trop_Long, // more than Octets_Maximum bytes
+    };
+    struct Lecture
+    {
+        Motif motif; // empty unless accepted
+        Refus refus = Refus::Aucun;
+        qsizetype octets = 0; // the bytes typed, counted in full when too many
+        QString mot;          // the word refused (Invalide), the run in it that reads two ways (Ambigu)
+    };
+    // What was typed, read. In hexadecimal, words apart by blanks; a word of one or two
+    // digits is one byte ("3" is 03), "?" or "??" any byte. Written together, digits go
+    // two a byte and "??" (or a lone "?") is any byte, so "FF0003??" and "ff0003?" are
+    // both FF 00 03 ??; a run of an odd count of digits among them ("F03": F0 03, or
+    // 0F 03?) or of question marks ("???") reads more than one way and is refused.
+    // Blank input is an empty pattern, which matches nothing.
+    static Lecture Lire(QStringView saisie, Saisie sorte);
+    // Lire's pattern when it accepts what was typed, nothing otherwise.
     static std::optional<Motif> Lire_Motif(QStringView saisie, Saisie sorte);
+    // What the search bar says of a refusal ("Motif trop long : 300 octets, au plus 256");
+    // `coupe` when what was typed may have been cut before it was read.
+    static QString Texte_Refus(const Lecture &lecture, bool coupe = false);
     // The pattern of a bar's frames: FF 00 i ??.
     static Motif Motif_Barre(int barre);
 

@@ -25,6 +25,12 @@ Barre_Recherche *Zone_Reception::Barre()
     if (!m_recherche) {
         m_recherche = new Barre_Recherche(this);
         connect(m_recherche, &Barre_Recherche::Fermeture_Demandee, this, &Zone_Reception::Fermer_Recherche);
+        connect(m_recherche, &Barre_Recherche::Hauteur_Changee, this, [this] {
+            if (!m_recherche->Ouverte())
+                return;
+            setViewportMargins(0, m_recherche->sizeHint().height(), 0, 0);
+            Placer_Recherche();
+        });
     }
     return m_recherche;
 }

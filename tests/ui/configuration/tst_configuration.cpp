@@ -350,11 +350,11 @@ void Tst_Configuration::valeur_refusee_data()
     QTest::newRow("speed not in the list, on leaving") << "Combo1"
                                                        << "9601"
                                                        << "Vitesse"
-                                                       << "Quitter" << Cause::Liste_Hors_Choix;
+                                                       << "Quitter" << Cause::Vitesse_Hors_Liste;
     QTest::newRow("speed not in the list, on saving") << "Combo1"
                                                       << "9601"
                                                       << "Vitesse"
-                                                      << "Sauver_Parametres" << Cause::Liste_Hors_Choix;
+                                                      << "Sauver_Parametres" << Cause::Vitesse_Hors_Liste;
     QTest::newRow("parity box emptied") << "Combo2"
                                         << ""
                                         << "Parité"
@@ -378,7 +378,7 @@ void Tst_Configuration::valeur_refusee_data()
         << "Combo1"
         << "%1%2"
         << "Vitesse"
-        << "Quitter" << Cause::Liste_Hors_Choix;
+        << "Quitter" << Cause::Vitesse_Hors_Liste;
 }
 
 // Nothing is applied or saved: the settings, the store and the port stay as they were.
@@ -398,10 +398,14 @@ void Tst_Configuration::valeur_refusee()
     f.Controle<QRadioButton>("Option2")->setChecked(true);
     f.Controle<QComboBox>("Combo3")->setCurrentIndex(1);
     auto *w = f.Controle(qPrintable(champ));
-    if (auto *liste = qobject_cast<QComboBox *>(w))
-        liste->setEditText(texte);
-    else
-        qobject_cast<QLineEdit *>(w)->setText(texte);
+    // The speed's box shows the speed in force again after a refusal: typed anew each time.
+    const auto taper = [&] {
+        if (auto *liste = qobject_cast<QComboBox *>(w))
+            liste->setEditText(texte);
+        else
+            qobject_cast<QLineEdit *>(w)->setText(texte);
+    };
+    taper();
 
     f.Cliquer(qPrintable(bouton));
 
@@ -419,6 +423,7 @@ void Tst_Configuration::valeur_refusee()
     QCOMPARE(f.recepteur.Session().Peripherique(), m_robots[0]->Chemin_Esclave());
 
     // A second refusal replaces the first message rather than piling up.
+    taper();
     f.Cliquer(qPrintable(bouton));
     QTRY_COMPARE(f.configuration.findChildren<QMessageBox *>(QStringLiteral("Message_Configuration")).size(),
                  1);
@@ -432,7 +437,7 @@ void Tst_Configuration::message_centre_sur_la_fenetre()
     Fenetres f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.configuration));
     const QRect ecran = f.configuration.screen()->availableGeometry();
-    f.Controle<QComboBox>("Combo1")->setEditText(QStringLiteral("9601"));
+    f.Controle<QComboBox>("Combo5")->setEditText(QStringLiteral("comNon"));
     f.Cliquer("Quitter");
     QMessageBox *message = f.Message();
     QVERIFY(message);
@@ -551,39 +556,49 @@ void Tst_Configuration::bulles_des_ports_nomment_le_peripherique()
     QFile::remove(absent);
 }
 
+// The about box is modal to the configuration window but opens without a loop of its
+// own: the click returns while the box is up, and reception goes on behind it.
 void Tst_Configuration::a_propos()
 {
     Fenetres f;
-    QString titre, texte;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icone = QMessageBox::NoIcon;
-    qsizetype boutons = 0;
-    bool modale = false;
-    // Closes the box as soon as it is up; the click below only returns after that.
-    QTimer fermeture;
-    connect(&fermeture, &QTimer::timeout, this, [&] {
-        auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!boite)
-            return;
-        titre = boite->windowTitle();
-        texte = boite->text();
-        format = boite->textFormat();
-        icone = boite->icon();
-        boutons = boite->buttons().size();
-        modale = boite->isModal();
-        fermeture.stop();
-        boite->button(QMessageBox::Ok)->click();
+    // A box opened with a loop of its own would hold the click below: it is closed after
+    // a while so that the test fails rather than hangs.
+    QTimer secours;
+    secours.setSingleShot(true);
+    connect(&secours, &QTimer::timeout, this, [&f] {
+        for (QMessageBox *b : f.configuration.findChildren<QMessageBox *>(QStringLiteral("A_Propos")))
+            b->close();
     });
-    fermeture.start(10);
+    secours.start(5000);
     QTest::mouseClick(f.Controle("A_Propos_De"), Qt::LeftButton);
+    QVERIFY2(secours.isActive(), "la boîte a retenu le clic jusqu'à sa fermeture");
+    secours.stop();
 
-    QCOMPARE(titre, QStringLiteral("A propos d'Orvanne"));
-    QCOMPARE(texte, QStringLiteral("    \n         -----------------------------\nCommunication via le port "
-                                   "série.\n\n           \n        \n    "));
-    QCOMPARE(format, Qt::PlainText);
-    QCOMPARE(icone, QMessageBox::Information);
-    QCOMPARE(boutons, 1);
-    QVERIFY(modale);
+    QPointer<QMessageBox> boite;
+    QTRY_VERIFY((boite = f.configuration.findChild<QMessageBox *>(QStringLiteral("A_Propos")))
+                && boite->isVisible());
+    QCOMPARE(boite->windowTitle(), QStringLiteral("A propos d'Orvanne"));
+    QCOMPARE(boite->text(),
+             QStringLiteral("    \n         -----------------------------\nCommunication via le "
+                            "port série.\n\n           \n        \n    "));
+    QCOMPARE(boite->textFormat(), Qt::PlainText);
+    QCOMPARE(boite->icon(), QMessageBox::Information);
+    QCOMPARE(boite->buttons().size(), 1);
+    QCOMPARE(boite->windowModality(), Qt::WindowModal);
+    // Its text says little to a screen reader; the description says what it shows.
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(boite);
+    QVERIFY(interface);
+    const QString description = interface->text(QAccessible::Description);
+    QVERIFY2(description.contains(QStringLiteral("Orvanne"))
+                 && description.contains(QStringLiteral("port série")),
+             qPrintable(description));
+
+    // Asked for again while it is up (a screen reader presses the picture): still one box.
+    f.configuration.A_Propos_De_Click();
+    QCOMPARE(f.configuration.findChildren<QMessageBox *>(QStringLiteral("A_Propos")).size(), 1);
+
+    boite->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!boite);
     QVERIFY(f.configuration.isVisible());
 }
 

@@ -21,14 +21,32 @@ namespace {
 
 // Through the window, as the system delivers it: the widget then gets its
 // context-menu request the way a real right click gives it.
-void Clic_Droit(QWidget *w)
+void Clic_Droit(QWidget *w, QPoint ou = {})
 {
     QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, {},
-                      w->mapTo(w->window(), w->rect().center()));
+                      w->mapTo(w->window(), ou.isNull() ? w->rect().center() : ou));
 }
 
 // The ways a user asks for a context menu.
-enum Facon { Par_Clic_Droit, Par_Touche_Menu, Par_Maj_F10, Par_Demande_Du_Systeme };
+enum Facon { Par_Clic_Droit, Par_Clic_Droit_Texte, Par_Touche_Menu, Par_Maj_F10, Par_Demande_Du_Systeme };
+
+// Over the last letter of the caption a button or a label shows.
+QPoint Sur_Le_Texte(QWidget *w)
+{
+    QString texte;
+    int debut = 0;
+    if (auto *bouton = qobject_cast<QAbstractButton *>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(bouton);
+        texte = bouton->text();
+        debut = w->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, w).left();
+    } else if (auto *etiquette = qobject_cast<QLabel *>(w)) {
+        texte = etiquette->text();
+        debut = etiquette->contentsRect().left();
+    }
+    const int fin = debut + w->fontMetrics().horizontalAdvance(texte);
+    return {std::min(fin, w->width()) - 2, w->height() / 2};
+}
 
 } // namespace
 
@@ -107,30 +125,40 @@ QAction *Tst_Menu_Peripheriques::Action(QMenu *menu, const QString &texte)
 
 void Tst_Menu_Peripheriques::ouvrir_le_menu_data()
 {
-    QTest::addColumn<QString>("bouton");
+    QTest::addColumn<QString>("cible"); // the control the user points at
+    QTest::addColumn<int>("port");
     QTest::addColumn<int>("facon");
 
-    QTest::newRow("right click on Option2") << "Option2" << int(Par_Clic_Droit);
-    QTest::newRow("menu key on Option2") << "Option2" << int(Par_Touche_Menu);
-    QTest::newRow("Shift+F10 on Option3") << "Option3" << int(Par_Maj_F10);
-    QTest::newRow("system's keyboard request on Option4") << "Option4" << int(Par_Demande_Du_Systeme);
+    QTest::newRow("right click on Option2") << "Option2" << 2 << int(Par_Clic_Droit);
+    QTest::newRow("menu key on Option2") << "Option2" << 2 << int(Par_Touche_Menu);
+    QTest::newRow("Shift+F10 on Option3") << "Option3" << 3 << int(Par_Maj_F10);
+    QTest::newRow("system's keyboard request on Option4") << "Option4" << 4 << int(Par_Demande_Du_Systeme);
+    // The caption is part of the button, wherever it is drawn.
+    QTest::newRow("right click on the caption of Option3") << "Option3" << 3 << int(Par_Clic_Droit_Texte);
+    QTest::newRow("right click on the caption of Option4") << "Option4" << 4 << int(Par_Clic_Droit_Texte);
+    QTest::newRow("right click on Com 1 beside Option1") << "Label6" << 1 << int(Par_Clic_Droit_Texte);
+    QTest::newRow("right click on Com 2 beside Option2") << "Label7" << 2 << int(Par_Clic_Droit_Texte);
 }
 
 void Tst_Menu_Peripheriques::ouvrir_le_menu()
 {
-    QFETCH(QString, bouton);
+    QFETCH(QString, cible);
+    QFETCH(int, port);
     QFETCH(int, facon);
 
-    auto *option = m_f->Controle<QRadioButton>(qPrintable(bouton));
-    const int port = bouton.right(1).toInt();
+    QWidget *controle = m_f->Controle(qPrintable(cible));
+    QVERIFY(controle);
+    auto *option = m_f->Controle<QRadioButton>(qPrintable(QStringLiteral("Option%1").arg(port)));
+    const bool cochee = option->isChecked();
     switch (Facon(facon)) {
-    case Par_Clic_Droit: Clic_Droit(option); break;
-    case Par_Touche_Menu: QTest::keyClick(option, Qt::Key_Menu); break;
-    case Par_Maj_F10: QTest::keyClick(option, Qt::Key_F10, Qt::ShiftModifier); break;
+    case Par_Clic_Droit: Clic_Droit(controle); break;
+    case Par_Clic_Droit_Texte: Clic_Droit(controle, Sur_Le_Texte(controle)); break;
+    case Par_Touche_Menu: QTest::keyClick(controle, Qt::Key_Menu); break;
+    case Par_Maj_F10: QTest::keyClick(controle, Qt::Key_F10, Qt::ShiftModifier); break;
     case Par_Demande_Du_Systeme: {
         QContextMenuEvent demande(QContextMenuEvent::Keyboard, QPoint(1, 1),
-                                  option->mapToGlobal(QPoint(1, 1)));
-        QApplication::sendEvent(option, &demande);
+                                  controle->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(controle, &demande);
     }
     }
     QMenu *menu = Menu(port);
@@ -151,7 +179,7 @@ void Tst_Menu_Peripheriques::ouvrir_le_menu()
     QCOMPARE(actions[presents + 4]->text(), QStringLiteral("Source réseau…"));
     QVERIFY(!Action(menu, Texte_Du_Robot())->isChecked());
     // Opening the menu chooses nothing.
-    QVERIFY(!option->isChecked());
+    QCOMPARE(option->isChecked(), cochee);
     QVERIFY(!Ports_Series::Peripherique(port).configure);
     menu->close();
 }
@@ -205,23 +233,24 @@ void Tst_Menu_Peripheriques::autre_peripherique()
     QFETCH(QString, garde);
     QFETCH(bool, refuse);
 
-    int demandes = 0;
-    auto *menu_ports = m_f->configuration.findChild<Menu_Peripheriques *>("Menu_Peripheriques");
-    QVERIFY(menu_ports);
-    menu_ports->Changer_Saisie([&](QWidget *parent, int port, const QString &) -> std::optional<QString> {
-        ++demandes;
-        [&] {
-            QCOMPARE(port, 4);
-            QCOMPARE(parent, &m_f->configuration);
-        }();
-        if (saisi.isNull())
-            return std::nullopt;
-        return saisi;
-    });
     QTest::keyClick(m_f->Controle<QRadioButton>("Option4"), Qt::Key_Menu);
     QVERIFY(Menu(4));
     Action(Menu(4), QStringLiteral("Saisir le chemin…"))->trigger();
-    QCOMPARE(demandes, 1);
+    // The dialog of port 4 over the window, answered as the user would.
+    QInputDialog *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = m_f->configuration.findChild<QInputDialog *>("Saisie_Peripherique"))
+                && dialogue->isVisible());
+    QCOMPARE(dialogue->parentWidget(), &m_f->configuration);
+    QVERIFY2(dialogue->labelText().contains(QStringLiteral("du port Com 4 ")),
+             qPrintable(dialogue->labelText()));
+    const QPointer<QInputDialog> ouvert(dialogue);
+    if (saisi.isNull()) {
+        dialogue->reject();
+    } else {
+        dialogue->setTextValue(saisi);
+        dialogue->accept();
+    }
+    QTRY_VERIFY(!ouvert);
 
     const Ports_Series::Correspondance c = Ports_Series::Peripherique(4);
     QCOMPARE(c.configure, !garde.isNull());

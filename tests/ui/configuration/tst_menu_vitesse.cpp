@@ -45,6 +45,8 @@ private Q_SLOTS:
     void vitesse_saisie_refusee();
     void sans_autre_vitesse_la_liste_reste_ce_qu_elle_etait_data();
     void sans_autre_vitesse_la_liste_reste_ce_qu_elle_etait();
+    void vitesse_tapee_refusee_data();
+    void vitesse_tapee_refusee();
     void vitesse_de_la_liste_choisie_dans_la_liste_data();
     void vitesse_de_la_liste_choisie_dans_la_liste();
     void preset_marzine_garde_l_autre_vitesse();
@@ -118,14 +120,23 @@ void Tst_Menu_Vitesse::Choisir(const QString &texte)
 
 void Tst_Menu_Vitesse::Saisir(const QString &texte)
 {
-    auto *menu_vitesse = m_f->configuration.findChild<Menu_Vitesse *>("Menu_Vitesse");
-    QVERIFY(menu_vitesse);
-    menu_vitesse->Changer_Saisie([texte](QWidget *, const QString &) -> std::optional<QString> {
-        if (texte.isNull())
-            return std::nullopt;
-        return texte;
-    });
     Choisir(QStringLiteral("Saisir une vitesse…"));
+    QInputDialog *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = m_f->configuration.findChild<QInputDialog *>("Saisie_Vitesse"))
+                && dialogue->isVisible());
+    QCOMPARE(dialogue->windowTitle(), QStringLiteral("Autre vitesse"));
+    QCOMPARE(dialogue->labelText(),
+             QStringLiteral("Vitesse de la ligne, en bit/s (un nombre entier de 50 à 12000000) :"));
+    QCOMPARE(dialogue->textValue(),
+             Variable::Vitesse_Autre > 0 ? QString::number(Variable::Vitesse_Autre) : QString());
+    const QPointer<QInputDialog> garde(dialogue);
+    if (texte.isNull()) {
+        dialogue->reject();
+    } else {
+        dialogue->setTextValue(texte);
+        dialogue->accept();
+    }
+    QTRY_VERIFY(!garde);
 }
 
 // Leaves the configuration window for reception, then comes back to it from the receiver.
@@ -316,6 +327,60 @@ void Tst_Menu_Vitesse::sans_autre_vitesse_la_liste_reste_ce_qu_elle_etait()
     QTRY_COMPARE(m_robot->Vitesse_Esclave(), bauds);
     QCOMPARE(Etiquette_Vitesse(), QStringLiteral("Vitesse : %1 Bauds").arg(tape));
     QVERIFY(Vitesse_Stockee().isNull());
+}
+
+void Tst_Menu_Vitesse::vitesse_tapee_refusee_data()
+{
+    QTest::addColumn<QString>("avant");  // the menu's entry in force; null: the list's speed
+    QTest::addColumn<QString>("tape");   // typed in the list's box
+    QTest::addColumn<QString>("montre"); // the speed in force, as the box shows it
+
+    QTest::newRow("a fast speed typed over the list's") << QString() << "115200"
+                                                        << "4800";
+    QTest::newRow("a speed typed over another one") << "57600"
+                                                    << "250000"
+                                                    << "57600";
+}
+
+// A speed typed in the list's box is refused when leaving; afterwards the box, the
+// menu's check and the receiver all tell the speed in force, and the refusal says where
+// other speeds are chosen.
+void Tst_Menu_Vitesse::vitesse_tapee_refusee()
+{
+    QFETCH(QString, avant);
+    QFETCH(QString, tape);
+    QFETCH(QString, montre);
+
+    if (!avant.isNull())
+        Choisir(avant);
+    Quitter_Et_Revenir();
+    const QString etiquette = QStringLiteral("Vitesse : %1 Bauds").arg(montre);
+    QCOMPARE(Etiquette_Vitesse(), etiquette);
+
+    QComboBox *combo1 = Combo1();
+    combo1->setEditText(tape);
+    m_f->Cliquer("Quitter");
+    QMessageBox *message = m_f->Message();
+    QVERIFY(message);
+    const QString texte = message->text();
+    QVERIFY2(texte.contains(Echec(Cause::Liste_Hors_Choix, {"Vitesse", tape}).Message()), qPrintable(texte));
+    QVERIFY2(texte.contains(QStringLiteral("« Autre vitesse… »")), qPrintable(texte));
+    message->close();
+    QVERIFY(m_f->configuration.isVisible());
+
+    QCOMPARE(combo1->currentText(), montre);
+    QMenu *menu = Ouvrir_Menu();
+    QVERIFY(menu);
+    QVERIFY(Action(menu, avant.isNull() ? QStringLiteral("Vitesse de la liste") : avant)->isChecked());
+    menu->close();
+    QCOMPARE(Etiquette_Vitesse(), etiquette);
+    QCOMPARE(m_robot->Vitesse_Esclave(), montre.toLongLong());
+
+    // What the box shows is what leaving applies.
+    m_f->Cliquer("Quitter");
+    QVERIFY(!m_f->Message());
+    QCOMPARE(Etiquette_Vitesse(), etiquette);
+    QCOMPARE(m_robot->Vitesse_Esclave(), montre.toLongLong());
 }
 
 void Tst_Menu_Vitesse::vitesse_de_la_liste_choisie_dans_la_liste_data()

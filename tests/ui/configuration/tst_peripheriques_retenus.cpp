@@ -235,7 +235,8 @@ void Tst_Peripheriques_Retenus::selecteur()
     QVERIFY(!m_f->Message());
 }
 
-// Without a test's answer, Qt's own chooser opens on /dev and the menu returns at once.
+// Without a test's answer, Qt's own chooser opens on /dev and the menu returns at once;
+// so does the chooser's refusal of a missing name.
 void Tst_Peripheriques_Retenus::selecteur_de_qt_sans_attente()
 {
     Clic_Droit(m_f->Controle<QRadioButton>("Option4"));
@@ -245,10 +246,22 @@ void Tst_Peripheriques_Retenus::selecteur_de_qt_sans_attente()
     QTRY_VERIFY((dialogue = m_f->configuration.findChild<QFileDialog *>("Dialogue_Peripherique"))
                 && dialogue->isVisible());
     QVERIFY(dialogue->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialogue->testOption(QFileDialog::ReadOnly)); // nothing deleted or renamed from here
     QCOMPARE(dialogue->directory().path(), QStringLiteral("/dev"));
     QVERIFY(dialogue->sidebarUrls().contains(QUrl::fromLocalFile(m_par_id.path())));
     QCOMPARE(dialogue->labelText(QFileDialog::Accept), QStringLiteral("Choisir"));
     QCOMPARE(dialogue->labelText(QFileDialog::Reject), QStringLiteral("Annuler"));
+
+    // A name that leads nowhere is told without a loop of its own; the chooser stays.
+    const QString absent = m_autre.filePath("absent");
+    dialogue->selectFile(absent);
+    QVERIFY(QMetaObject::invokeMethod(dialogue, "accept"));
+    auto *refus = dialogue->findChild<QMessageBox *>("Peripherique_Introuvable");
+    QVERIFY(refus && refus->isVisible());
+    QCOMPARE(refus->text(), Echec(Cause::Peripherique_Introuvable, {absent}).Message());
+    QVERIFY(dialogue->isVisible());
+    QVERIFY(!Ports_Series::Peripherique(4).configure);
+    refus->close();
 
     dialogue->selectFile(m_autre.filePath("robot"));
     QVERIFY(QMetaObject::invokeMethod(dialogue, "accept", Qt::QueuedConnection));
@@ -273,7 +286,7 @@ void Tst_Peripheriques_Retenus::saisie_completee()
     Clic_Droit(m_f->Controle<QRadioButton>("Option2"));
     QVERIFY(Menu(2));
     Action(Menu(2), QStringLiteral("Saisir le chemin…"))->trigger();
-    QVERIFY(complete);
+    QTRY_VERIFY(complete);
     QVERIFY(!Ports_Series::Peripherique(2).configure);
 }
 

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void saisie_verifiee_data();
     void saisie_verifiee();
     void la_source_choisie_se_retrouve();
+    void un_long_refus_se_lit_en_entier();
 
 private:
     Dialogue_Source_Reseau *Ouvrir_Dialogue(int port);
@@ -170,6 +171,39 @@ void Tst_Source_Reseau::la_source_choisie_se_retrouve()
     // Given up: the mapping stays.
     dialogue->reject();
     QCOMPARE(Ports_Series::Peripherique(3).chemin, QStringLiteral("udp://239.1.2.3:5000"));
+}
+
+// A refusal that repeats a long text typed makes the dialog grow: every field keeps
+// its height, and the whole sentence shows between the fields and the buttons.
+void Tst_Source_Reseau::un_long_refus_se_lit_en_entier()
+{
+    Dialogue_Source_Reseau *dialogue = Ouvrir_Dialogue(1);
+    QVERIFY(dialogue);
+    auto *hote = dialogue->findChild<QLineEdit *>("Hote");
+    auto *port = dialogue->findChild<QLineEdit *>("Port_Reseau");
+    hote->setText(QStringLiteral("le robot de la salle des machines du deuxième étage, ").repeated(4));
+    port->setText(QStringLiteral("2000"));
+    QTest::mouseClick(dialogue->findChild<QPushButton *>("Associer_Source"), Qt::LeftButton);
+
+    auto *refus = dialogue->findChild<QLabel *>("Refus_Source");
+    QVERIFY(refus->isVisible());
+    QVERIFY2(refus->text().contains(hote->text().left(40)), qPrintable(refus->text()));
+    const auto *boutons = dialogue->findChild<QDialogButtonBox *>();
+    const auto lisible = [&] {
+        QApplication::processEvents();
+        const QRect place = refus->geometry();
+        return hote->height() >= hote->sizeHint().height() && port->height() >= port->sizeHint().height()
+               && place.height() >= refus->heightForWidth(place.width())
+               && place.bottom() < boutons->geometry().top() && dialogue->rect().contains(place);
+    };
+    QTRY_VERIFY2(lisible(), qPrintable(QStringLiteral("champs %1 et %2 px de haut, refus %3 px pour %4, "
+                                                      "boutons à %5")
+                                           .arg(hote->height())
+                                           .arg(port->height())
+                                           .arg(refus->height())
+                                           .arg(refus->heightForWidth(refus->width()))
+                                           .arg(boutons->geometry().top())));
+    dialogue->reject();
 }
 
 QTEST_MAIN(Tst_Source_Reseau)

@@ -28,7 +28,14 @@
 namespace {
 
 // How the settings file is kept from being read.
-enum Obstacle { Dossier_A_Sa_Place, Lignes_Mal_Formees, Fichier_A_La_Place_Du_Dossier };
+// An alert the file holds that is not set is said there too.
+enum Obstacle {
+    Dossier_A_Sa_Place,
+    Lignes_Mal_Formees,
+    Fichier_A_La_Place_Du_Dossier,
+    Alerte_Refusee,
+    Lignes_Et_Alerte
+};
 
 // Runs the program's event loop until the program ends it, and returns its exit code. A
 // test that would hang ends it after 20 s with 1 instead; that watchdog lives only as long
@@ -249,6 +256,9 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier_data()
     // either way the store comes first.
     QTest::newRow("a plain file where the settings folder should be")
         << int(Fichier_A_La_Place_Du_Dossier) << int(Cause::Stockage_Pas_Un_Dossier);
+    QTest::newRow("an alert's value that is no limit") << int(Alerte_Refusee) << int(Cause::Alerte_Refusee);
+    QTest::newRow("malformed lines, then an alert's value that is no limit")
+        << int(Lignes_Et_Alerte) << int(Cause::Stockage_Avis);
 }
 
 void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
@@ -274,6 +284,21 @@ void Tst_Demarrage::fichier_de_reglages_illisible_dit_en_premier()
         QFile bouchon(dossier);
         QVERIFY(bouchon.open(QIODevice::WriteOnly));
         valeurs << dossier;
+        break;
+    }
+    case Alerte_Refusee:
+    case Lignes_Et_Alerte: {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("[Alertes]\nBarre2_Depasse=beaucoup\n");
+        if (obstacle == Lignes_Et_Alerte)
+            f.write("[Settings\n");
+        valeurs << "Barre2_Depasse"
+                << "beaucoup"
+                << "un seuil de 0 à 255";
+        if (obstacle == Lignes_Et_Alerte)
+            valeurs = QStringList{Echec(Cause::Stockage_Format_Illisible, {fichier}).Message() + "\n\n"
+                                  + Echec(Cause::Alerte_Refusee, valeurs).Message()};
         break;
     }
     }

@@ -255,7 +255,7 @@ void Tst_Ligne_Commande::textes()
 
     const QString erreur =
         Ligne_Commande::Texte_Erreur(Echec(Cause::Option_Inconnue, {QStringLiteral("-x")}));
-    QCOMPARE(erreur, QStringLiteral("orvanne : option inconnue : -x\n\n") + aide);
+    QCOMPARE(erreur, QStringLiteral("orvanne : option inconnue : -x\nPour l'aide : orvanne --aide\n"));
 }
 
 void Tst_Ligne_Commande::peripherique_data()
@@ -343,10 +343,17 @@ void Tst_Ligne_Commande::programme_data()
                              << "";
     QTest::newRow("short version") << QStringList{"-v"} << 0 << "Orvanne " ORVANNE_VERSION "\n"
                                    << "";
+    // One sentence and where the help is, nothing more: the whole of standard error.
+    const QString pour_l_aide = QStringLiteral("Pour l'aide : orvanne --aide\n");
     QTest::newRow("unknown option") << QStringList{"--bidule"} << 2 << ""
-                                    << "orvanne : option inconnue : --bidule\n\n" + usage;
+                                    << "orvanne : option inconnue : --bidule\n" + pour_l_aide;
     QTest::newRow("missing value") << QStringList{"--journal"} << 2 << ""
-                                   << "orvanne : l'option --journal attend une valeur (FICHIER)\n\n" + usage;
+                                   << "orvanne : l'option --journal attend une valeur (FICHIER)\n"
+                                          + pour_l_aide;
+    QTest::newRow("a word that is no option")
+        << QStringList{"bidule"} << 2 << ""
+        << "orvanne : argument inattendu : « bidule » (le programme ne prend que des options)\n"
+               + pour_l_aide;
 }
 
 // Answered at once, with no window and the port left alone, even with no display.
@@ -364,9 +371,12 @@ void Tst_Ligne_Commande::programme()
     QVERIFY2(execution.terminee, "the program did not end by itself");
     QCOMPARE(execution.statut, QProcess::NormalExit);
     QCOMPARE(execution.code, code);
-    // Nothing at all where nothing is expected; otherwise the expected beginning.
+    // Nothing at all where nothing is expected; otherwise the expected beginning, and an
+    // error's two lines whole.
     QCOMPARE(execution.sortie.left(sortie.isEmpty() ? -1 : sortie.size()), sortie);
-    QCOMPARE(execution.erreurs.left(erreurs.isEmpty() ? -1 : erreurs.size()), erreurs);
+    QCOMPARE(execution.erreurs.left(
+                 erreurs.isEmpty() || code == Ligne_Commande::Statut_Erreur ? -1 : erreurs.size()),
+             erreurs);
     QCOMPARE(m_robot->Vitesse_Esclave(), vitesse_avant);
 }
 

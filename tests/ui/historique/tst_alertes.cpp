@@ -16,6 +16,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <algorithm>
+
 using Alertes::Genre;
 
 Q_DECLARE_METATYPE(Alertes::Genre)
@@ -50,9 +52,12 @@ private Q_SLOTS:
     void limites_refusees();
     void silence_au_fil_de_l_horloge();
     void silence_sans_aucune_trame();
+    void deux_silences_l_un_plus_court();
     void textes();
     void gardees_dans_le_stockage();
     void valeurs_stockees_illisibles();
+    void valeurs_refusees_dites_data();
+    void valeurs_refusees_dites();
     void menu_pose_et_efface();
     void fenetre_liste_et_marque();
     void fenetre_flot_d_alertes();
@@ -181,6 +186,32 @@ void Tst_Alertes::silence_sans_aucune_trame()
     QVERIFY(!alertes.En_Alerte(5));
 }
 
+// Two silences on two bars, a short one and a long one: once the short one has fired
+// and a frame has ended it, its next silence is found at its own time, not when the
+// long one falls due.
+void Tst_Alertes::deux_silences_l_un_plus_court()
+{
+    constexpr int Court_Ms = 200;
+    constexpr int Long_Ms = 60'000;
+    Alertes_Barres alertes;
+    QSignalSpy declenchees(&alertes, &Alertes_Barres::Declenchee);
+    QVERIFY(!alertes.Definir(2, Genre::Silence, Court_Ms));
+    QVERIFY(!alertes.Definir(5, Genre::Silence, Long_Ms));
+    QVERIFY(declenchees.wait(Long_Ms / 4));
+    QCOMPARE(declenchees.size(), 1);
+    QCOMPARE(declenchees[0][0].value<Alertes::Declenchement>().barre, 2);
+
+    alertes.Trame(2, 1);
+    QVERIFY(!alertes.En_Alerte(2));
+    // Well before the long silence could be due.
+    QVERIFY(declenchees.wait(Long_Ms / 4));
+    QCOMPARE(declenchees.size(), 2);
+    const auto seconde = declenchees[1][0].value<Alertes::Declenchement>();
+    QCOMPARE(seconde.barre, 2);
+    QCOMPARE(seconde.seuil, Court_Ms);
+    QVERIFY(!alertes.En_Alerte(5));
+}
+
 void Tst_Alertes::textes()
 {
     QCOMPARE(Alertes::Texte({0, 3, Genre::Depasse, 200, 250}), QStringLiteral("barre 3 = 250 > 200"));
@@ -240,6 +271,81 @@ void Tst_Alertes::valeurs_stockees_illisibles()
     QCOMPARE(alertes.Regles().Regles().size(), 1);
     QCOMPARE(alertes.Regles().Seuil(4, Genre::Depasse).value_or(-1), 12);
     QVERIFY(!alertes.Retirer_Barre(4));
+}
+
+void Tst_Alertes::valeurs_refusees_dites_data()
+{
+    QTest::addColumn<QString>("cle");
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<Cause>("cause");    // Aucune: the value is read, nothing is said
+    QTest::addColumn<QString>("citee");  // how the sentence quotes the value
+    QTest::addColumn<QString>("bornes"); // what an alert's sentence says it takes
+
+    const QString seuil = QStringLiteral("un seuil de 0 à 255");
+    const QString duree = QStringLiteral("une durée de 1 à 86400000 ms");
+    const QString rien;
+    QTest::newRow("a limit with blanks around is read") << "Barre4_Depasse"
+                                                        << " 12 " << Cause::Aucune << rien << rien;
+    QTest::newRow("the bell rings") << "Cloche"
+                                    << "1" << Cause::Aucune << rien << rien;
+    QTest::newRow("the bell silent") << "Cloche"
+                                     << "0" << Cause::Aucune << rien << rien;
+    QTest::newRow("a word") << "Barre2_Depasse"
+                            << "beaucoup" << Cause::Alerte_Refusee << "beaucoup" << seuil;
+    QTest::newRow("a value above 255") << "Barre2_Sous"
+                                       << "300" << Cause::Alerte_Refusee << "300" << seuil;
+    QTest::newRow("a silence below 1 ms") << "Barre2_Silence"
+                                          << "-5" << Cause::Alerte_Refusee << "-5" << duree;
+    QTest::newRow("a silence longer than a day")
+        << "Barre0_Silence"
+        << "86400001" << Cause::Alerte_Refusee << "86400001" << duree;
+    QTest::newRow("an escape sequence") << "Barre1_Depasse"
+                                        << "1\x1b[2J" << Cause::Alerte_Refusee << "1\\x1B[2J" << seuil;
+    QTest::newRow("a megabyte") << "Barre5_Sous" << QString(1'000'000, u'9') << Cause::Alerte_Refusee
+                                << QString(Longueur_Citee, u'9') + QStringLiteral("… (1000000 caractères)")
+                                << seuil;
+    QTest::newRow("a bell that is neither 1 nor 0") << "Cloche"
+                                                    << "oui" << Cause::Cloche_Refusee << "oui" << rien;
+    QTest::newRow("a bell with a line end inside") << "Cloche"
+                                                   << "1\n1" << Cause::Cloche_Refusee << "1\\n1" << rien;
+}
+
+// A value the store holds for an alert that cannot be used is left out, and said in one
+// sentence naming the key and the value, quoted short and readable.
+void Tst_Alertes::valeurs_refusees_dites()
+{
+    QFETCH(QString, cle);
+    QFETCH(QString, valeur);
+    QFETCH(Cause, cause);
+    QFETCH(QString, citee);
+    QFETCH(QString, bornes);
+    {
+        const auto store = Stockage::Ouvrir_Stockage();
+        store->remove(Alertes_Barres::Section());
+        QVERIFY(Stockage::Ecrire_Valeurs(*store, Alertes_Barres::Section(), {{cle, valeur}}));
+    }
+    const QList<Echec> refus = Alertes_Barres::Refus_Stockes();
+    Alertes_Barres alertes;
+    alertes.Charger();
+    if (cause == Cause::Aucune) {
+        QCOMPARE(refus, QList<Echec>());
+        QCOMPARE(alertes.Regles().Regles().size() + int(alertes.Cloche()), valeur.trimmed() == "0" ? 0 : 1);
+        return;
+    }
+    QCOMPARE(refus.size(), 1);
+    QCOMPARE(refus[0].cause, cause);
+    const QString fichier = Stockage::Ouvrir_Stockage()->fileName();
+    QStringList valeurs{fichier, cle, citee};
+    if (!bornes.isNull())
+        valeurs << bornes;
+    QCOMPARE(refus[0].valeurs, valeurs);
+    const QString message = refus[0].Message();
+    QVERIFY2(message.size() < 400, qPrintable(message.left(400)));
+    QVERIFY2(std::none_of(message.cbegin(), message.cend(),
+                          [](QChar c) { return c.category() == QChar::Other_Control; }),
+             qPrintable(message));
+    QVERIFY(alertes.Regles().Vide());
+    QVERIFY(!alertes.Cloche());
 }
 
 void Tst_Alertes::menu_pose_et_efface()

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void clavier();
     void tout_voir();
     void curseurs_lisent_les_points();
+    void curseurs_lus_en_entier();
     void double_clic_choisit_le_changement();
 };
 
@@ -216,26 +217,60 @@ void Tst_Analyse_Graphique::curseurs_lisent_les_points()
     Clic(f.graphique, QPointF(f.graphique.Abscisse(fin - 40'000), y));
     const qint64 premier = f.graphique.Curseur(0).value_or(0);
     QVERIFY(qAbs(premier - (fin - 40'000)) < 1000);
-    QCOMPARE(lecture->text(), QStringLiteral("Curseur : ") + Historique_Barres::Heure(premier)
-                                  + QStringLiteral(" — Barre 1 : 40 · Barre 3 : 200"));
+    // Read with plain blanks: each value's own are no-break ones.
+    const auto lu = [lecture] { return QString(lecture->text()).replace(QChar::Nbsp, u' '); };
+    QCOMPARE(lu(), QStringLiteral("Curseur : ") + Historique_Barres::Heure(premier)
+                       + QStringLiteral(" — Barre 1 : 40 · Barre 3 : 200"));
 
     Clic(f.graphique, QPointF(f.graphique.Abscisse(fin - 10'000), y), Qt::ShiftModifier);
     const qint64 second = f.graphique.Curseur(1).value_or(0);
     QVERIFY(qAbs(second - (fin - 10'000)) < 1000);
     QCOMPARE(f.graphique.Curseur(0), premier); // the first stays
     const QString ecart = QString::number((second - premier) / 1000.0, 'f', 3).replace(u'.', u',');
-    QCOMPARE(
-        lecture->text(),
-        QStringLiteral("Curseur : %1 — Barre 1 : 40 · Barre 3 : 200 | Second curseur : %2 — Barre 1 : 60 · "
-                       "Barre 3 : 150 · Barre 5 : 7 | Δt = +%3 s · Δ barre 1 = +20 · Δ barre 3 = −50")
-            .arg(Historique_Barres::Heure(premier), Historique_Barres::Heure(second), ecart)
-            .replace(QStringLiteral(" · Barre 5 : 7"), QString()));
+    QCOMPARE(lu(), QStringLiteral(
+                       "Curseur : %1 — Barre 1 : 40 · Barre 3 : 200\nSecond curseur : %2 — Barre 1 : 60 · "
+                       "Barre 3 : 150 · Barre 5 : 7\nΔt = +%3 s · Δ barre 1 = +20 · Δ barre 3 = −50")
+                       .arg(Historique_Barres::Heure(premier), Historique_Barres::Heure(second), ecart)
+                       .replace(QStringLiteral(" · Barre 5 : 7"), QString()));
 
     // The second cursor before the first: the differences change sign.
     Clic(f.graphique, QPointF(f.graphique.Abscisse(fin - 55'000), y), Qt::ShiftModifier);
-    QVERIFY(lecture->text().contains(QStringLiteral("Δt = −")));
-    QVERIFY(!lecture->text().contains(QStringLiteral("Δ barre 1"))); // bar 1 had no value yet
-    QVERIFY(!lecture->text().contains(QStringLiteral("Δ barre 3")));
+    QVERIFY(lu().contains(QStringLiteral("Δt = −")));
+    QVERIFY(!lu().contains(QStringLiteral("Δ barre 1"))); // bar 1 had no value yet
+    QVERIFY(!lu().contains(QStringLiteral("Δ barre 3")));
+}
+
+// Two cursors reading every bar, in the window at the size it opens at: the reading is
+// shown whole, wrapped, and the window keeps its width.
+void Tst_Analyse_Graphique::curseurs_lus_en_entier()
+{
+    Historique_Barres historique;
+    Frm_Historique_Barres fenetre(historique);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    const int largeur = fenetre.width();
+    Graphique_Barres &graphique = fenetre.Graphique();
+    graphique.Figer(true);
+    const qint64 fin = graphique.Fin();
+    for (int barre = 0; barre < Decodeur::Nombre_Barres; ++barre)
+        historique.Enregistrer(barre, 100 + barre, fin - 50'000);
+    for (int barre = 0; barre < Decodeur::Nombre_Barres; ++barre)
+        historique.Enregistrer(barre, 255 - barre, fin - 20'000);
+    graphique.Placer_Curseur(0, fin - 40'000);
+    graphique.Placer_Curseur(1, fin - 10'000);
+
+    auto *lecture = fenetre.findChild<QLabel *>(QStringLiteral("Lecture_Curseurs"));
+    const QString texte = lecture->text();
+    QCOMPARE(texte, graphique.Decrire_Curseurs());
+    QCOMPARE(texte.count(u'\n'), 2);
+    QVERIFY(texte.contains(QStringLiteral("Δ barre 6 = +143").replace(u' ', QChar::Nbsp)));
+    const auto montre_entier = [lecture, &texte] {
+        const QRect place = lecture->contentsRect();
+        const int drapeaux = int(lecture->alignment()) | (lecture->wordWrap() ? Qt::TextWordWrap : 0);
+        return place.contains(lecture->fontMetrics().boundingRect(place, drapeaux, texte));
+    };
+    QTRY_VERIFY(montre_entier());
+    QCOMPARE(fenetre.width(), largeur);
 }
 
 void Tst_Analyse_Graphique::double_clic_choisit_le_changement()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void export_csv_relu();
     void export_csv_impossible();
     void export_csv_dans_un_tube();
+    void export_csv_par_son_dialogue();
     void dessin_d_une_courbe_par_barre();
     void legende_cache_une_barre();
     void valeurs_sous_la_souris();
@@ -225,6 +226,67 @@ void Tst_Historique_Barres::export_csv_dans_un_tube()
     tube.Fermer_Lecteur();
     const Echec echec = fenetre.Exporter_Csv(tube.Chemin());
     QCOMPARE(echec.cause, Cause::Historique_Export_Echoue);
+}
+
+// The button asks where in the program's save dialog, which returns at once; the file
+// picked gets the CSV, and replacing it is asked in a box that returns at once too. The
+// window closing while the dialog is up takes the dialog with it.
+void Tst_Historique_Barres::export_csv_par_son_dialogue()
+{
+    Historique_Barres historique;
+    historique.Enregistrer(5, 77, 1000);
+    auto *fenetre = new Frm_Historique_Barres(historique);
+    fenetre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fenetre));
+    const auto ouvert = [fenetre](const char *nom) -> QWidget * {
+        const auto enfants = fenetre->findChildren<QWidget *>(QLatin1String(nom));
+        for (QWidget *w : enfants) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    };
+    auto *bouton = fenetre->findChild<QPushButton *>(QStringLiteral("Exporter_Csv"));
+    bouton->click();
+    QTRY_VERIFY(ouvert("Dialogue_Enregistrement"));
+    auto *dialogue = qobject_cast<QFileDialog *>(ouvert("Dialogue_Enregistrement"));
+    QVERIFY(dialogue);
+    QCOMPARE(dialogue->windowTitle(), QStringLiteral("Exporter en CSV"));
+    QCOMPARE(dialogue->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialogue->nameFilters().value(0), QStringLiteral("Fichiers CSV (*.csv)"));
+    QCOMPARE(dialogue->labelText(QFileDialog::Accept), QStringLiteral("Enregistrer"));
+
+    // A name typed without a suffix gets ".csv".
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("export.csv"));
+    dialogue->selectFile(dossier.filePath(QStringLiteral("export")));
+    QVERIFY(QMetaObject::invokeMethod(dialogue, "accept"));
+    QTRY_VERIFY(QFile::exists(chemin));
+    const auto contenu = [&chemin] {
+        QFile fichier(chemin);
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    };
+    QCOMPARE(contenu(), historique.Texte_Csv().toUtf8());
+
+    // Exported again over it: asked first, without a loop of its own.
+    historique.Enregistrer(5, 78, 2000);
+    bouton->click();
+    QTRY_VERIFY(ouvert("Dialogue_Enregistrement"));
+    dialogue = qobject_cast<QFileDialog *>(ouvert("Dialogue_Enregistrement"));
+    dialogue->selectFile(chemin);
+    QVERIFY(QMetaObject::invokeMethod(dialogue, "accept"));
+    QMessageBox *question = nullptr;
+    QTRY_VERIFY((question = fenetre->findChild<QMessageBox *>(QStringLiteral("Question_Remplacer")))
+                && question->isVisible());
+    question->button(QMessageBox::Yes)->click();
+    QTRY_COMPARE(contenu(), historique.Texte_Csv().toUtf8());
+
+    bouton->click();
+    QTRY_VERIFY(ouvert("Dialogue_Enregistrement"));
+    const QPointer<QWidget> reste(ouvert("Dialogue_Enregistrement"));
+    delete fenetre;
+    QVERIFY(!reste);
 }
 
 namespace {

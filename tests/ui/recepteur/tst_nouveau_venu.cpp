@@ -153,15 +153,19 @@ void Tst_Nouveau_Venu::numero_de_pseudo_terminal_repris()
         QSKIP("another program took the freed pseudo-terminal number first");
     const termios avant = Reglages_D_Un_Terminal(*nouveau);
     QVERIFY(nouveau->Regler_Attributs_Esclave(avant));
-    // Nothing is due to happen; give a watch every chance to do it anyway.
-    QTest::qWait(800);
+    // Nothing is watched for a bare pseudo-terminal number: were the name watched, the
+    // watch would be seen trying until it had opened the newcomer or given up.
+    const auto *veille = m_fenetre->Session().Source()->findChild<const Surveillance_Peripherique *>();
+    QVERIFY(veille);
+    QTRY_VERIFY_WITH_TIMEOUT(!veille->Active() && !veille->Essai_Prevu(), 10000);
     QVERIFY(!m_fenetre->Session().Est_Ouverte());
     QCOMPARE(Descripteurs_Vers(chemin), 1); // the fixture's own
     termios apres{};
     QVERIFY(nouveau->Attributs_Esclave(apres));
     QVERIFY(Memes_Reglages(avant, apres));
-    QVERIFY(nouveau->Ecrire("ls\n"));
-    QTest::qWait(200);
+    // What the newcomer's user types stays in its terminal, read by no one here.
+    QVERIFY(nouveau->Livrer("ls\n"));
+    QCOMPARE(nouveau->Octets_En_Attente_Esclave(), 3);
     QCOMPARE(m_fenetre->Zone().toPlainText(), QString());
 }
 

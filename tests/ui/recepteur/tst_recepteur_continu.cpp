@@ -31,6 +31,8 @@ Q_DECLARE_METATYPE(Regle_Decodage)
 
 namespace {
 
+constexpr int Plafond_Ms = 20000; // generous: the machine is shared
+
 QByteArray Octets(const char *hexa)
 {
     return QByteArray::fromHex(hexa);
@@ -107,15 +109,26 @@ Marques_Attendues Tst_Recepteur_Continu::Marques() const
     return marques;
 }
 
-// Each block read in a cycle of its own: the next is sent once the last one shows.
+// Each block read in a cycle of its own: the next is sent once the last one has been
+// read. Each step is waited for in turn, each with the whole of its time: the bytes
+// handed to the line (a loaded machine may take a while to move them to the port, which
+// the receiver reads only once they are there), the session's read of all of them, then
+// the dump, which shows them at once.
 void Tst_Recepteur_Continu::Envoyer_En_Blocs(const QList<QByteArray> &blocs)
 {
     QString vidage = m_fenetre->Zone().toPlainText();
+    QByteArray lus;
+    const QMetaObject::Connection lecture = connect(&m_fenetre->Session(), &Session_Reception::Lu, this,
+                                                    [&lus](const Lecture &l) { lus += l.octets.octets; });
+    const auto deconnecter = qScopeGuard([lecture] { QObject::disconnect(lecture); });
     for (const QByteArray &bloc : blocs) {
-        QVERIFY(m_robot->Ecrire(bloc));
+        lus.clear();
+        QVERIFY(m_robot->Livrer(bloc));
+        QTRY_COMPARE_WITH_TIMEOUT(lus.size(), bloc.size(), Plafond_Ms);
+        QCOMPARE(lus, bloc);
         vidage += Decodeur::Format_Hexa(bloc);
-        QTRY_COMPARE(m_fenetre->Zone().toPlainText(), vidage);
-        QTRY_VERIFY(!m_fenetre->Session().Boucle().Cycle_En_Cours());
+        QCOMPARE(m_fenetre->Zone().toPlainText(), vidage);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fenetre->Session().Boucle().Cycle_En_Cours(), Plafond_Ms);
     }
 }
 

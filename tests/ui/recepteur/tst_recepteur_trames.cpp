@@ -2,6 +2,7 @@
 // look at the frames marked in the dump, the 100 ms settle that decides which frames
 // share a block, the bars' values and times, the history and the frozen display.
 
+#include "Arrivees.h"
 #include "Barres_Recepteur.h"
 #include "Boucle_Reception.h"
 #include "Frm_Historique_Barres.h"
@@ -362,7 +363,9 @@ void Tst_Recepteur_Trames::historique_depuis_le_port()
     QTRY_VERIFY(m_fenetre->Fenetre_Historique()->isVisible());
     QCOMPARE(m_fenetre->Fenetre_Historique()->windowTitle(), QStringLiteral("Historique des barres"));
 
-    const qint64 debut = QDateTime::currentMSecsSinceEpoch();
+    // On the clock the bytes are stamped with: the wall clock may stand a few milliseconds
+    // apart from it.
+    const qint64 debut = Horloge_Arrivees::Maintenant_Ms();
     const QList<QByteArray> trames{QByteArray::fromHex("FF000010"), QByteArray::fromHex("FF000020"),
                                    QByteArray::fromHex("FF000020"), QByteArray::fromHex("FF000699")};
     for (const QByteArray &trame : trames) {

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -84,6 +85,47 @@ QList<int> Lignes_Teintees(const QImage &image, const QColor &teinte)
     return lignes;
 }
 
+// How much ink the text inside `place` holds, whatever its colours: each pixel counts for
+// how far it lies from the background (the commonest colour there) towards the text's
+// colour (the farthest from it), so that a character drawn twice, one pixel apart, counts
+// about half as much again as once, in any colour.
+double Encre(const QImage &image, const QRect &place)
+{
+    QHash<QRgb, int> frequences;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            ++frequences[image.pixel(x, y)];
+    QRgb fond = 0;
+    int plus = 0;
+    for (auto it = frequences.cbegin(); it != frequences.cend(); ++it) {
+        if (it.value() > plus) {
+            plus = it.value();
+            fond = it.key();
+        }
+    }
+    const auto ecart = [fond](QRgb c) {
+        const int r = qRed(c) - qRed(fond), v = qGreen(c) - qGreen(fond), b = qBlue(c) - qBlue(fond);
+        return std::sqrt(double(r * r + v * v + b * b));
+    };
+    double plein = 0;
+    for (auto it = frequences.cbegin(); it != frequences.cend(); ++it)
+        plein = std::max(plein, ecart(it.key()));
+    if (plein == 0)
+        return 0;
+    double encre = 0;
+    for (auto it = frequences.cbegin(); it != frequences.cend(); ++it)
+        encre += it.value() * ecart(it.key()) / plein;
+    return encre;
+}
+
+QRect Place_Texte(const Zone_Reception &zone, qsizetype debut, qsizetype fin)
+{
+    QRect place;
+    for (qsizetype p = debut; p < fin; ++p)
+        place |= zone.Rectangle_Caractere(p);
+    return place;
+}
+
 } // namespace
 
 class Tst_Marques_Zone : public QObject
@@ -96,6 +138,7 @@ private Q_SLOTS:
     void Rognage();
     void Effacement();
     void Texte_Et_Copie_Inchanges();
+    void Trame_Appliquee_En_Gras();
     void Figement();
     void Figement_Au_Dela_De_La_Borne();
     void Trames_Coupees_data();
@@ -222,6 +265,29 @@ void Tst_Marques_Zone::Texte_Et_Copie_Inchanges()
     zone.selectAll();
     zone.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), attendu);
+}
+
+// A frame that acted is drawn bold: the same characters hold clearly more ink there
+// than as plain text beside them (about 1.4 times as much; drawn once, in the bar's
+// colour over its tint, they hold about 0.9 times as much).
+void Tst_Marques_Zone::Trame_Appliquee_En_Gras()
+{
+    Banc banc;
+    Zone_Reception &zone = *banc.zone;
+    QVERIFY(QTest::qWaitForWindowExposed(&banc.fenetre));
+    zone.appendText(QStringLiteral("FF 0 1 C8 ")); // plain text, no frame read in it
+    Recevoir(zone, QByteArray::fromHex("FF0001C8"));
+    QCOMPARE(zone.Marques().size(), 1);
+    QCOMPARE(zone.Marques().first().debut, 10);
+    QCOMPARE(zone.Marques().first().sort, Sort::Appliquee);
+    QCOMPARE(zone.Nombre_Lignes(), 1);
+
+    const QImage image = zone.viewport()->grab().toImage();
+    const double simple = Encre(image, Place_Texte(zone, 0, 9));
+    const double trame = Encre(image, Place_Texte(zone, 10, 19));
+    QVERIFY(simple > 0);
+    QVERIFY2(trame > 1.15 * simple,
+             qPrintable(QStringLiteral("ink %1 in the frame, %2 as plain text").arg(trame).arg(simple)));
 }
 
 void Tst_Marques_Zone::Figement()

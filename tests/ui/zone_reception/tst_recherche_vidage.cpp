@@ -1,5 +1,6 @@
-// Searching the dump: reading what the user types, finding every match, keeping the
-// matches while the area appends and drops its oldest text, and going from one to the next.
+// Searching the dump: reading what the user types (and saying why it is no pattern),
+// finding every match, keeping the matches while the area appends and drops its oldest
+// text, and going from one to the next.
 
 #include "Recherche_Vidage.h"
 #include "Texte_En_Lignes.h"
@@ -9,9 +10,11 @@
 
 using Motif = Recherche_Vidage::Motif;
 using Saisie = Recherche_Vidage::Saisie;
+using Refus = Recherche_Vidage::Refus;
 using Occurrences = std::vector<Recherche_Vidage::Occurrence>;
 Q_DECLARE_METATYPE(Motif)
 Q_DECLARE_METATYPE(Saisie)
+Q_DECLARE_METATYPE(Refus)
 
 namespace {
 
@@ -50,6 +53,8 @@ class Tst_Recherche_Vidage : public QObject
 private Q_SLOTS:
     void Lecture_Motif_data();
     void Lecture_Motif();
+    void Textes_Refus_data();
+    void Textes_Refus();
     void Occurrences_data();
     void Occurrences();
     void Suivi_Comme_Recherche_Neuve_data();
@@ -62,38 +67,101 @@ void Tst_Recherche_Vidage::Lecture_Motif_data()
 {
     QTest::addColumn<QString>("saisie");
     QTest::addColumn<Saisie>("sorte");
-    QTest::addColumn<bool>("valide");
+    QTest::addColumn<Refus>("refus");
     QTest::addColumn<Motif>("motif");
+    QTest::addColumn<qsizetype>("octets"); // counted, also when too many
 
-    QTest::newRow("bytes and a wildcard") << "FF 00 03 ??" << Saisie::Hexa << true << Motif{0xFF, 0, 3, X};
-    QTest::newRow("lower case, one digit, a lone question mark")
-        << " ff 0  3 ? " << Saisie::Hexa << true << Motif{0xFF, 0, 3, X};
-    QTest::newRow("bytes written together two digits each")
-        << "FF0003 ??" << Saisie::Hexa << true << Motif{0xFF, 0, 3, X};
-    QTest::newRow("blank input is an empty pattern") << "   " << Saisie::Hexa << true << Motif{};
-    QTest::newRow("a letter past F") << "FF 0G" << Saisie::Hexa << false << Motif{};
-    QTest::newRow("an odd run of digits") << "FFF" << Saisie::Hexa << false << Motif{};
-    QTest::newRow("three question marks") << "???" << Saisie::Hexa << false << Motif{};
-    QTest::newRow("too many bytes") << QStringLiteral("A ").repeated(257) << Saisie::Hexa << false
-                                    << Motif{};
-    QTest::newRow("the most bytes") << QStringLiteral("A ").repeated(256) << Saisie::Hexa << true
-                                    << Motif(256, 0xA);
-    QTest::newRow("text is its bytes") << "OK ?" << Saisie::Texte << true << Motif{0x4F, 0x4B, 0x20, 0x3F};
-    QTest::newRow("text outside ASCII is its UTF-8") << "é" << Saisie::Texte << true << Motif{0xC3, 0xA9};
-    QTest::newRow("text that reads as hexadecimal stays text")
-        << "FF" << Saisie::Texte << true << Motif{0x46, 0x46};
+    const auto accepte = [](const char *nom, const QString &saisie, Saisie sorte, const Motif &motif) {
+        QTest::newRow(nom) << saisie << sorte << Refus::Aucun << motif << qsizetype(motif.size());
+    };
+    const auto refuse = [](const char *nom, const QString &saisie, Saisie sorte, Refus refus,
+                           qsizetype octets = 0) {
+        QTest::newRow(nom) << saisie << sorte << refus << Motif{} << octets;
+    };
+    accepte("bytes and a wildcard", "FF 00 03 ??", Saisie::Hexa, {0xFF, 0, 3, X});
+    accepte("lower case, one digit, a lone question mark", " ff 0  3 ? ", Saisie::Hexa, {0xFF, 0, 3, X});
+    accepte("bytes written together two digits each", "FF0003 ??", Saisie::Hexa, {0xFF, 0, 3, X});
+    accepte("bytes and a wildcard all together", "FF0003??", Saisie::Hexa, {0xFF, 0, 3, X});
+    accepte("together, lower case, a lone question mark last", "ff0003?", Saisie::Hexa, {0xFF, 0, 3, X});
+    accepte("a lone question mark between bytes together", "FF?03", Saisie::Hexa, {0xFF, X, 3});
+    accepte("question marks together, two a byte", "????FF", Saisie::Hexa, {X, X, 0xFF});
+    accepte("blank input is an empty pattern", "   ", Saisie::Hexa, {});
+    accepte("the most bytes", QStringLiteral("A ").repeated(256), Saisie::Hexa, Motif(256, 0xA));
+    accepte("the most bytes, together", QStringLiteral("0A").repeated(256), Saisie::Hexa, Motif(256, 0xA));
+    accepte("text is its bytes", "OK ?", Saisie::Texte, {0x4F, 0x4B, 0x20, 0x3F});
+    accepte("text outside ASCII is its UTF-8", "é", Saisie::Texte, {0xC3, 0xA9});
+    accepte("text that reads as hexadecimal stays text", "FF", Saisie::Texte, {0x46, 0x46});
+    accepte("text that reads as an ambiguous pattern stays text", "F03?", Saisie::Texte,
+            {0x46, 0x30, 0x33, 0x3F});
+
+    refuse("a letter past F", "FF 0G", Saisie::Hexa, Refus::Invalide);
+    refuse("a sign before a byte", "-1", Saisie::Hexa, Refus::Invalide);
+    refuse("an odd run of digits", "FFF", Saisie::Hexa, Refus::Ambigu);
+    refuse("an odd run of digits before a wildcard", "F03??", Saisie::Hexa, Refus::Ambigu);
+    refuse("a digit and a question mark, not half a byte", "FF 3?", Saisie::Hexa, Refus::Ambigu);
+    refuse("three question marks", "???", Saisie::Hexa, Refus::Ambigu);
+    refuse("a bad word after too many bytes still is one", QStringLiteral("A ").repeated(300) + "G",
+           Saisie::Hexa, Refus::Invalide);
+    refuse("too many bytes", QStringLiteral("A ").repeated(257), Saisie::Hexa, Refus::Trop_Long, 257);
+    refuse("too many bytes, together", QStringLiteral("FF").repeated(300), Saisie::Hexa, Refus::Trop_Long,
+           300);
+    refuse("too many bytes of text", QStringLiteral("é").repeated(200), Saisie::Texte, Refus::Trop_Long,
+           400);
 }
 
 void Tst_Recherche_Vidage::Lecture_Motif()
 {
     QFETCH(QString, saisie);
     QFETCH(Saisie, sorte);
-    QFETCH(bool, valide);
+    QFETCH(Refus, refus);
     QFETCH(Motif, motif);
+    QFETCH(qsizetype, octets);
+    const Recherche_Vidage::Lecture lecture = Recherche_Vidage::Lire(saisie, sorte);
+    QCOMPARE(lecture.refus, refus);
+    QCOMPARE(lecture.motif, motif);
+    if (refus == Refus::Aucun || refus == Refus::Trop_Long)
+        QCOMPARE(lecture.octets, octets);
     const std::optional<Motif> lu = Recherche_Vidage::Lire_Motif(saisie, sorte);
-    QCOMPARE(lu.has_value(), valide);
-    if (valide)
-        QCOMPARE(*lu, motif);
+    QCOMPARE(lu.has_value(), refus == Refus::Aucun);
+    QCOMPARE(Recherche_Vidage::Texte_Refus(lecture).isEmpty(), refus == Refus::Aucun);
+    if (sorte == Saisie::Hexa && refus == Refus::Aucun) {
+        // The same bytes written together, two characters a byte, read the same.
+        QString ensemble;
+        for (const int octet : motif)
+            ensemble += octet == X ? QStringLiteral("??")
+                                   : QStringLiteral("%1").arg(octet, 2, 16, QChar(u'0'));
+        QCOMPARE(Recherche_Vidage::Lire_Motif(ensemble, sorte), lu);
+    }
+}
+
+// What the search bar says of each refusal, the count of a pattern too long in it.
+void Tst_Recherche_Vidage::Textes_Refus_data()
+{
+    QTest::addColumn<QString>("saisie");
+    QTest::addColumn<Saisie>("sorte");
+    QTest::addColumn<bool>("coupe");
+    QTest::addColumn<QString>("texte");
+
+    QTest::newRow("not hexadecimal") << "FF 0G" << Saisie::Hexa << false << "Motif invalide";
+    QTest::newRow("digits that read two ways")
+        << "F03??" << Saisie::Hexa << false << "Motif ambigu : deux chiffres par octet collé";
+    QTest::newRow("question marks that read two ways")
+        << "FF ???" << Saisie::Hexa << false << "Motif ambigu : ?? par octet quelconque";
+    QTest::newRow("too long") << QStringLiteral("FF ").repeated(300) << Saisie::Hexa << false
+                              << "Motif trop long : 300 octets, au plus 256";
+    QTest::newRow("too long, the box full") << QStringLiteral("FF ").repeated(300) << Saisie::Hexa << true
+                                            << "Motif trop long : au plus 256 octets";
+    QTest::newRow("text too long") << QStringLiteral("é").repeated(129) << Saisie::Texte << false
+                                   << "Motif trop long : 258 octets, au plus 256";
+}
+
+void Tst_Recherche_Vidage::Textes_Refus()
+{
+    QFETCH(QString, saisie);
+    QFETCH(Saisie, sorte);
+    QFETCH(bool, coupe);
+    QFETCH(QString, texte);
+    QCOMPARE(Recherche_Vidage::Texte_Refus(Recherche_Vidage::Lire(saisie, sorte), coupe), texte);
 }
 
 void Tst_Recherche_Vidage::Occurrences_data()

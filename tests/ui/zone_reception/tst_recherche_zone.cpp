@@ -7,6 +7,7 @@
 #include "Peintre_Zone.h"
 #include "Zone_Reception.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -75,6 +76,7 @@ class Tst_Recherche_Zone : public QObject
 private Q_SLOTS:
     void Compte_data();
     void Compte();
+    void Refus_Sous_Le_Motif();
     void Ouverture_Et_Fermeture();
     void Parcours();
     void Figement();
@@ -102,12 +104,26 @@ void Tst_Recherche_Zone::Compte_data()
         << trames << int(Zone_Reception::Capacite_Maximale / trames.size()) + 2 << 281 << "FF 00 03 ??"
         << false << "";
     QTest::newRow("no match") << trames << 1 << 281 << "FF 00 04 ??" << false << "Aucune";
+    QTest::newRow("hex written together with wildcards")
+        << trames << 1 << 281 << "FF0003??" << false << "2 trouvées";
+    QTest::newRow("together, lower case, a lone question mark last")
+        << trames << 1 << 281 << "ff0003?" << false << "2 trouvées";
     QTest::newRow("not a pattern") << trames << 1 << 281 << "FF 0G" << false << "Motif invalide";
+    QTest::newRow("digits together that read two ways")
+        << trames << 1 << 281 << "FF003??" << false << "Motif ambigu : deux chiffres par octet collé";
+    QTest::newRow("a pattern too long") << trames << 1 << 281 << QStringLiteral("FF ").repeated(300) << false
+                                        << "Motif trop long : 300 octets, au plus 256";
+    QTest::newRow("a pattern too long for the box itself")
+        << trames << 1 << 281 << QStringLiteral("FF ").repeated(20'000) << false
+        << "Motif trop long : au plus 256 octets";
+    QTest::newRow("text too long") << trames << 1 << 281 << QStringLiteral("é").repeated(150) << true
+                                   << "Motif trop long : 300 octets, au plus 256";
     QTest::newRow("nothing typed") << trames << 1 << 281 << "" << false << "";
 }
 
-// The count the bar shows, and the matches it keeps being those of a fresh search, also
-// after the area appended past its bound with the bar open.
+// The count the bar shows, whole and as a screen reader reads it, and the matches it keeps
+// being those of a fresh search, also after the area appended past its bound with the
+// bar open.
 void Tst_Recherche_Zone::Compte()
 {
     QFETCH(QString, vidage);
@@ -135,6 +151,41 @@ void Tst_Recherche_Zone::Compte()
     }
     QCOMPARE(Compte_Affiche(zone), compte);
     QCOMPARE(zone.Recherche()->Surlignees() != nullptr, attendues > 0);
+
+    auto *etiquette = zone.Recherche()->findChild<QLabel *>(QStringLiteral("Recherche_Compte"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(etiquette)->text(QAccessible::Name), compte);
+    if (largeur < Taille_Reelle.width())
+        return;
+    // At the area's width, the count is shown whole; a refusal is a sentence, for which
+    // the bar makes room under the pattern, and the lines make room for the bar.
+    QTRY_COMPARE(zone.Recherche()->height(), zone.Recherche()->sizeHint().height());
+    QCOMPARE(zone.viewport()->y() - zone.contentsRect().top(), zone.Recherche()->height());
+    QTRY_VERIFY2(etiquette->width() >= etiquette->sizeHint().width(), qPrintable(compte));
+    QVERIFY(zone.Recherche()->rect().contains(etiquette->geometry()));
+    if (compte.startsWith(QLatin1String("Motif"))) // and the pattern keeps its room beside the buttons
+        QVERIFY(Motif(zone)->width() >= Motif(zone)->sizeHint().width());
+}
+
+// Typed key by key: the refusal takes a line under the pattern while it lasts, and the
+// lines give that room back once the pattern reads again.
+void Tst_Recherche_Zone::Refus_Sous_Le_Motif()
+{
+    Banc banc;
+    Zone_Reception &zone = *banc.zone;
+    zone.appendText(QStringLiteral("FF 0 3 40 FF 0 2 40 "));
+    zone.Ouvrir_Recherche();
+    const int lignes = zone.viewport()->height();
+    const int une_rangee = zone.Recherche()->height();
+    QTest::keyClicks(Motif(zone), QStringLiteral("FF00"));
+    QCOMPARE(Compte_Affiche(zone), QStringLiteral("2 trouvées"));
+    QTest::keyClicks(Motif(zone), QStringLiteral("0"));
+    QCOMPARE(Compte_Affiche(zone), QStringLiteral("Motif ambigu : deux chiffres par octet collé"));
+    QTRY_VERIFY(zone.Recherche()->height() > une_rangee);
+    QCOMPARE(zone.viewport()->height(), lignes - (zone.Recherche()->height() - une_rangee));
+    QTest::keyClicks(Motif(zone), QStringLiteral("3??"));
+    QCOMPARE(Compte_Affiche(zone), QStringLiteral("1 trouvée"));
+    QTRY_COMPARE(zone.Recherche()->height(), une_rangee);
+    QCOMPARE(zone.viewport()->height(), lignes);
 }
 
 void Tst_Recherche_Zone::Ouverture_Et_Fermeture()
