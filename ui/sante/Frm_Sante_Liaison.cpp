@@ -31,6 +31,7 @@ enum Ligne : int {
     Blocs_10_S,
     Plus_Grand_Bloc,
     Plus_Longue_Attente,
+    Octets_Perdus,
     Dernier_Octet,
     Hors_Trames,
     Titre_Noyau,
@@ -52,6 +53,7 @@ const char *const Textes_Lignes[Nombre_Lignes] = {
     "Blocs par seconde (10 s)",
     "Plus grand bloc",
     "Plus longue attente avant lecture",
+    "Octets perdus, attente pleine",
     "Depuis le dernier octet",
     "Octets hors trames",
     "Erreurs comptées par le pilote",
@@ -320,6 +322,7 @@ void Frm_Sante_Liaison::Actualiser_Liaison()
     const Sante_Liaison::Debit court = sante.Debit_Sur(Sante_Liaison::Fenetre_Courte_Ms, maintenant);
     const Sante_Liaison::Debit long_ = sante.Debit_Sur(Sante_Liaison::Fenetre_Longue_Ms, maintenant);
     const std::optional<qint64> dernier = sante.Depuis_Dernier_Octet(maintenant);
+    const Pertes_Attente &pertes = sante.Pertes_Totales();
     const std::pair<int, QString> valeurs[] = {
         {Octets, Nombre(sante.Octets())},
         {Blocs, Nombre(sante.Blocs())},
@@ -329,6 +332,9 @@ void Frm_Sante_Liaison::Actualiser_Liaison()
         {Blocs_10_S, Decimal(long_.blocs_s)},
         {Plus_Grand_Bloc, QStringLiteral("%1 octets").arg(Nombre(sante.Plus_Grand_Bloc()))},
         {Plus_Longue_Attente, QStringLiteral("%1 ms").arg(Nombre(sante.Plus_Longue_Attente()))},
+        {Octets_Perdus, pertes.isEmpty() ? QStringLiteral("aucun")
+                                         : QStringLiteral("%1 octets en %2 datagrammes")
+                                               .arg(Nombre(pertes.octets), Nombre(pertes.datagrammes))},
         {Dernier_Octet, dernier ? Duree(*dernier) : QStringLiteral("aucun octet reçu")},
         {Hors_Trames, Nombre(sante.Octets_Hors_Trames())},
     };
