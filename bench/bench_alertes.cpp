@@ -12,17 +12,25 @@
 // history window closed. Runs alternate without/with so that drift in the machine's load
 // falls on both; the table gives the median over the repetitions of the receiver's CPU (the
 // process's, the robot thread's own taken out) in % of one core, and the median of the
-// differences within each pair. Usage: bench_alertes [--duree s] [--repetitions n]
+// differences within each pair. Then the worst case again (continuous, five alerts firing
+// hundreds of times a second) with the window « Historique des barres » closed and open,
+// alternating, and open with no alert (what the window costs of itself under this stream):
+// the receiver's CPU, and the event loop's longest delay (how late a 20 ms timer fires at
+// worst: how long a click would wait), median over the repetitions; the goal is a delay
+// under 200 ms with the window open.
+// Usage: bench_alertes [--duree s] [--repetitions n]
 // Headless by default (QT_QPA_PLATFORM=offscreen unless the environment says otherwise).
 
 #include "Alertes_Barres.h"
 #include "Banc_Recepteur.h"
 #include "Boucle_Reception.h"
+#include "Frm_Historique_Barres.h"
 #include "Pty.h"
 #include "Stockage_Temporaire.h"
 #include "Zone_Reception.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -108,6 +116,85 @@ void Mesurer_Alertes_Seules()
     }
 }
 
+// The event loop's longest delay over `duree` while the robot streams: how late, at worst,
+// a 20 ms timer fired; and the receiver's CPU meanwhile.
+struct Reactivite
+{
+    double cpu = 0;
+    double retard_ms = 0;
+};
+
+Reactivite Mesurer_Reactivite(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Compteurs &compteurs,
+                              Horloge::duration duree)
+{
+    QTimer sonde;
+    sonde.setTimerType(Qt::PreciseTimer);
+    sonde.setInterval(20);
+    auto precedent = Horloge::now();
+    double retard = 0;
+    QObject::connect(&sonde, &QTimer::timeout, &sonde, [&] {
+        const auto maintenant = Horloge::now();
+        retard = std::max(retard, Ms(maintenant - precedent) - 20);
+        precedent = maintenant;
+    });
+    fenetre.Zone().clear();
+    Tourner(200ms);
+    compteurs = {};
+    precedent = Horloge::now();
+    sonde.start();
+    Reactivite r;
+    r.cpu = Cpu_Pendant_Flux(robot, true, duree);
+    sonde.stop();
+    r.retard_ms = retard;
+    return r;
+}
+
+// The worst case with the history window closed, then open, alternating; and open with no
+// alert, which is what the window costs of itself under this stream.
+void Mesurer_Historique(frm_Analyse_Bas_Niveau &fenetre, Pty &robot, Compteurs &compteurs, int duree_s,
+                        int repetitions)
+{
+    fenetre.Session().Choisir_Decodage(Decodeur::Regle_Decodage::Continu);
+    struct Cas
+    {
+        const char *nom;
+        bool ouverte, alertes;
+        std::vector<double> cpu, retard;
+        double alertes_s = 0;
+    } cas[] = {{"closed, 5 alerts", false, true, {}, {}},
+               {"open, 5 alerts", true, true, {}, {}},
+               {"open, no alert", true, false, {}, {}}};
+    for (int r = 0; r < repetitions; ++r) {
+        for (Cas &c : cas) {
+            Poser_Alertes(fenetre.Alertes(), c.alertes);
+            if (c.ouverte)
+                fenetre.Afficher_Historique();
+            else if (Frm_Historique_Barres *historique = fenetre.Fenetre_Historique())
+                historique->close();
+            Tourner(300ms);
+            const Reactivite m =
+                Mesurer_Reactivite(fenetre, robot, compteurs, std::chrono::seconds(duree_s));
+            c.cpu.push_back(m.cpu);
+            c.retard.push_back(m.retard_ms);
+            c.alertes_s = double(compteurs.alertes) / duree_s;
+            std::fprintf(stderr,
+                         "  history %s: %.3f %% of a core, longest delay %.0f ms, %.0f alerts a second\n",
+                         c.nom, m.cpu, m.retard_ms, c.alertes_s);
+        }
+    }
+    if (Frm_Historique_Barres *historique = fenetre.Fenetre_Historique())
+        historique->close();
+    Poser_Alertes(fenetre.Alertes(), false);
+    Tourner(300ms);
+    std::printf(
+        "\nContinuous stream, « Historique des barres » closed and open (median of %d runs of %d s)\n",
+        repetitions, duree_s);
+    std::printf("%-18s %10s %18s %12s\n", "history", "CPU %", "longest delay ms", "alerts/s");
+    for (const Cas &c : cas)
+        std::printf("%-18s %10.3f %18.0f%s %12.0f\n", c.nom, Mediane(c.cpu), Mediane(c.retard),
+                    c.ouverte && Mediane(c.retard) > 200 ? " (over)" : "", c.alertes_s);
+}
+
 struct Ligne
 {
     const char *nom;
@@ -180,6 +267,7 @@ int main(int argc, char **argv)
         std::printf("%-20s %10.3f %10.3f %+12.3f %6.2f%s %14.0f %14.1f\n", l.nom, Mediane(l.sans),
                     Mediane(l.avec), ecart, 0.2, ecart <= 0.2 ? "" : " (over)", l.trames, l.alertes);
     }
+    Mesurer_Historique(fenetre, robot, compteurs, duree_s, repetitions);
     Mesurer_Alertes_Seules();
     return 0;
 }

@@ -39,3 +39,19 @@ struct Octets_Horodates
     qsizetype size() const { return octets.size(); }
     void clear();
 };
+
+// What a source dropped, unread, because the bytes waiting had reached their bound: a
+// datagram that does not fit is dropped whole.
+struct Pertes_Attente
+{
+    qint64 octets = 0;
+    qint64 datagrammes = 0;
+
+    bool isEmpty() const { return octets == 0 && datagrammes == 0; }
+    Pertes_Attente &operator+=(const Pertes_Attente &autres)
+    {
+        octets += autres.octets;
+        datagrammes += autres.datagrammes;
+        return *this;
+    }
+};

@@ -115,8 +115,10 @@ void Boucle_Reception::Lire()
 {
     m_cycle_en_cours = false;
     Lecture lecture;
-    if (m_source)
+    if (m_source) {
         lecture.octets = m_source->Lire_Tout();
+        lecture.pertes = m_source->Prendre_Pertes();
+    }
     lecture.instant_lecture = Horloge_Arrivees::Maintenant_Ms();
     lecture.flux_debut = m_flux_lus;
     m_flux_lus += lecture.octets.size();

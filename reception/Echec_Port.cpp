@@ -34,6 +34,9 @@ bool Cause_Reseau(Cause cause)
     case Cause::Reseau_Injoignable:
     case Cause::Connexion_Delai:
     case Cause::Connexion_Fermee:
+    case Cause::Connexion_Reinitialisee:
+    case Cause::Connexion_Sans_Reponse:
+    case Cause::Multidiffusion_Refusee:
     case Cause::Reseau_Erreur:
     case Cause::Ecoute_Udp_Impossible: return true;
     default: return false;

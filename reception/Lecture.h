@@ -20,6 +20,7 @@ struct Lecture
     };
 
     Octets_Horodates octets;           // the bytes read, possibly none, with their arrival times
+    Pertes_Attente pertes;             // what the source dropped since the previous read
     QString hexa;                      // their dump, as the reception area shows it
     QList<Decodeur::Trame_Vue> trames; // every frame the scan read, with its place and fate
     QList<Barre_Reglee> barres;        // the bars the frames moved, in order

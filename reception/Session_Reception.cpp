@@ -181,6 +181,12 @@ void Session_Reception::Arreter()
 
 void Session_Reception::Noter_Lecture(const Lecture &lecture)
 {
+    if (!lecture.pertes.isEmpty())
+        Noter(m_journal->Noter_Remarque(
+            QStringLiteral("%1 octets perdus en %2 datagrammes avant cette lecture : les octets en attente "
+                           "de lecture avaient atteint leur limite")
+                .arg(lecture.pertes.octets)
+                .arg(lecture.pertes.datagrammes)));
     if (lecture.octets.isEmpty())
         return;
     m_octets += lecture.octets.size();

@@ -60,6 +60,9 @@ public:
     // Every waiting byte, in arrival order (0x00 and 0xFF kept), with when each arrived;
     // empty when none waits.
     virtual Octets_Horodates Lire_Tout() = 0;
+    // What the source dropped since the last call (the receive cycle asks at each read);
+    // nothing for a source that never drops.
+    virtual Pertes_Attente Prendre_Pertes() { return {}; }
 
 Q_SIGNALS:
     // New bytes have arrived.

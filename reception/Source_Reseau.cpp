@@ -68,12 +68,26 @@ void Source_Reseau::Fermer()
     m_ouvert = false;
     m_reprise->stop();
     m_attente.clear();
+    m_pertes = {};
     Couper();
 }
 
 Octets_Horodates Source_Reseau::Lire_Tout()
 {
-    return std::exchange(m_attente, {});
+    Octets_Horodates lus = std::exchange(m_attente, {});
+    if (!lus.isEmpty())
+        Place_Liberee();
+    return lus;
+}
+
+Pertes_Attente Source_Reseau::Prendre_Pertes()
+{
+    return std::exchange(m_pertes, {});
+}
+
+void Source_Reseau::Perdre_Datagramme(qint64 octets)
+{
+    m_pertes += {octets, 1};
 }
 
 int Source_Reseau::Reprise_Programmee_Ms() const

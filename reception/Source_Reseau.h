@@ -5,6 +5,12 @@
 // fails once open, is tried again after 0.5 s, then after twice as long each time
 // up to 5 s. Nothing runs between attempts but that one timer, and no timer at all
 // while the source is open. A source only receives: nothing here ever sends a byte.
+//
+// The bytes waiting are bounded (Attente_Maximale): a robot that sends faster than the
+// receive cycle reads never makes the program hold more. A TCP source then stops taking
+// bytes from its socket until the cycle has read, and TCP slows the robot down: nothing
+// is lost. A UDP source cannot hold the robot back: a datagram that does not fit is
+// dropped, and counted (Prendre_Pertes).
 
 #include "Adresse_Reseau.h"
 #include "Echec.h"
@@ -49,9 +55,12 @@ public:
     QString Remarque() const override;
     QString Ligne_En_Service() const override;
 
+    // The most bytes waiting to be read: 4 MiB, some 160 s of the fastest serial line.
+    static constexpr qint64 Attente_Maximale = 4 * 1024 * 1024;
     // Bytes received stay readable after the source fails, until read or Fermer.
     qint64 Octets_En_Attente() const override { return m_attente.size(); }
     Octets_Horodates Lire_Tout() override;
+    Pertes_Attente Prendre_Pertes() override;
 
     // How long the source waits before its next attempt; 0 when none is due (the
     // source is open, an attempt is under way, or it is closed).
@@ -76,6 +85,12 @@ protected:
     void Echouer(const Echec &echec);
     void Perdre(const Echec &echec);
     void Recevoir(const QByteArray &octets);
+    // How many more bytes may wait.
+    qint64 Place() const { return Attente_Maximale - m_attente.size(); }
+    // A datagram of `octets` bytes dropped for want of room.
+    void Perdre_Datagramme(qint64 octets);
+    // The cycle has read: room is free again. Called after Lire_Tout has taken the bytes.
+    virtual void Place_Liberee() {}
     // Lets `socket` (none: nothing) go without a word from it; deleted later, since
     // this may run inside one of its own signals.
     void Lacher(QAbstractSocket *socket);
@@ -96,4 +111,5 @@ private:
     bool m_en_ouverture = false;
     Echec m_echec_ouverture; // the failure of the attempt Ouvrir made, if it ended at once
     Octets_Horodates m_attente;
+    Pertes_Attente m_pertes; // since the last Prendre_Pertes
 };

@@ -198,6 +198,23 @@ constexpr Texte_Echec Textes[] = {
      "Orvanne réessaie de lui-même, toutes les 5 s au plus : la réception commencera dès que la "
      "source répondra."},
 
+    // Network sources: how an open connection ended, a multicast group not joined
+    {Cause::Connexion_Reinitialisee,
+     "%1 a coupé la connexion net (réinitialisée : le robot ou son pont a redémarré, ou a refusé de la "
+     "garder)"},
+    {Cause::Connexion_Sans_Reponse,
+     "%1 ne répond plus : la connexion était ouverte, mais le système n'a reçu aucune réponse à ses "
+     "sondes depuis environ %2 s (robot éteint, hors de portée du Wi-Fi, ou réseau coupé)"},
+    {Cause::Multidiffusion_Refusee,
+     "le groupe de multidiffusion %1 n'a pas pu être rejoint sur le port %2 : %3"},
+    {Cause::Multidiffusion_Sans_Interface,
+     "aucune interface réseau de cette machine ne mène à ce groupe (pas de route de multidiffusion, "
+     "ou l'interface n'accepte pas la multidiffusion)"},
+    {Cause::Multidiffusion_Trop_De_Groupes,
+     "cette machine a déjà rejoint autant de groupes que le système le permet"},
+    {Cause::Multidiffusion_Non_Prise_En_Charge,
+     "le système ne permet pas de rejoindre ce groupe sur cette adresse"},
+
     // Command line and display
     {Cause::Option_Inconnue, "option inconnue : %1"},
     {Cause::Valeur_Manquante, "l'option %1 attend %2"},

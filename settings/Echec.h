@@ -122,6 +122,14 @@ enum class Cause {
     Source_Reseau_Perdue,      // %1 the source, %2 the port number, %3 why
     Reconnexion_Attendue,      // advice: the source is tried again by itself
 
+    // Network sources: how an open connection ended, a multicast group not joined
+    Connexion_Reinitialisee, // %1 host:port
+    Connexion_Sans_Reponse,  // %1 host:port, %2 the seconds from its last word to the loss
+    Multidiffusion_Refusee,  // %1 the group, %2 the port, %3 why (one of the three below)
+    Multidiffusion_Sans_Interface,
+    Multidiffusion_Trop_De_Groupes,
+    Multidiffusion_Non_Prise_En_Charge,
+
     // Command line and display
     Option_Inconnue,    // %1 the option as written
     Valeur_Manquante,   // %1 the option, %2 what it wants

@@ -220,6 +220,16 @@ void Tst_Echec_Port::source_reseau()
                  "La liaison avec tcp://robot.local:2000 (port Com 1) est perdue : robot.local:2000 a "
                  "fermé la connexion. Orvanne s'y reconnecte de lui-même : la réception reprendra dès son "
                  "retour, sans effacer la zone de réception.");
+    // However the connection ended, and a group not joined (the source tries it again).
+    for (const Echec &echec :
+         {Echec(Cause::Connexion_Reinitialisee, {"robot.local:2000"}),
+          Echec(Cause::Connexion_Sans_Reponse, {"robot.local:2000", "25"}),
+          Echec(Cause::Multidiffusion_Refusee,
+                {"239.1.2.3", "5000", Echec(Cause::Multidiffusion_Sans_Interface).Message()})}) {
+        const QString perte = Echec_Port::Perte(1, "tcp://robot.local:2000", echec, false).Message();
+        QVERIFY2(perte.contains(echec.Message() + ". Orvanne s'y reconnecte de lui-même"),
+                 qPrintable(perte));
+    }
     QCOMPARE(Echec_Port::Ouverture(2, Echec(Cause::Connexion_Refusee, {"192.168.4.1:23"})).Message(),
              "Le port Com 2 n'a pas été ouvert : 192.168.4.1:23 refuse la connexion (aucun programme n'y "
              "écoute ?). Orvanne réessaie de lui-même, toutes les 5 s au plus : la réception commencera dès "

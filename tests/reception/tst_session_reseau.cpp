@@ -235,6 +235,11 @@ void Tst_Session_Reseau::tcp_perte_et_retour()
                     reprise = texte.indexOf(QStringLiteral(" liaison rétablie ; ")),
                     apres = texte.indexOf(QStringLiteral(" FF 00 02 22\n"));
     QVERIFY2(avant > 0 && perte > 0 && reprise > perte && apres > reprise, qPrintable(texte));
+    // The line back names the source as it is now: joined again.
+    const QString ligne_reprise = texte.mid(reprise, texte.indexOf(u'\n', reprise) - reprise);
+    QVERIFY2(ligne_reprise.contains(QStringLiteral("source réseau ") + robot.Adresse())
+                 && !ligne_reprise.contains(QStringLiteral("pas encore jointe")),
+             qPrintable(ligne_reprise));
     QCOMPARE(robot.Octets_Recus(), qint64(0));
 }
 

@@ -15,6 +15,7 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <cerrno>
 #include <type_traits>
 
 #ifdef Q_OS_LINUX
@@ -29,7 +30,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #endif
 
@@ -91,7 +91,9 @@ QByteArray Tout_Lire(Source_Octets &source, qsizetype attendus)
 class Reseau_Isole
 {
 public:
-    Reseau_Isole()
+    // Without `multidiffusion`, the namespace's loopback stays down and no route leads to
+    // any group: a machine whose system cannot join one.
+    explicit Reseau_Isole(bool multidiffusion = true)
     {
         m_ancien = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
         if (m_ancien < 0 || ::unshare(CLONE_NEWNET) != 0) {
@@ -100,6 +102,8 @@ public:
             return;
         }
         m_isole = true;
+        if (!multidiffusion)
+            return;
         const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         ifreq interface {
         };
@@ -160,9 +164,18 @@ private Q_SLOTS:
     void tcp_succes_remet_la_premiere_attente();
     void tcp_perte_puis_retour();
     void tcp_fermee_ne_reessaie_plus();
+    void tcp_fin_de_connexion_data();
+    void tcp_fin_de_connexion();
+    void tcp_causes_des_erreurs_data();
+    void tcp_causes_des_erreurs();
     void udp_datagrammes_dans_l_ordre();
     void udp_port_deja_pris();
     void udp_groupe_multicast();
+    void udp_groupe_refuse_data();
+    void udp_groupe_refuse();
+    void udp_groupe_sans_route();
+    void udp_ipv4_et_ipv6_data();
+    void udp_ipv4_et_ipv6();
 };
 
 void Tst_Sources_Reseau::tcp_recoit_tout_dans_l_ordre_data()
@@ -391,6 +404,89 @@ void Tst_Sources_Reseau::tcp_fermee_ne_reessaie_plus()
     QCOMPARE(robot.Connexions(), 0);
 }
 
+void Tst_Sources_Reseau::tcp_fin_de_connexion_data()
+{
+    QTest::addColumn<bool>("reinitialisee"); // the robot resets the connection instead of closing it
+    QTest::addColumn<Cause>("cause");
+
+    QTest::newRow("closed by the robot") << false << Cause::Connexion_Fermee;
+#ifdef Q_OS_LINUX
+    QTest::newRow("reset by the robot") << true << Cause::Connexion_Reinitialisee;
+#endif
+}
+
+// How an open connection ended is what the loss says. The robot's end is a plain socket,
+// so that it can reset the connection (a close with a zero linger).
+void Tst_Sources_Reseau::tcp_fin_de_connexion()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(bool, reinitialisee);
+    QFETCH(Cause, cause);
+    const int ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t longueur = sizeof adresse;
+    QVERIFY(ecoute >= 0 && ::bind(ecoute, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0);
+    QVERIFY(::listen(ecoute, 1) == 0);
+    QVERIFY(::getsockname(ecoute, reinterpret_cast<sockaddr *>(&adresse), &longueur) == 0);
+    const auto fermer_ecoute = qScopeGuard([ecoute] { ::close(ecoute); });
+    const QString ou = QStringLiteral("127.0.0.1:%1").arg(ntohs(adresse.sin_port));
+
+    Source_Tcp source;
+    QSignalSpy ouverte(&source, &Source_Reseau::Ouverte);
+    QSignalSpy perdue(&source, &Source_Octets::Liaison_Perdue);
+    source.Ouvrir(Lue(QStringLiteral("tcp://") + ou));
+    QVERIFY(ouverte.wait(Plafond_Ms));
+    const int client = ::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC); // connected: waiting in the queue
+    QVERIFY(client >= 0);
+    QVERIFY(::send(client, "\xFF\x00\x03\x40", 4, MSG_NOSIGNAL) == 4);
+    QCOMPARE(Tout_Lire(source, 4), QByteArray::fromHex("FF000340"));
+    if (reinitialisee) {
+        const linger net{1, 0};
+        QVERIFY(::setsockopt(client, SOL_SOCKET, SO_LINGER, &net, sizeof net) == 0);
+    }
+    ::close(client);
+    QTRY_COMPARE_WITH_TIMEOUT(perdue.size(), 1, Plafond_Ms);
+    QCOMPARE(perdue.first().first().value<Echec>(), Echec(cause, {ou}));
+    QVERIFY(source.Reprend());
+#else
+    QSKIP("the robot's end uses POSIX sockets");
+#endif
+}
+
+void Tst_Sources_Reseau::tcp_causes_des_erreurs_data()
+{
+    QTest::addColumn<QAbstractSocket::SocketError>("erreur");
+    QTest::addColumn<bool>("ouverte");
+    QTest::addColumn<Echec>("echec");
+
+    const QString ou = QStringLiteral("robot.local:2000");
+    QTest::newRow("refused while connecting")
+        << QAbstractSocket::ConnectionRefusedError << false << Echec(Cause::Connexion_Refusee, {ou});
+    QTest::newRow("no answer while connecting")
+        << QAbstractSocket::SocketTimeoutError << false << Echec(Cause::Connexion_Delai, {ou, "5"});
+    // Once open, only the system's probes time out: 10 s of silence, then 3 probes 5 s apart.
+    QTest::newRow("probes unanswered on an open connection")
+        << QAbstractSocket::SocketTimeoutError << true << Echec(Cause::Connexion_Sans_Reponse, {ou, "25"});
+    QTest::newRow("closed by the peer")
+        << QAbstractSocket::RemoteHostClosedError << true << Echec(Cause::Connexion_Fermee, {ou});
+    QTest::newRow("no route") << QAbstractSocket::NetworkError << true
+                              << Echec(Cause::Reseau_Injoignable, {ou, "Network unreachable"});
+    QTest::newRow("anything else") << QAbstractSocket::UnknownSocketError << true
+                                   << Echec(Cause::Reseau_Erreur, {ou, "Network unreachable"});
+}
+
+void Tst_Sources_Reseau::tcp_causes_des_erreurs()
+{
+    QFETCH(QAbstractSocket::SocketError, erreur);
+    QFETCH(bool, ouverte);
+    QFETCH(Echec, echec);
+    QCOMPARE(Source_Tcp::Cause_Erreur(erreur, Lue(QStringLiteral("tcp://robot.local:2000")), ouverte,
+                                      QStringLiteral("Network unreachable")),
+             echec);
+}
+
 void Tst_Sources_Reseau::udp_datagrammes_dans_l_ordre()
 {
     const quint16 port = Robot_Udp::Port_Libre();
@@ -464,6 +560,98 @@ void Tst_Sources_Reseau::udp_groupe_multicast()
 #else
     QSKIP("multicast is tried on a network namespace of its own, which only Linux gives");
 #endif
+}
+
+void Tst_Sources_Reseau::udp_groupe_refuse_data()
+{
+    QTest::addColumn<int>("erreur"); // the system's error number
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<QString>("dit");
+
+    QTest::newRow("no interface leads to the group (no multicast route)")
+        << ENODEV << Cause::Multidiffusion_Sans_Interface << "aucune interface réseau de cette machine";
+    QTest::newRow("the interface's address is gone") << EADDRNOTAVAIL << Cause::Multidiffusion_Sans_Interface
+                                                     << "aucune interface réseau de cette machine";
+    QTest::newRow("too many groups joined")
+        << ENOBUFS << Cause::Multidiffusion_Trop_De_Groupes << "autant de groupes que le système le permet";
+    QTest::newRow("anything else") << EPERM << Cause::Multidiffusion_Non_Prise_En_Charge
+                                   << "le système ne permet pas de rejoindre ce groupe";
+}
+
+// What the user reads of a group the system would not join: a French reason, never
+// Qt's "unknown error".
+void Tst_Sources_Reseau::udp_groupe_refuse()
+{
+    QFETCH(int, erreur);
+    QFETCH(Cause, cause);
+    QFETCH(QString, dit);
+    QCOMPARE(Source_Udp::Cause_Adhesion(erreur), cause);
+    const QString message =
+        Echec(Cause::Multidiffusion_Refusee, {"239.1.2.3", "5000", Echec(cause).Message()}).Message();
+    QVERIFY2(message.startsWith("le groupe de multidiffusion 239.1.2.3 n'a pas pu être rejoint sur le port "
+                                "5000 : ")
+                 && message.contains(dit) && !message.contains("inconnu"),
+             qPrintable(message));
+}
+
+// On a machine with no multicast route (a build chroot without network; here a network of
+// the test's own, its loopback down), joining fails: the failure is said with the
+// system's reason, in French.
+void Tst_Sources_Reseau::udp_groupe_sans_route()
+{
+#ifdef Q_OS_LINUX
+    const Reseau_Isole reseau(false);
+    if (!reseau.Raison().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not tried: ") + reseau.Raison()));
+    Source_Udp source;
+    QSignalSpy echecs(&source, &Source_Reseau::Tentative_Echouee);
+    source.Ouvrir(Lue(QStringLiteral("udp://239.255.43.21:4210")));
+    QVERIFY(!source.Est_Ouvert());
+    QCOMPARE(echecs.size(), 1);
+    const Echec echec = echecs.first().first().value<Echec>();
+    QCOMPARE(echec, Echec(Cause::Multidiffusion_Refusee,
+                          {"239.255.43.21", "4210", Echec(Cause::Multidiffusion_Sans_Interface).Message()}));
+    QVERIFY2(!echec.Message().contains("inconnu"), qPrintable(echec.Message()));
+    source.Fermer();
+#else
+    QSKIP("a machine without multicast is made of a network namespace, which only Linux gives");
+#endif
+}
+
+void Tst_Sources_Reseau::udp_ipv4_et_ipv6_data()
+{
+    QTest::addColumn<QString>("ecoute"); // %1: the port
+    QTest::addColumn<bool>("ipv4");      // a datagram to 127.0.0.1 arrives
+    QTest::addColumn<bool>("ipv6");      // a datagram to ::1 arrives
+
+    QTest::newRow("every address") << "udp://:%1" << true << true;
+    QTest::newRow("every address, written the IPv6 way") << "udp://[::]:%1" << true << true;
+    QTest::newRow("every IPv4 address") << "udp://0.0.0.0:%1" << true << false;
+    QTest::newRow("the IPv6 loopback alone") << "udp://[::1]:%1" << false << true;
+}
+
+// Each datagram is sent from its own family's loopback; one that should not arrive is
+// followed by one that should, so that its absence is seen once the second is in.
+void Tst_Sources_Reseau::udp_ipv4_et_ipv6()
+{
+    QFETCH(QString, ecoute);
+    QFETCH(bool, ipv4);
+    QFETCH(bool, ipv6);
+    const quint16 port = Robot_Udp::Port_Libre();
+    QVERIFY(port != 0);
+    Source_Udp source;
+    source.Ouvrir(Lue(ecoute.arg(port)));
+    QVERIFY2(source.Est_Ouvert(), qPrintable(ecoute));
+    QUdpSocket envoi;
+    const QByteArray v4 = QByteArray::fromHex("FF000104"), v6 = QByteArray::fromHex("FF000206");
+    QCOMPARE(envoi.writeDatagram(v4, QHostAddress::LocalHost, port), qint64(4));
+    QCOMPARE(envoi.writeDatagram(v6, QHostAddress::LocalHostIPv6, port), qint64(4));
+    if (!ipv6)
+        QCOMPARE(envoi.writeDatagram(v4, QHostAddress::LocalHost, port), qint64(4));
+    const QByteArray attendu = ipv4 && ipv6 ? v4 + v6 : ipv4 ? v4 + v4 : v6;
+    QCOMPARE(Tout_Lire(source, attendu.size()), attendu);
+    QTest::qWait(0);
+    QCOMPARE(source.Lire_Tout().octets, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(Tst_Sources_Reseau)

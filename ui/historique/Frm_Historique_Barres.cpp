@@ -5,6 +5,7 @@
 #include "Enregistrement_Fichier.h"
 #include "Graphique_Barres.h"
 #include "Historique_Barres.h"
+#include "Liste_Alertes.h"
 #include "Menu_Alertes.h"
 #include "Placement.h"
 
@@ -173,33 +174,12 @@ void Frm_Historique_Barres::Menu_Legende(int barre, const QPoint &point)
 // The alerts that fired, oldest first, as many as the alerts keep.
 void Frm_Historique_Barres::Creer_Liste_Alertes()
 {
-    m_liste_alertes = new QListWidget(this);
-    m_liste_alertes->setObjectName(QStringLiteral("Liste_Alertes"));
-    m_liste_alertes->setAccessibleName(QStringLiteral("Alertes déclenchées"));
+    m_liste_alertes = new Liste_Alertes(*m_alertes, this);
     m_liste_alertes->setMaximumHeight(5 * fontMetrics().height() + 8);
-    m_liste_alertes->setToolTip(QStringLiteral("Double-clic ou Entrée : montrer l'alerte sur le graphique"));
     connect(m_liste_alertes, &QListWidget::itemActivated, m_graphique, [this](QListWidgetItem *item) {
         m_graphique->Centrer_Sur(item->data(Qt::UserRole).toLongLong());
     });
-    for (const Alertes::Declenchement &d : m_alertes->Declenchements())
-        Ajouter_Alerte(d);
-    m_liste_alertes->scrollToBottom();
-    connect(m_alertes, &Alertes_Barres::Declenchee, m_liste_alertes,
-            [this](const Alertes::Declenchement &d) {
-                Ajouter_Alerte(d);
-                if (m_liste_alertes->count() > Alertes_Barres::Declenchements_Gardes)
-                    delete m_liste_alertes->takeItem(0);
-                m_liste_alertes->scrollToBottom();
-            });
     m_graphique->Definir_Alertes(m_alertes);
-}
-
-void Frm_Historique_Barres::Ajouter_Alerte(const Alertes::Declenchement &d)
-{
-    auto *item = new QListWidgetItem(Historique_Barres::Heure(d.instant) + QStringLiteral(" — alerte : ")
-                                     + Alertes::Texte(d));
-    item->setData(Qt::UserRole, d.instant);
-    m_liste_alertes->addItem(item);
 }
 
 void Frm_Historique_Barres::Indiquer(const QString &etat)

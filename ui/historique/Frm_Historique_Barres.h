@@ -63,7 +63,6 @@ Q_SIGNALS:
 private:
     QHBoxLayout *Creer_Legende();
     void Creer_Liste_Alertes();
-    void Ajouter_Alerte(const Alertes::Declenchement &declenchement);
     void Menu_Legende(int barre, const QPoint &point);
     void Pause_Click();
     void Exporter_Click();

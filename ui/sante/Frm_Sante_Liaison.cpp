@@ -33,6 +33,7 @@ enum Ligne : int {
     Blocs_10_S,
     Plus_Grand_Bloc,
     Plus_Longue_Attente,
+    Octets_Perdus,
     Dernier_Octet,
     Hors_Trames,
     Titre_Noyau,
@@ -54,6 +55,7 @@ const char *const Textes_Lignes[Nombre_Lignes] = {
     "Blocs par seconde (10 s)",
     "Plus grand bloc",
     "Plus longue attente avant lecture",
+    "Octets perdus, attente pleine",
     "Depuis le dernier octet",
     "Octets hors trames",
     "Erreurs comptées par le pilote",
@@ -131,6 +133,27 @@ QString Duree(qint64 ms)
     if (s < 3600)
         return QStringLiteral("%1 min").arg(s / 60);
     return QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0'));
+}
+
+// By blocks, a bar's frames that came with other bytes in their block count for nothing
+// in « Trames/s »: the cell says why, and where the scan that takes them is chosen. Its
+// tooltip is also what a screen reader reads of it.
+void Expliquer_Trames_S(QTableWidgetItem *item, Decodeur::Regle_Decodage regle, double trames_s,
+                        const Sante_Liaison::Trames_Comptees &trames)
+{
+    const qint64 sans_effet = trames.suivies + trames.precedees;
+    QString note;
+    if (regle == Decodeur::Regle_Decodage::Blocs && trames_s < 0.05 && sans_effet > 0) {
+        note = QStringLiteral("Par blocs, une trame ne déplace sa barre que seule dans son bloc : %1 trames "
+                              "de cette barre sont arrivées avec d'autres octets et n'ont rien déplacé. "
+                              "Pour les prendre toutes : clic droit sur la zone de réception, "
+                              "« Décoder toutes les trames du flux ».")
+                   .arg(Nombre(sans_effet));
+    }
+    if (item->toolTip() != note) {
+        item->setToolTip(note);
+        item->setData(Qt::AccessibleDescriptionRole, note);
+    }
 }
 
 QTableWidget *Table(QWidget *parent, const char *nom, int lignes, const QStringList &titres)
@@ -305,6 +328,7 @@ void Frm_Sante_Liaison::Actualiser_Liaison()
     const Sante_Liaison::Debit court = sante.Debit_Sur(Sante_Liaison::Fenetre_Courte_Ms, maintenant);
     const Sante_Liaison::Debit long_ = sante.Debit_Sur(Sante_Liaison::Fenetre_Longue_Ms, maintenant);
     const std::optional<qint64> dernier = sante.Depuis_Dernier_Octet(maintenant);
+    const Pertes_Attente &pertes = sante.Pertes_Totales();
     const std::pair<int, QString> valeurs[] = {
         {Octets, Nombre(sante.Octets())},
         {Blocs, Nombre(sante.Blocs())},
@@ -314,6 +338,9 @@ void Frm_Sante_Liaison::Actualiser_Liaison()
         {Blocs_10_S, Decimal(long_.blocs_s)},
         {Plus_Grand_Bloc, QStringLiteral("%1 octets").arg(Nombre(sante.Plus_Grand_Bloc()))},
         {Plus_Longue_Attente, QStringLiteral("%1 ms").arg(Nombre(sante.Plus_Longue_Attente()))},
+        {Octets_Perdus, pertes.isEmpty() ? QStringLiteral("aucun")
+                                         : QStringLiteral("%1 octets en %2 datagrammes")
+                                               .arg(Nombre(pertes.octets), Nombre(pertes.datagrammes))},
         {Dernier_Octet, dernier ? Duree(*dernier) : QStringLiteral("aucun octet reçu")},
         {Hors_Trames, Nombre(sante.Octets_Hors_Trames())},
     };
@@ -399,6 +426,8 @@ void Frm_Sante_Liaison::Actualiser_Barres()
         if (item->foreground() != couleur)
             item->setForeground(couleur);
         compter(barre, sante.Trames_Barre(barre));
+        Expliquer_Trames_S(m_barres->item(barre, Col_Trames_S), m_suivi.Session().Decodage(), etat.trames_s,
+                           sante.Trames_Barre(barre));
     }
     compter(Ligne_Toutes, sante.Toutes_Trames());
 }

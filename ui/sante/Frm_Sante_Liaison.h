@@ -1,6 +1,7 @@
 #pragma once
 // The window "Santé de la liaison" (Ctrl+L, or the receiver's context menus): what the
-// line brings (bytes, blocks, their rates, the time since the last byte), what became
+// line brings (bytes, blocks, their rates, the time since the last byte, what a UDP
+// source dropped for want of room), what became
 // of the frames the scan read, in all and per bar, each bar's freshness ("figée" when
 // its frames stop coming), the error counters the driver keeps, and what sysfs says
 // of a USB adapter, and, once the robot's text lines have given numbers, each series'

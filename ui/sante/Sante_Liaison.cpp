@@ -15,6 +15,7 @@ void Sante_Liaison::Remettre_A_Zero(Instant maintenant,
 {
     m_depuis = maintenant;
     m_octets = m_blocs = m_plus_grand_bloc = m_plus_longue_attente = 0;
+    m_pertes = {};
     m_passages.clear();
     m_trames = {};
     m_flux = {};

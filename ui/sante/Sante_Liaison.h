@@ -5,6 +5,7 @@
 // clock that only goes forward, given by the caller, so that everything here can be
 // told from values.
 
+#include "Arrivees.h"
 #include "Compteurs_Noyau.h"
 #include "Decodeur.h"
 
@@ -52,6 +53,9 @@ public:
     // A read whose first byte waited `ms` from its arrival; the longest since the reset.
     void Attente(qint64 ms) { m_plus_longue_attente = std::max(m_plus_longue_attente, ms); }
     qint64 Plus_Longue_Attente() const { return m_plus_longue_attente; }
+    // What the source dropped before a read, its bytes waiting being full; in all since the reset.
+    void Pertes(const Pertes_Attente &pertes) { m_pertes += pertes; }
+    const Pertes_Attente &Pertes_Totales() const { return m_pertes; }
     // Since the last byte; nothing when none has come.
     std::optional<qint64> Depuis_Dernier_Octet(Instant maintenant) const;
 
@@ -124,6 +128,7 @@ private:
     qint64 m_blocs = 0;
     qint64 m_plus_grand_bloc = 0;
     qint64 m_plus_longue_attente = 0;
+    Pertes_Attente m_pertes;
     std::optional<Instant> m_dernier_octet;
     std::deque<Passage> m_passages; // blocks within the long window
     std::array<Trames_Comptees, Decodeur::Nombre_Barres> m_trames{};

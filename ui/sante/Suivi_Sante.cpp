@@ -19,6 +19,7 @@ Suivi_Sante::Suivi_Sante(QWidget *fenetre, Session_Reception &session)
         const Sante_Liaison::Instant maintenant = Maintenant();
         m_sante.Bloc(lecture.octets.octets, maintenant, lecture.regle);
         m_sante.Attente(lecture.Attente_Ms());
+        m_sante.Pertes(lecture.pertes);
         if (!lecture.trames.isEmpty())
             m_sante.Trames(lecture.trames, maintenant);
     });

@@ -143,6 +143,11 @@ QString Texte_Recu::Texte(const Ligne &ligne, bool heures, bool trames)
     return heure + QStringLiteral("  ") + texte;
 }
 
+bool Texte_Recu::Montree(const Ligne &ligne, bool trames)
+{
+    return trames || !ligne.sans_trames.isEmpty() || ligne.jetons.isEmpty();
+}
+
 qsizetype Texte_Recu::Longueur_Heure(bool heures)
 {
     return heures ? qsizetype(sizeof "HH:mm:ss.zzz  " - 1) : 0;

@@ -57,6 +57,9 @@ public:
     // A line as shown: with its time ("15:04:05.223  ") when `heures`, its frames as tokens
     // when `trames`.
     static QString Texte(const Ligne &ligne, bool heures, bool trames);
+    // Whether the line is shown at all: one that held only frames (a frame the robot
+    // printed with its own line break) is left out with them when `trames` is off.
+    static bool Montree(const Ligne &ligne, bool trames);
     // How many characters the time puts before the line's text when `heures`.
     static qsizetype Longueur_Heure(bool heures);
 

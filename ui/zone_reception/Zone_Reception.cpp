@@ -237,6 +237,7 @@ void Zone_Reception::resizeEvent(QResizeEvent *e)
     m_contenu.Lignes().Definir_Largeur(std::max(0, viewport()->width() - 2 * Marge));
     Retablir_Vue(vue);
     Placer_Recherche();
+    Placer_Offre();
 }
 
 void Zone_Reception::changeEvent(QEvent *e)

@@ -30,6 +30,7 @@
 #include <optional>
 
 class Barre_Recherche;
+class Offre_Decodage;
 class QMenu;
 class Souris_Zone;
 
@@ -88,6 +89,12 @@ public:
     QString Bandeau_Liaison() const;
     // So does the choice of frame scan; the menu shows which one reads the frames.
     void Indiquer_Decodage(Decodeur::Regle_Decodage regle);
+    // While frames arrive that the blocks' rule never lets act, a notice across the
+    // bottom of the area says so (`texte`; empty: none) and offers the continuous scan
+    // (Decodage_Demande, as the menu) or never to offer it again (Offre_Decodage_Refusee).
+    // Never while the continuous scan is chosen. What it shows now; empty when hidden.
+    void Indiquer_Offre_Decodage(const QString &texte);
+    QString Offre_Decodage_Montree() const;
 
     // Frames marked in the dump: those the scan read in the text appended last.
     void Marquer_Trames(const QList<Decodeur::Trame_Vue> &vues);
@@ -150,8 +157,10 @@ Q_SIGNALS:
     void Sante_Demandee();
     // The window of the numbers read in the text lines is wanted.
     void Valeurs_Demandees();
-    // The user picked a frame scan in the menu.
+    // The user picked a frame scan in the menu, or accepted the notice's offer.
     void Decodage_Demande(Decodeur::Regle_Decodage regle);
+    // « Ne plus proposer » on the notice: it is gone, and is not to come back.
+    void Offre_Decodage_Refusee();
     void Figement_Change(bool fige);
     // `retire` characters went from the front, then `ajoute` came at the end
     // (clearing removes them all).
@@ -196,6 +205,8 @@ private:
     Barre_Recherche *Barre();
     void Placer_Recherche();
     bool Touche_Recherche(const QKeyEvent *e, bool agir); // whether the search bar takes the key
+    void Retirer_Offre();
+    void Placer_Offre();
 
     Contenu_Zone m_contenu{Capacite_Minimale};
     QFont m_police; // the widget's, without kerning, so advances simply add up
@@ -208,4 +219,5 @@ private:
     QString m_annonce;
     Decodeur::Regle_Decodage m_decodage = Decodeur::Regle_Decodage::Blocs;
     Barre_Recherche *m_recherche = nullptr; // made when first opened
+    Offre_Decodage *m_offre = nullptr;      // made when first shown
 };

@@ -60,6 +60,8 @@ void Zone_Reception::Indiquer_Journal(bool actif)
 void Zone_Reception::Indiquer_Decodage(Decodeur::Regle_Decodage regle)
 {
     m_decodage = regle;
+    if (regle != Decodeur::Regle_Decodage::Blocs)
+        Retirer_Offre();
 }
 
 void Zone_Reception::Enregistrer_Vidage_Sous()

@@ -39,14 +39,14 @@ void Zone_Reception::Ouvrir_Recherche()
 {
     // The bar takes room from the lines rather than covering them: a match brought into
     // view at the top stays in sight, and so do the banner and the frozen display's note.
-    setViewportMargins(0, Barre()->sizeHint().height(), 0, 0);
+    setViewportMargins(0, Barre()->sizeHint().height(), 0, viewportMargins().bottom());
     m_recherche->Ouvrir();
     Placer_Recherche();
 }
 
 void Zone_Reception::Ouvrir_Recherche(const QString &motif, Recherche_Vidage::Saisie sorte)
 {
-    setViewportMargins(0, Barre()->sizeHint().height(), 0, 0);
+    setViewportMargins(0, Barre()->sizeHint().height(), 0, viewportMargins().bottom());
     m_recherche->Ouvrir(motif, sorte);
     Placer_Recherche();
 }
@@ -57,7 +57,7 @@ void Zone_Reception::Fermer_Recherche()
         return;
     const bool focus_dans_barre = m_recherche->isAncestorOf(QApplication::focusWidget());
     m_recherche->Fermer();
-    setViewportMargins(0, 0, 0, 0);
+    setViewportMargins(0, 0, 0, viewportMargins().bottom()); // the notice below keeps its room
     if (focus_dans_barre)
         setFocus(Qt::OtherFocusReason);
 }

@@ -7,6 +7,7 @@
 #include "Frm_Historique_Barres.h"
 #include "Graphique_Barres.h"
 #include "Historique_Barres.h"
+#include "Liste_Alertes.h"
 #include "Menu_Alertes.h"
 #include "Regles_Alertes.h"
 #include "Stockage.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void valeurs_refusees_dites();
     void menu_pose_et_efface();
     void fenetre_liste_et_marque();
+    void fenetre_flot_d_alertes();
 };
 
 void Tst_Alertes::une_fois_par_franchissement_data()
@@ -410,7 +412,7 @@ void Tst_Alertes::fenetre_liste_et_marque()
                                          + QStringLiteral(" — alerte : barre 3 = 250 > 200"));
     alertes.Trame(3, 100, maintenant - 20'000);
     alertes.Trame(3, 210, maintenant - 10'000);
-    QCOMPARE(liste->count(), 2);
+    QTRY_COMPARE(liste->count(), 2); // at the display's pace
     QVERIFY(liste->item(1)->text().endsWith(QStringLiteral("barre 3 = 210 > 200")));
 
     Graphique_Barres &graphique = fenetre.Graphique();
@@ -437,6 +439,43 @@ void Tst_Alertes::fenetre_liste_et_marque()
     QTest::keyClick(liste, Qt::Key_Return);
     QVERIFY(graphique.Est_Fige());
     QVERIFY(qAbs(graphique.Fenetre().Fraction_De(maintenant - 30'000) - 0.5) < 0.01);
+}
+
+// Alerts at every frame, far more than the list keeps, in two bursts: the list shows the
+// newest it keeps, oldest first, each with its instant, and nothing is left waiting.
+void Tst_Alertes::fenetre_flot_d_alertes()
+{
+    Historique_Barres historique;
+    Alertes_Barres alertes;
+    QVERIFY(!alertes.Definir(3, Genre::Depasse, 200));
+    Frm_Historique_Barres fenetre(historique, nullptr, &alertes);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    auto *liste = fenetre.findChild<Liste_Alertes *>(QStringLiteral("Liste_Alertes"));
+    QVERIFY(liste);
+    constexpr int Gardes = Alertes_Barres::Declenchements_Gardes;
+    const qint64 debut = QDateTime::currentMSecsSinceEpoch() - 60'000;
+    int tirees = 0;
+    const auto rafale = [&](int nombre) {
+        for (int i = 0; i < nombre; ++i, ++tirees) {
+            alertes.Trame(3, 100, debut + 2 * tirees);
+            alertes.Trame(3, 201 + tirees % 50, debut + 2 * tirees + 1);
+        }
+    };
+    rafale(Gardes / 2);
+    QTRY_COMPARE(liste->count(), Gardes / 2);
+    rafale(2 * Gardes + 7);
+    QTRY_COMPARE(liste->En_Attente(), qsizetype(0));
+    QCOMPARE(liste->count(), Gardes);
+    for (const int rang : {0, Gardes / 2, Gardes - 1}) {
+        const int numero = tirees - Gardes + rang;
+        const qint64 instant = debut + 2 * numero + 1;
+        QCOMPARE(liste->item(rang)->data(Qt::UserRole).toLongLong(), instant);
+        QVERIFY2(
+            liste->item(rang)->text().endsWith(QStringLiteral("barre 3 = %1 > 200").arg(201 + numero % 50)),
+            qPrintable(liste->item(rang)->text()));
+    }
+    QCOMPARE(qsizetype(alertes.Declenchements().size()), qsizetype(Gardes));
 }
 
 QTEST_MAIN(Tst_Alertes)

@@ -172,6 +172,15 @@ void Tst_Fenetre_Sante::trames_sur_le_port()
     QCOMPARE(Mesure(liaison, QStringLiteral("Coupures (break)")),
              QStringLiteral("non disponible pour ce périphérique"));
     QCOMPARE(Mesure(liaison, QStringLiteral("Adaptateur")), QStringLiteral("aucun adaptateur USB"));
+    // A pty drops nothing; a UDP source told of drops with two reads adds them up.
+    const QString perdus = QStringLiteral("Octets perdus, attente pleine");
+    QCOMPARE(Mesure(liaison, perdus), QStringLiteral("aucun"));
+    Lecture apres_pertes;
+    apres_pertes.pertes = {120000, 2};
+    Q_EMIT m_fenetre->Session().Lu(apres_pertes);
+    apres_pertes.pertes = {60000, 1};
+    Q_EMIT m_fenetre->Session().Lu(apres_pertes);
+    QTRY_COMPARE(Mesure(liaison, perdus), QStringLiteral("180000 octets en 3 datagrammes"));
 
     // A picture of the window, for a person to look at.
     const QString capture = QCoreApplication::applicationDirPath() + "/captures/sante_liaison.png";
@@ -181,6 +190,7 @@ void Tst_Fenetre_Sante::trames_sur_le_port()
     // Entering reception again counts afresh; the bars keep their values.
     m_fenetre->Initialisation_Affichage_Page();
     QTRY_COMPARE(Mesure(liaison, QStringLiteral("Octets reçus depuis l'entrée")), QStringLiteral("0"));
+    QCOMPARE(Mesure(liaison, perdus), QStringLiteral("aucun"));
     QCOMPARE(Cellule(barres, toutes, Colonne(barres, QStringLiteral("Trames vues"))), QStringLiteral("0"));
     QCOMPARE(Cellule(barres, 3, Colonne(barres, QStringLiteral("Valeur"))), QStringLiteral("65"));
 }
