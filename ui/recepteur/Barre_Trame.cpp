@@ -1,0 +1,76 @@
+#include "Barre_Trame.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QStyleOptionSlider>
+
+Barre_Trame::Barre_Trame(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+void Barre_Trame::Rendre_Opaque_Si_Possible(QScrollBar &barre)
+{
+    if (barre.size().isEmpty())
+        return;
+    // Drawn without its parents' background: any pixel the bar leaves transparent is one
+    // its parent must paint.
+    barre.setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QImage image(barre.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    barre.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const auto *ligne = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(ligne[x]) != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    barre.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+QRect Barre_Trame::Place_Curseur() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
+
+void Barre_Trame::sliderChange(SliderChange change)
+{
+    if (!m_opacite_connue) {
+        m_opacite_connue = true;
+        Rendre_Opaque_Si_Possible(*this);
+    }
+    const QRect avant = m_curseur;
+    m_curseur = Place_Curseur();
+    // A value at either end may change how a style draws the arrows: all is drawn then.
+    if (change != SliderValueChange || avant.isNull() || value() == minimum() || value() == maximum()) {
+        QScrollBar::sliderChange(change);
+        return;
+    }
+    // The thumb's edges and shadow reach a little past its place in some styles.
+    constexpr int Bord = 2;
+    update(avant.united(m_curseur).adjusted(-Bord, -Bord, Bord, Bord).intersected(rect()));
+}
+
+void Barre_Trame::changeEvent(QEvent *event)
+{
+    QScrollBar::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+        m_opacite_connue = false;
+        m_curseur = {};
+        break;
+    default: break;
+    }
+}
+
+void Barre_Trame::resizeEvent(QResizeEvent *event)
+{
+    QScrollBar::resizeEvent(event);
+    m_opacite_connue = false;
+    m_curseur = {};
+}
