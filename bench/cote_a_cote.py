@@ -9,11 +9,15 @@ falls on all of them, is measured on:
   - frame to pixels: lone frames 300 ms apart, from the write of the last byte to the
     first change of its window's pixels the X server reports (the DAMAGE extension).
 Figures are medians over the rounds, and each is also given as a ratio to the first
-program (the receiver, or the baseline given with --base), measured in the same run.
+program (the receiver, or the baseline given with --base), measured in the same run;
+a second table gives each receiver's figures as ratios to the floors and to CuteCom.
 
 The programs: the receiver (--programme, opened on the pty with --peripherique), an
 optional baseline receiver (--base, e.g. one built from another branch), the bare Qt
-window (bench_fenetre_nue, start-up and RSS only: the floor), and CuteCom when installed
+window (bench_fenetre_nue, start-up and RSS only: the floor), the two floors of reading
+(bench_lecteur_nu, a plain read() loop with no window, streaming only; and
+bench_lecteur_10hz, a bare Qt window that reads the line ten times a second, as rarely
+as the receive cycle reads), and CuteCom when installed
 (its session pointed at the pty, its Open button and Hex output box clicked through
 XTEST at the places its 0.51 window has them; it is reported as not reading when the
 pty's bytes stay unread). Runs its own Xvfb unless --affichage names a display.
@@ -111,6 +115,7 @@ def trames(nombre, hasard):
 
 class Programme:
     lit_la_ligne = True
+    a_une_fenetre = True
 
     def __init__(self, nom, commande):
         self.nom, self.commande = nom, commande
@@ -151,6 +156,17 @@ class Recepteur(Programme):
 
 class Fenetre_Nue(Programme):
     lit_la_ligne = False
+
+
+class Plancher(Programme):
+    """A floor of reading: a small program of the bench given the pty's path."""
+
+    def __init__(self, nom, commande, a_une_fenetre):
+        super().__init__(nom, commande)
+        self.a_une_fenetre = a_une_fenetre
+
+    def arguments(self, ligne):
+        return list(self.commande) + ["--peripherique", ligne.chemin]
 
 
 class CuteCom(Programme):
@@ -245,12 +261,13 @@ def diffusion(programme, ecran, affichage, debits, duree, hasard):
     ligne = Ligne()
     processus = programme.lancer(ligne, affichage)
     resultat = {"rss_depart": None, "cpu": {}, "rss": {}, "lit": True}
-    fenetre = attendre_fenetre(ecran, processus)
-    if not fenetre:
-        programme.arreter()
-        ligne.fermer()
-        return None
-    programme.apres_affichage(fenetre, affichage)
+    if programme.a_une_fenetre:
+        fenetre = attendre_fenetre(ecran, processus)
+        if not fenetre:
+            programme.arreter()
+            ligne.fermer()
+            return None
+        programme.apres_affichage(fenetre, affichage)
     time.sleep(1.0)
     resultat["rss_depart"] = rss_mo(processus.pid)
     for debit in debits:
@@ -326,6 +343,11 @@ def main():
     nue = o.nue or os.path.join(os.path.dirname(os.path.abspath(o.programme)), "bench", "bench_fenetre_nue")
     if os.access(nue, os.X_OK):
         programmes.append(Fenetre_Nue("bare Qt window", [nue]))
+    for nom, binaire, fenetre in (("read() loop", "bench_lecteur_nu", False),
+                                  ("Qt reader 10/s", "bench_lecteur_10hz", True)):
+        chemin = os.path.join(os.path.dirname(nue), binaire)
+        if os.access(chemin, os.X_OK):
+            programmes.append(Plancher(nom, [chemin], fenetre))
     if o.pair != "non" and shutil.which("cutecom"):
         programmes.append(CuteCom("cutecom", [shutil.which("cutecom")]))
 
@@ -335,9 +357,11 @@ def main():
         ecran.set_error_handler(lambda *erreur: None)  # windows that go while they are looked at
         ecran.damage_query_version()
         hasard = random.Random(23)
-        departs = {p.nom: [] for p in programmes}
+        departs = {p.nom: [] for p in programmes if p.a_une_fenetre}
         for _ in range(o.lancements if "demarrage" in phases else 0):
             for p in programmes:
+                if not p.a_une_fenetre:
+                    continue
                 ms = demarrage(p, ecran, serveur.nom)
                 if ms is not None:
                     departs[p.nom].append(ms)
@@ -360,7 +384,7 @@ def main():
                     rss_depart[p.nom].append(r["rss_depart"])
         pixels = {}
         for p in programmes:
-            if p.lit_la_ligne and "pixels" in phases:
+            if p.lit_la_ligne and p.a_une_fenetre and "pixels" in phases:
                 # Once more if none arrived: a window not found in time, on a loaded machine.
                 pixels[p.nom] = trame_aux_pixels(p, ecran, serveur.nom, o.trames, hasard) or \
                     trame_aux_pixels(p, ecran, serveur.nom, o.trames, hasard)
@@ -392,6 +416,23 @@ def main():
         base = valeurs.get(reference, float("nan"))
         print("%-34s" % titre + "".join("%-18s" % (rapport(valeurs[n], base) if n in valeurs else "-")
                                         for n in noms))
+    # Each receiver against the floors (and CuteCom): what it costs above what receiving,
+    # or a Qt window, costs at the least.
+    recepteurs = [p.nom for p in programmes if isinstance(p, Recepteur)]
+    planchers = [n for n in ("read() loop", "Qt reader 10/s", "cutecom", "bare Qt window") if n in noms]
+    if planchers:
+        print("\nRatios of each receiver to the floors and to CuteCom, from the same run:")
+        print("%-34s%-16s" % ("measure", "receiver") + "".join("%-16s" % n for n in planchers))
+        for titre, valeurs in lignes:
+            for r in recepteurs:
+                v = valeurs.get(r, float("nan"))
+                if v != v:
+                    continue
+                cellules = []
+                for n in planchers:
+                    b = valeurs.get(n, float("nan"))
+                    cellules.append("%-16s" % ("%.2f×" % (v / b) if b == b and b else "-"))
+                print("%-34s%-16s" % (titre, r) + "".join(cellules))
     for n, v in flux_mesures.items():
         if v and not all(r["lit"] for r in v):
             print("note: %s left the pty's bytes unread: its figures are not of a stream received" % n)
