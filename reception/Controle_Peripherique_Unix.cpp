@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -39,48 +40,83 @@ QString Groupe_Du_Peripherique(const QString &chemin)
 }
 
 #ifdef Q_OS_LINUX
+// The controlling terminal's number in one /proc/PID/stat text ("PID (name) state ppid
+// pgrp session tty_nr ..."), and where the name lies in it; false when the text is not
+// of that form. The name may hold blanks and parentheses, so the fields are counted
+// after its last parenthesis. Parsed in place: it runs over every process.
+bool Lire_Terminal(const char *etat, size_t longueur, unsigned long &terminal, size_t &ouverte,
+                   size_t &fermee)
+{
+    const char *debut = static_cast<const char *>(std::memchr(etat, '(', longueur));
+    const char *fin = nullptr;
+    for (const char *c = etat + longueur; c-- > etat;) {
+        if (*c == ')') {
+            fin = c;
+            break;
+        }
+    }
+    if (!debut || !fin || fin < debut)
+        return false;
+    ouverte = size_t(debut - etat);
+    fermee = size_t(fin - etat);
+    // After ") ": state, ppid, pgrp, session, then tty_nr.
+    const char *c = fin + 1;
+    const char *const bout = etat + longueur;
+    for (int champ = 0; champ < 4; ++champ) {
+        while (c < bout && *c == ' ')
+            ++c;
+        while (c < bout && *c != ' ')
+            ++c;
+    }
+    while (c < bout && *c == ' ')
+        ++c;
+    if (c >= bout || *c < '0' || *c > '9')
+        return false;
+    terminal = 0;
+    for (; c < bout && *c >= '0' && *c <= '9'; ++c)
+        terminal = terminal * 10 + unsigned(*c - '0');
+    return true;
+}
+
 // A process that has the terminal numbered `numero` as its controlling terminal
 // (field 7 of /proc/PID/stat): the program name and the process number. Read with
-// the system's own calls: it runs at every opening, over every process.
+// the system's own calls, each file opened relative to /proc: it runs at every
+// opening, over every process.
 std::optional<std::pair<QString, QString>> Session_Du_Terminal(dev_t numero)
 {
-    DIR *proc = ::opendir("/proc");
-    if (!proc)
+    const int dossier = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dossier < 0)
         return std::nullopt;
+    DIR *proc = ::fdopendir(dossier);
+    if (!proc) {
+        ::close(dossier);
+        return std::nullopt;
+    }
     std::optional<std::pair<QString, QString>> trouve;
     while (const dirent *entree = ::readdir(proc)) {
         if (entree->d_name[0] < '1' || entree->d_name[0] > '9')
             continue;
-        char chemin[sizeof entree->d_name + 16];
-        std::snprintf(chemin, sizeof chemin, "/proc/%s/stat", entree->d_name);
-        const int fd = ::open(chemin, O_RDONLY | O_CLOEXEC);
+        char chemin[sizeof entree->d_name + 8];
+        std::snprintf(chemin, sizeof chemin, "%s/stat", entree->d_name);
+        const int fd = ::openat(dossier, chemin, O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
         char tampon[512];
-        const ssize_t lus = ::read(fd, tampon, sizeof tampon - 1);
+        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
         ::close(fd);
-        if (lus <= 0)
-            continue;
-        const QByteArray etat(tampon, qsizetype(lus));
-        // "PID (name) state ppid pgrp session tty_nr ...": the name may hold blanks and
-        // parentheses, so the fields are counted after its last parenthesis.
-        const qsizetype ouverte = etat.indexOf('('), fermee = etat.lastIndexOf(')');
-        if (ouverte < 0 || fermee < ouverte)
-            continue;
-        const QList<QByteArray> champs = etat.mid(fermee + 2).split(' ');
-        bool ok = false;
-        const quint32 terminal = champs.value(4).toUInt(&ok);
-        if (!ok || terminal == 0)
+        unsigned long terminal = 0;
+        size_t ouverte = 0, fermee = 0;
+        if (lus <= 0 || !Lire_Terminal(tampon, size_t(lus), terminal, ouverte, fermee) || terminal == 0)
             continue;
         const unsigned int majeur = (terminal >> 8) & 0xfff;
         const unsigned int mineur = (terminal & 0xff) | ((terminal >> 12) & 0xfff00);
         if (majeur == major(numero) && mineur == minor(numero)) {
-            trouve = std::pair{QString::fromLocal8Bit(etat.mid(ouverte + 1, fermee - ouverte - 1)),
+            trouve = std::pair{QString::fromLocal8Bit(tampon + ouverte + 1, qsizetype(fermee - ouverte - 1)),
                                QString::fromLatin1(entree->d_name)};
             break;
         }
     }
-    ::closedir(proc);
+    ::closedir(proc); // closes `dossier` too
     return trouve;
 }
 #endif
