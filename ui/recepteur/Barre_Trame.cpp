@@ -4,12 +4,35 @@
 #include <QImage>
 #include <QStyleOptionSlider>
 
+#include <optional>
+#include <utility>
+
 Barre_Trame::Barre_Trame(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {}
 
 void Barre_Trame::Rendre_Opaque_Si_Possible(QScrollBar &barre)
 {
     if (barre.size().isEmpty())
         return;
+    // The bars of a window share their style, size and palette: the last answer serves
+    // the next bar alike (not under a style sheet, which may differ from bar to bar behind
+    // one style).
+    struct Cle
+    {
+        const QStyle *style;
+        QSize taille;
+        qint64 palette;
+        Qt::Orientation sens;
+        bool actif;
+        bool operator==(const Cle &) const = default;
+    };
+    static std::optional<std::pair<Cle, bool>> derniere;
+    const Cle cle{barre.style(), barre.size(), barre.palette().cacheKey(), barre.orientation(),
+                  barre.isEnabled()};
+    const bool feuille = barre.style()->inherits("QStyleSheetStyle");
+    if (!feuille && derniere && derniere->first == cle) {
+        barre.setAttribute(Qt::WA_OpaquePaintEvent, derniere->second);
+        return;
+    }
     // Drawn without its parents' background: any pixel the bar leaves transparent is one
     // its parent must paint.
     barre.setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -27,6 +50,8 @@ void Barre_Trame::Rendre_Opaque_Si_Possible(QScrollBar &barre)
         }
     }
     barre.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    if (!feuille)
+        derniere = {cle, opaque};
 }
 
 QRect Barre_Trame::Place_Curseur() const
@@ -38,7 +63,8 @@ QRect Barre_Trame::Place_Curseur() const
 
 void Barre_Trame::sliderChange(SliderChange change)
 {
-    if (!m_opacite_connue) {
+    // Checked once the bar is on screen, not while the window is being built.
+    if (!m_opacite_connue && isVisible()) {
         m_opacite_connue = true;
         Rendre_Opaque_Si_Possible(*this);
     }
