@@ -9,6 +9,8 @@
 
 Barre_Trame::Barre_Trame(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {}
 
+Barre_Trame::Barre_Trame(Qt::Orientation sens, QWidget *parent) : QScrollBar(sens, parent) {}
+
 void Barre_Trame::Rendre_Opaque_Si_Possible(QScrollBar &barre)
 {
     if (barre.size().isEmpty())
@@ -54,11 +56,11 @@ void Barre_Trame::Rendre_Opaque_Si_Possible(QScrollBar &barre)
         derniere = {cle, opaque};
 }
 
-QRect Barre_Trame::Place_Curseur() const
+QRect Barre_Trame::Place(QStyle::SubControl partie) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, partie, this);
 }
 
 void Barre_Trame::sliderChange(SliderChange change)
@@ -69,15 +71,24 @@ void Barre_Trame::sliderChange(SliderChange change)
         Rendre_Opaque_Si_Possible(*this);
     }
     const QRect avant = m_curseur;
-    m_curseur = Place_Curseur();
-    // A value at either end may change how a style draws the arrows: all is drawn then.
-    if (change != SliderValueChange || avant.isNull() || value() == minimum() || value() == maximum()) {
+    const bool au_bout_avant = m_au_bout, vide_avant = m_vide;
+    m_curseur = Place(QStyle::SC_ScrollBarSlider);
+    m_au_bout = value() == minimum() || value() == maximum();
+    m_vide = minimum() == maximum(); // a style may draw such a bar as disabled
+    if ((change != SliderValueChange && change != SliderRangeChange) || avant.isNull()
+        || vide_avant != m_vide) {
         QScrollBar::sliderChange(change);
         return;
     }
     // The thumb's edges and shadow reach a little past its place in some styles.
     constexpr int Bord = 2;
-    update(avant.united(m_curseur).adjusted(-Bord, -Bord, Bord, Bord).intersected(rect()));
+    QRegion region(avant.united(m_curseur).adjusted(-Bord, -Bord, Bord, Bord));
+    // A style may dim an arrow while the value is at its end of the range.
+    if (change == SliderRangeChange || m_au_bout || au_bout_avant) {
+        region += Place(QStyle::SC_ScrollBarAddLine);
+        region += Place(QStyle::SC_ScrollBarSubLine);
+    }
+    update(region.intersected(rect()));
 }
 
 void Barre_Trame::changeEvent(QEvent *event)

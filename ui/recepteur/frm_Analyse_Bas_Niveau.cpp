@@ -143,6 +143,9 @@ void frm_Analyse_Bas_Niveau::Creer_Controles()
     m_text2 = new Zone_Reception(frame1);
     m_text2->setObjectName(QStringLiteral("Text2"));
     m_text2->setGeometry(Twips::Rectangle(360, 240, 4215, 2295));
+    // The area's scroll bar follows each read: it repaints only around its thumb, and not
+    // the frame behind it. The area takes it over with the old one's settings.
+    m_text2->setVerticalScrollBar(new Barre_Trame(Qt::Vertical, m_text2));
 
     for (int i = 0; i < int(m_hscroll1.size()); ++i) {
         auto *barre = new Barre_Trame(this);
@@ -246,17 +249,8 @@ void frm_Analyse_Bas_Niveau::Suivre_Session()
 
 void frm_Analyse_Bas_Niveau::Montrer_Lecture(const Lecture &lecture)
 {
-    if (!lecture.octets.isEmpty()) {
-        // The area's scroll bar moves at each read: once laid out, it is told whether it
-        // covers what lies behind it, so that the frame around the area is not repainted
-        // with it.
-        if (QScrollBar *defilement = m_text2->verticalScrollBar();
-            defilement->isVisible() && defilement->size() != m_taille_defilement) {
-            m_taille_defilement = defilement->size();
-            Barre_Trame::Rendre_Opaque_Si_Possible(*defilement);
-        }
+    if (!lecture.octets.isEmpty())
         m_text2->Ajouter_Lecture(lecture.hexa, lecture.octets.Instant(0), lecture.trames);
-    }
     m_suivi_barres->Recevoir(lecture);
 }
 
@@ -338,16 +332,6 @@ void frm_Analyse_Bas_Niveau::showEvent(QShowEvent *event)
     // start-up) comes up once the window is on screen and placed, over it.
     if (m_boite_message && !m_boite_message->isVisible())
         QTimer::singleShot(0, this, &frm_Analyse_Bas_Niveau::Montrer_Message);
-}
-
-void frm_Analyse_Bas_Niveau::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // Another style or palette may leave parts of the area's scroll bar to its parents.
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
-        m_taille_defilement = {};
-        m_text2->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    }
 }
 
 void frm_Analyse_Bas_Niveau::Afficher_Aide()

@@ -111,7 +111,6 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     // Names and descriptions for a screen reader (in a file of its own).
@@ -127,7 +126,6 @@ private:
     void Associer_Et_Entrer(qint16 port, const QString &nom);
 
     Zone_Reception *m_text2;
-    QSize m_taille_defilement; // the area's scroll bar when last checked for opacity
     std::array<QScrollBar *, Decodeur::Nombre_Barres> m_hscroll1{};
     Session_Reception *m_session;
     QPointer<QMessageBox> m_boite_message;

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void initTestCase();
     void ecran_egal_au_dessin_data();
     void ecran_egal_au_dessin();
+    void defilement_qui_suit_la_fin();
     void parent_epargne_data();
     void parent_epargne();
 
@@ -82,6 +83,27 @@ void Tst_Barre_Trame::ecran_egal_au_dessin()
     for (const int valeur : valeurs) {
         barre->setValue(valeur);
         QTRY_VERIFY2(Ecran_Egal_Au_Dessin(fenetre, *barre), qPrintable(QStringLiteral("at %1").arg(valeur)));
+    }
+}
+
+// The reception area's bar: its range grows at each read and its value follows the end;
+// the user may scroll back, and a cleared area empties the range.
+void Tst_Barre_Trame::defilement_qui_suit_la_fin()
+{
+    QWidget fenetre;
+    fenetre.resize(60, 200);
+    auto *barre = new Barre_Trame(Qt::Vertical, &fenetre);
+    barre->setGeometry(20, 16, 17, 153);
+    barre->setRange(0, 0);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    const QList<std::pair<int, int>> etapes{{3, 3},   {8, 8}, {40, 40}, {41, 41},   {41, 20},  {60, 20},
+                                            {60, 60}, {0, 0}, {12, 12}, {400, 400}, {401, 401}};
+    for (const auto &[maximum, valeur] : etapes) {
+        barre->setMaximum(maximum);
+        barre->setValue(valeur);
+        QTRY_VERIFY2(Ecran_Egal_Au_Dessin(fenetre, *barre),
+                     qPrintable(QStringLiteral("at %1 of %2").arg(valeur).arg(maximum)));
     }
 }
 
