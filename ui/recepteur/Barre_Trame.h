@@ -31,7 +31,7 @@ protected:
 private:
     QRect Place(QStyle::SubControl partie) const;
 
-    QRect m_curseur; // where the thumb was last drawn
+    QRect m_curseur;        // where the thumb was last drawn
     bool m_au_bout = false; // the value was then at an end of the range
     bool m_vide = false;    // the range was empty
     bool m_opacite_connue = false;
