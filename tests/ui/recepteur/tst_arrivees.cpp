@@ -11,6 +11,7 @@
 #include "Suivi_Sante.h"
 #include "Suivi_Texte.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -35,15 +36,25 @@ private Q_SLOTS:
     void lecture_retenue_dite();
 
 private:
-    // Writes `octets` and notes when the kernel had them for the program to see.
-    qint64 Ecrire_Maintenant(QByteArrayView octets)
+    // When bytes written were handed to the program, and when it was seen to hold them:
+    // their arrival time must lie in between. On a quiet machine the two are a
+    // millisecond apart; on a loaded one they say how much the check may allow.
+    struct Ecriture
     {
+        qint64 livree = -1, vue = -1;
+    };
+    Ecriture Ecrire_Maintenant(QByteArrayView octets)
+    {
+        const qint64 avant = m_fenetre->Session().Source()->Octets_En_Attente();
         if (!m_robot->Livrer(octets))
-            return -1;
-        const qint64 instant = Horloge_Arrivees::Maintenant_Ms();
-        // The program sees them as soon as its event loop turns.
-        QCoreApplication::processEvents();
-        return instant;
+            return {};
+        Ecriture e;
+        e.livree = Horloge_Arrivees::Maintenant_Ms();
+        if (!QTest::qWaitFor([&] { return m_fenetre->Session().Source()->Octets_En_Attente() > avant; },
+                             5000))
+            return {};
+        e.vue = Horloge_Arrivees::Maintenant_Ms();
+        return e;
     }
 
     Stockage_Temporaire m_stockage;
@@ -55,35 +66,44 @@ private:
 void Tst_Arrivees::lignes_d_un_meme_bloc()
 {
     Espion_Lectures blocs(m_fenetre->Session(), Espion_Lectures::Partie::Textes);
-    const qint64 premiere = Ecrire_Maintenant("un\n");
+    const Ecriture premiere = Ecrire_Maintenant("un\n");
     QTest::qWait(3);
-    const qint64 seconde = Ecrire_Maintenant("deux\n");
-    QVERIFY(premiere >= 0 && seconde >= 0);
+    const Ecriture seconde = Ecrire_Maintenant("deux\n");
+    QVERIFY(premiere.vue >= 0 && seconde.vue >= 0);
     QTRY_COMPARE(blocs.size(), 1);
     QCOMPARE(blocs.first().first().toString(), QStringLiteral("75 6E A 64 65 75 78 A "));
 
     const std::deque<Texte_Recu::Ligne> &lignes = m_fenetre->Texte_Recu().Texte().Lignes();
     QCOMPARE(lignes.size(), size_t(2));
     QCOMPARE(lignes[0].sans_trames, QStringLiteral("un"));
-    const qint64 ecart_ecrit = seconde - premiere;
-    const qint64 ecart_date = lignes[0].heure.msecsTo(lignes[1].heure);
-    QVERIFY2(
-        std::abs(ecart_date - ecart_ecrit) <= 2,
-        qPrintable(
-            QStringLiteral("écrites à %1 ms d'écart, datées à %2 ms").arg(ecart_ecrit).arg(ecart_date)));
+    // Each line is dated between its write and the moment it was seen, so the two lines
+    // are dated as far apart as they were written, to the slack those windows allow.
+    for (const auto &[ligne, ecriture] : {std::pair{&lignes[0], premiere}, std::pair{&lignes[1], seconde}}) {
+        const qint64 instant = QTime(0, 0).msecsTo(ligne->heure);
+        const qint64 livree = QDateTime::fromMSecsSinceEpoch(ecriture.livree).time().msecsSinceStartOfDay();
+        const qint64 vue = QDateTime::fromMSecsSinceEpoch(ecriture.vue).time().msecsSinceStartOfDay();
+        QVERIFY2(instant >= livree && instant <= vue,
+                 qPrintable(
+                     QStringLiteral("livrée à %1, vue à %2, datée à %3").arg(livree).arg(vue).arg(instant)));
+    }
+    QVERIFY(seconde.livree - premiere.vue >= 3);
 }
 
 void Tst_Arrivees::trame_datee_a_son_ecriture()
 {
     Espion_Lectures barres(m_fenetre->Session(), Espion_Lectures::Partie::Barres);
-    const qint64 ecrite = Ecrire_Maintenant(QByteArray::fromHex("FF000340"));
-    QVERIFY(ecrite >= 0);
+    const Ecriture ecrite = Ecrire_Maintenant(QByteArray::fromHex("FF000340"));
+    QVERIFY(ecrite.vue >= 0);
     QTRY_COMPARE(barres.size(), 1);
     const std::optional<Historique_Barres::Point> point = m_fenetre->Historique().Derniere(3);
     QVERIFY(point);
     QCOMPARE(point->valeur, 0x40);
-    QVERIFY2(point->instant >= ecrite - 1 && point->instant <= ecrite + 2,
-             qPrintable(QStringLiteral("écrite à %1, datée à %2").arg(ecrite).arg(point->instant)));
+    // Dated by its write, not by the read 100 ms later.
+    QVERIFY2(point->instant >= ecrite.livree && point->instant <= ecrite.vue,
+             qPrintable(QStringLiteral("livrée à %1, vue à %2, datée à %3")
+                            .arg(ecrite.livree)
+                            .arg(ecrite.vue)
+                            .arg(point->instant)));
     // The CSV export gives the same time, to the millisecond.
     QVERIFY(m_fenetre->Historique().Texte_Csv().contains(Historique_Barres::Heure(point->instant)));
 }
@@ -98,7 +118,7 @@ void Tst_Arrivees::lecture_retenue_dite()
     m_fenetre->Sante().Afficher_Sante();
     Espion_Lectures blocs(m_fenetre->Session(), Espion_Lectures::Partie::Textes);
 
-    QVERIFY(Ecrire_Maintenant(QByteArray::fromHex("FF000101")) >= 0);
+    QVERIFY(Ecrire_Maintenant(QByteArray::fromHex("FF000101")).vue >= 0);
     QThread::msleep(1200);
     QTRY_COMPARE(blocs.size(), 1);
     QVERIFY2(m_fenetre->Sante().Sante().Plus_Longue_Attente() >= 1100,
