@@ -3,6 +3,7 @@
 #include "Arrivees.h"
 #include "Frm_Valeurs_Texte.h"
 #include "Historique_Valeurs.h"
+#include "Liste_Alertes.h"
 #include "Session_Reception.h"
 
 #include <QWidget>
@@ -53,6 +54,16 @@ void Suivi_Valeurs::Alimenter(Historique_Valeurs &historique)
                 for (const Lecteur_Valeurs::Valeur &v : lu.valeurs)
                     historique.Ajouter(v.serie, m_valeurs.Series()[size_t(v.serie)].nom, v.valeur, v.unite,
                                        v.instant);
+            });
+}
+
+void Suivi_Valeurs::Signaler_Alertes(Liste_Alertes &liste)
+{
+    for (const Alertes_Valeurs::Declenchement &d : m_alertes->Declenchements())
+        liste.Ajouter_Alerte(d.instant, Alertes_Valeurs::Texte(d));
+    connect(m_alertes, &Alertes_Series::Declenchee, &liste,
+            [&liste](const Alertes_Valeurs::Declenchement &d) {
+                liste.Ajouter_Alerte(d.instant, Alertes_Valeurs::Texte(d));
             });
 }
 

@@ -20,6 +20,7 @@ class QWidget;
 class Session_Reception;
 class Frm_Valeurs_Texte;
 class Historique_Valeurs;
+class Liste_Alertes;
 
 class Suivi_Valeurs : public QObject
 {
@@ -38,6 +39,9 @@ public:
     // `historique` (the history window's) takes each series' last value, then every value
     // read, for as long as it lives.
     void Alimenter(Historique_Valeurs &historique);
+    // `liste` (the history window's alerts) takes the series' alerts that fired, then
+    // each one that fires, for as long as it lives.
+    void Signaler_Alertes(Liste_Alertes &liste);
 
     void Afficher_Valeurs();
     Frm_Valeurs_Texte *Fenetre_Valeurs() const;

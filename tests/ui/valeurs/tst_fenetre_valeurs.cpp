@@ -11,6 +11,7 @@
 #include "Frm_Valeurs_Texte.h"
 #include "Garde_Test.h"
 #include "Graphique_Barres.h"
+#include "Liste_Alertes.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Suivi_Sante.h"
@@ -420,6 +421,20 @@ void Tst_Fenetre_Valeurs::alerte_sur_une_serie()
         if (const auto trouve = forme.match(ligne); trouve.hasMatch())
             alertes << trouve.captured(1);
     QCOMPARE(alertes, (QStringList{QStringLiteral("dist = 25 > 20"), QStringLiteral("dist = 21 > 20")}));
+
+    // The history window's list shows those that fired before it opened, then the next.
+    m_fenetre->Afficher_Historique();
+    Frm_Historique_Barres *historique = m_fenetre->Fenetre_Historique();
+    QVERIFY(historique && QTest::qWaitForWindowExposed(historique));
+    QListWidget *liste = historique->Alertes_Declenchees();
+    QVERIFY(liste);
+    QTRY_COMPARE(liste->count(), 2);
+    QVERIFY(liste->item(1)->text().endsWith(QStringLiteral(" — alerte : dist = 21 > 20")));
+    QVERIFY(m_robot->Ecrire(QByteArrayLiteral("dist:5\r\ndist:40.5\r\n")));
+    QTRY_COMPARE(liste->count(), 3);
+    QVERIFY(liste->item(2)->text().endsWith(QStringLiteral(" — alerte : dist = 40.5 > 20")));
+    QCOMPARE(liste->item(2)->data(Qt::UserRole).toLongLong(),
+             m_fenetre->Valeurs().Alertes().Declenchements().back().instant);
 
     // The menu shows the alert set, and clears it.
     menu = valeurs->Menu_Ligne(1);
