@@ -32,6 +32,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class Alertes_Barres;
+class Liste_Alertes;
 class Graphique_Barres;
 
 class Frm_Historique_Barres : public QWidget
@@ -55,6 +56,8 @@ public:
     Historique_Valeurs &Valeurs() { return *m_valeurs; }
     // Writes their values, one column a series, to `chemin`; says why when it cannot.
     Echec Exporter_Valeurs_Csv(const QString &chemin) const;
+    // The list of the alerts that fired; null when the window shows none.
+    Liste_Alertes *Alertes_Declenchees() const { return m_liste_alertes; }
 
 Q_SIGNALS:
     // The frame that set this change is wanted in the dump.
@@ -80,7 +83,7 @@ private:
     QLabel *m_curseurs;
     QLabel *m_etat;
     Alertes_Barres *m_alertes;
-    QListWidget *m_liste_alertes = nullptr;
+    Liste_Alertes *m_liste_alertes = nullptr;
     std::array<QCheckBox *, Decodeur::Barres_Adressables> m_legende{};
     Historique_Valeurs *m_valeurs;
     QWidget *m_legende_valeurs = nullptr; // hidden until a series is known

@@ -27,10 +27,20 @@ public:
     // Alerts fired and not shown yet.
     qsizetype En_Attente() const { return qsizetype(m_attente.size()); }
 
+    // Another alert that fired at `instant` (on a series of values, say), shown as the
+    // bars' are, in its turn.
+    void Ajouter_Alerte(qint64 instant, const QString &texte);
+
 private:
+    struct Ligne
+    {
+        qint64 instant;
+        QString texte;
+    };
     void Montrer_Attente();
-    void Ajouter(const Alertes::Declenchement &declenchement);
+    void Attendre(Ligne ligne);
+    void Ajouter(const Ligne &ligne);
 
     QTimer *m_minuteur;
-    std::deque<Alertes::Declenchement> m_attente; // never more than the list keeps
+    std::deque<Ligne> m_attente; // never more than the list keeps
 };

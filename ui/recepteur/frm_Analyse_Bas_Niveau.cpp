@@ -8,6 +8,7 @@
 #include "Frm_Aide.h"
 #include "Frm_Historique_Barres.h"
 #include "Journal_Reception.h"
+#include "Liste_Alertes.h"
 #include "Offre_Peripheriques.h"
 #include "Placement.h"
 #include "Police.h"
@@ -100,9 +101,12 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget *parent)
     connect(m_suivi_barres, &Suivi_Barres::Valeurs_Demandees, m_suivi_valeurs,
             &Suivi_Valeurs::Afficher_Valeurs);
     m_suivi_sante->Suivre_Valeurs(&m_suivi_valeurs->Valeurs());
-    connect(
-        m_suivi_barres, &Suivi_Barres::Historique_Ouvert, m_suivi_valeurs,
-        [this](Frm_Historique_Barres *historique) { m_suivi_valeurs->Alimenter(historique->Valeurs()); });
+    connect(m_suivi_barres, &Suivi_Barres::Historique_Ouvert, m_suivi_valeurs,
+            [this](Frm_Historique_Barres *historique) {
+                m_suivi_valeurs->Alimenter(historique->Valeurs());
+                if (Liste_Alertes *alertes = historique->Alertes_Declenchees())
+                    m_suivi_valeurs->Signaler_Alertes(*alertes);
+            });
 }
 
 QPushButton *frm_Analyse_Bas_Niveau::Bouton_Nomme(const char *nom) const

@@ -1,6 +1,7 @@
 #include "Frm_Valeurs_Texte.h"
 
 #include "Accessibilite.h"
+#include "Menu_Alertes_Valeurs.h"
 #include "Placement.h"
 #include "Suivi_Valeurs.h"
 #include "Valeurs_Texte.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
@@ -77,6 +79,7 @@ Frm_Valeurs_Texte::Frm_Valeurs_Texte(Suivi_Valeurs &suivi, QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_etat = new QLabel(this);
     m_etat->setObjectName(QStringLiteral("Etat_Valeurs"));
     m_etat->setWordWrap(true);
@@ -104,12 +107,28 @@ Frm_Valeurs_Texte::Frm_Valeurs_Texte(Suivi_Valeurs &suivi, QWidget *parent)
         m_suivi.Remettre_A_Zero();
         Actualiser();
     });
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+        if (QMenu *menu = Menu_Ligne(m_table->rowAt(point.y())))
+            menu->popup(m_table->viewport()->mapToGlobal(point));
+    });
     connect(copier, &QPushButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(Texte_Tableau()); });
     for (const QKeySequence &touche : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         auto *fermer = new QShortcut(touche, this);
         connect(fermer, &QShortcut::activated, this, &QWidget::close);
     }
+}
+
+QMenu *Frm_Valeurs_Texte::Menu_Ligne(int ligne)
+{
+    const std::vector<Valeurs_Texte::Serie> &series = m_suivi.Valeurs().Series();
+    if (ligne < 0 || ligne >= int(series.size()))
+        return nullptr;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("Menu_Serie"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    Menu_Alertes_Valeurs::Ajouter(*menu, m_suivi.Alertes(), series[size_t(ligne)].nom, this);
+    return menu;
 }
 
 void Frm_Valeurs_Texte::showEvent(QShowEvent *event)

@@ -5,11 +5,13 @@
 // did. It reads the receiver's Suivi_Valeurs, which counts whether the window is open or
 // not, so a window opened late shows what came before; it refreshes a few times a
 // second, only while shown and only when a value came. « Copier » puts the table on the
-// clipboard as text; « Remettre à zéro » starts the counts again.
+// clipboard as text; « Remettre à zéro » starts the counts again. A row's context menu sets
+// the alerts of its series.
 
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QTableWidget;
 class QTimer;
 class Suivi_Valeurs;
@@ -27,6 +29,9 @@ public:
     void Actualiser();
     // The table as text, its headings first, a tab between cells: what « Copier » copies.
     QString Texte_Tableau() const;
+
+    // The context menu of a row: the alerts of its series; null for no row.
+    QMenu *Menu_Ligne(int ligne);
 
     // A value as the table shows it: up to 6 significant digits, a decimal comma.
     static QString Nombre(double valeur);

@@ -11,6 +11,7 @@
 #include "Frm_Valeurs_Texte.h"
 #include "Garde_Test.h"
 #include "Graphique_Barres.h"
+#include "Liste_Alertes.h"
 #include "Pty.h"
 #include "Recepteur_Sur_Pty.h"
 #include "Suivi_Sante.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void copie_remise_a_zero_et_menus();
     void series_dans_la_sante();
     void historique_sans_series();
+    void alerte_sur_une_serie();
 
 private:
     // Sends `lignes` text lines, one every 10th tick of 10 ms, a frame at every tick (with
@@ -83,6 +85,8 @@ void Tst_Fenetre_Valeurs::init()
 
 void Tst_Fenetre_Valeurs::cleanup()
 {
+    if (m_fenetre)
+        m_fenetre->Valeurs().Alertes().Retirer_Serie(QStringLiteral("dist"));
     m_fenetre.reset();
     m_robot.reset();
 }
@@ -363,6 +367,81 @@ void Tst_Fenetre_Valeurs::historique_sans_series()
     QTRY_VERIFY(historique->findChild<QWidget *>(QStringLiteral("Legende_Valeurs"))->isVisible());
     QVERIFY(historique->findChild<QTimer *>(QStringLiteral("Minuteur_Legende_Valeurs"))->isActive());
     QVERIFY(historique->Graphique().Zone_Trace().height() < barres.height());
+}
+
+// Set from the row's menu, the alert fires once per crossing of the lines the robot prints,
+// and each goes to the journal as the bars' alerts do.
+void Tst_Fenetre_Valeurs::alerte_sur_une_serie()
+{
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("journal.txt"));
+    QCOMPARE(m_fenetre->Demarrer_Journal(chemin), Echec());
+    Frm_Valeurs_Texte *valeurs = Ouvrir_Fenetre();
+    QVERIFY(valeurs);
+    QVERIFY(m_robot->Ecrire(QByteArrayLiteral("batt:7.4V,dist:10\r\n")));
+    QTRY_COMPARE(m_fenetre->Valeurs().Valeurs().Series().size(), size_t(2));
+    QVERIFY(!valeurs->Menu_Ligne(2));
+
+    QPointer<QMenu> menu = valeurs->Menu_Ligne(1);
+    QVERIFY(menu);
+    QAction *depasse = menu->findChild<QAction *>(QStringLiteral("Alerte_Depasse"));
+    QVERIFY(depasse);
+    QVERIFY(!depasse->isChecked());
+    depasse->trigger();
+    QInputDialog *dialogue = valeurs->findChild<QInputDialog *>(QStringLiteral("Dialogue_Alerte"));
+    QVERIFY(dialogue);
+    QVERIFY(dialogue->labelText().contains(QStringLiteral("« dist »")));
+    dialogue->setDoubleValue(20);
+    dialogue->accept();
+    QCOMPARE(m_fenetre->Valeurs()
+                 .Alertes()
+                 .Regles()
+                 .Seuil(QStringLiteral("dist"), Alertes_Valeurs::Genre::Depasse)
+                 .value_or(-1),
+             20.0);
+    delete menu;
+
+    QSignalSpy declenchees(&m_fenetre->Valeurs().Alertes(), &Alertes_Series::Declenchee);
+    // Above twice (one alert), back below, above again; a frame inside one line.
+    QVERIFY(m_robot->Ecrire(QByteArrayLiteral("dist:25\r\ndist:30\r\n")));
+    QVERIFY(
+        m_robot->Ecrire(QByteArrayLiteral("dist:5\r\ndist:") + QByteArray::fromHex("FF000214") + "21\r\n"));
+    QVERIFY(m_robot->Ecrire(QByteArrayLiteral("batt:99\r\n")));
+    QTRY_COMPARE(Serie_Nommee(m_fenetre->Valeurs().Valeurs(), QStringLiteral("batt"))->derniere, 99.0);
+    QCOMPARE(declenchees.size(), 2);
+    m_fenetre->Arreter_Journal();
+
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QStringList alertes;
+    const QRegularExpression forme(
+        QStringLiteral("^# \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d \\d+ alerte : (.*)$"));
+    for (const QString &ligne : QString::fromUtf8(fichier.readAll()).split(u'\n'))
+        if (const auto trouve = forme.match(ligne); trouve.hasMatch())
+            alertes << trouve.captured(1);
+    QCOMPARE(alertes, (QStringList{QStringLiteral("dist = 25 > 20"), QStringLiteral("dist = 21 > 20")}));
+
+    // The history window's list shows those that fired before it opened, then the next.
+    m_fenetre->Afficher_Historique();
+    Frm_Historique_Barres *historique = m_fenetre->Fenetre_Historique();
+    QVERIFY(historique && QTest::qWaitForWindowExposed(historique));
+    QListWidget *liste = historique->Alertes_Declenchees();
+    QVERIFY(liste);
+    QTRY_COMPARE(liste->count(), 2);
+    QVERIFY(liste->item(1)->text().endsWith(QStringLiteral(" — alerte : dist = 21 > 20")));
+    QVERIFY(m_robot->Ecrire(QByteArrayLiteral("dist:5\r\ndist:40.5\r\n")));
+    QTRY_COMPARE(liste->count(), 3);
+    QVERIFY(liste->item(2)->text().endsWith(QStringLiteral(" — alerte : dist = 40.5 > 20")));
+    QCOMPARE(liste->item(2)->data(Qt::UserRole).toLongLong(),
+             m_fenetre->Valeurs().Alertes().Declenchements().back().instant);
+
+    // The menu shows the alert set, and clears it.
+    menu = valeurs->Menu_Ligne(1);
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("Alerte_Depasse"))->isChecked());
+    menu->findChild<QAction *>(QStringLiteral("Alertes_Effacer"))->trigger();
+    QVERIFY(m_fenetre->Valeurs().Alertes().Regles().Vide());
+    delete menu;
 }
 
 QTEST_MAIN(Tst_Fenetre_Valeurs)
