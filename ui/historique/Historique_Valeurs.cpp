@@ -1,23 +1,14 @@
 #include "Historique_Valeurs.h"
 
+#include "Locale_Francaise.h"
+
 #include <QDateTime>
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
 #include <map>
 
 namespace {
-
-const QLocale &Francais()
-{
-    static const QLocale locale = [] {
-        QLocale l(QLocale::French, QLocale::France);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return locale;
-}
 
 // A name comes from the robot's text: one with the separator or a quote in it is quoted,
 // so that it stays one column.
@@ -72,7 +63,7 @@ std::optional<double> Historique_Valeurs::Valeur_A(int serie, qint64 instant) co
 
 QString Historique_Valeurs::Nombre(double valeur, const QString &unite)
 {
-    const QString texte = Francais().toString(valeur, 'g', 6);
+    const QString texte = Locale_Francaise().toString(valeur, 'g', 6);
     return unite.isEmpty() ? texte : texte + u' ' + unite;
 }
 
@@ -90,7 +81,7 @@ QString Historique_Valeurs::Texte_Csv() const
                 for (int k = 0; k < int(m_series.size()); ++k)
                     ligne << QString();
             }
-            ligne[c] = Francais().toString(p.valeur, 'g', 15);
+            ligne[c] = Locale_Francaise().toString(p.valeur, 'g', 15);
         }
     }
     QString texte = titres.join(u';') + u'\n';

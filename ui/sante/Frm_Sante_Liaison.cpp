@@ -2,6 +2,7 @@
 
 #include "Accessibilite.h"
 #include "Arrivees.h"
+#include "Locale_Francaise.h"
 #include "Placement.h"
 #include "Sante_Liaison.h"
 #include "Session_Reception.h"
@@ -100,24 +101,14 @@ static_assert(std::size(Titres_Barres) == Premiere_Col_Trames + std::size(Sante_
 constexpr int Ligne_Toutes = Decodeur::Nombre_Barres;
 const QColor Couleur_Figee(0xB0, 0x00, 0x00);
 
-const QLocale &Francais()
-{
-    static const QLocale locale = [] {
-        QLocale l(QLocale::French, QLocale::France);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return locale;
-}
-
 QString Nombre(qint64 n)
 {
-    return Francais().toString(n);
+    return Locale_Francaise().toString(n);
 }
 
 QString Decimal(double x)
 {
-    return Francais().toString(x, 'f', 1);
+    return Locale_Francaise().toString(x, 'f', 1);
 }
 
 // "moins d'1 s", "12 s", "3 min", "2 h 07 min": to the second under a minute, to the

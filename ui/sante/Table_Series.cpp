@@ -1,5 +1,6 @@
 #include "Table_Series.h"
 
+#include "Locale_Francaise.h"
 #include "Valeurs_Texte.h"
 
 #include <QHeaderView>
@@ -13,16 +14,6 @@ const char *const Titres[] = {"Série", "Dernière valeur", "Valeurs/s", "Depuis
 static_assert(std::size(Titres) == Col_Etat + 1);
 
 const QColor Couleur_Figee(0xB0, 0x00, 0x00);
-
-const QLocale &Francais()
-{
-    static const QLocale locale = [] {
-        QLocale l(QLocale::French, QLocale::France);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return locale;
-}
 
 // As the bars' table says it: to the second under a minute, to the minute beyond.
 QString Duree(qint64 ms)
@@ -85,13 +76,13 @@ void Table_Series::Actualiser(const Valeurs_Texte &valeurs, qint64 maintenant)
         const Valeurs_Texte::Fraicheur etat = valeurs.Etat(ligne, maintenant);
         QString valeur = rien;
         if (serie.nombre > 0) {
-            valeur = Francais().toString(serie.derniere, 'g', 6);
+            valeur = Locale_Francaise().toString(serie.derniere, 'g', 6);
             if (!serie.unite.isEmpty())
                 valeur += u' ' + serie.unite;
         }
         Ecrire(ligne, Col_Serie, serie.nom);
         Ecrire(ligne, Col_Valeur, valeur);
-        Ecrire(ligne, Col_Valeurs_S, Francais().toString(etat.valeurs_s, 'f', 1));
+        Ecrire(ligne, Col_Valeurs_S, Locale_Francaise().toString(etat.valeurs_s, 'f', 1));
         Ecrire(ligne, Col_Depuis, etat.depuis_ms ? Duree(*etat.depuis_ms) : QStringLiteral("jamais"));
         Ecrire(ligne, Col_Etat,
                !etat.depuis_ms    ? QStringLiteral("aucune valeur")

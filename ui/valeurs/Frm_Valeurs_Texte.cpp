@@ -1,6 +1,7 @@
 #include "Frm_Valeurs_Texte.h"
 
 #include "Accessibilite.h"
+#include "Locale_Francaise.h"
 #include "Menu_Alertes_Valeurs.h"
 #include "Placement.h"
 #include "Suivi_Valeurs.h"
@@ -29,16 +30,6 @@ const char *const Titres[] = {
 };
 static_assert(std::size(Titres) == Col_Heure + 1);
 
-const QLocale &Francais()
-{
-    static const QLocale locale = [] {
-        QLocale l(QLocale::French, QLocale::France);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return locale;
-}
-
 QString Avec_Unite(const QString &nombre, const QString &unite)
 {
     return unite.isEmpty() ? nombre : nombre + u' ' + unite;
@@ -48,7 +39,7 @@ QString Avec_Unite(const QString &nombre, const QString &unite)
 
 QString Frm_Valeurs_Texte::Nombre(double valeur)
 {
-    return Francais().toString(valeur, 'g', 6);
+    return Locale_Francaise().toString(valeur, 'g', 6);
 }
 
 Frm_Valeurs_Texte::Frm_Valeurs_Texte(Suivi_Valeurs &suivi, QWidget *parent)
@@ -175,7 +166,7 @@ void Frm_Valeurs_Texte::Actualiser()
         Ecrire(ligne, Col_Minimum, vue ? Nombre(serie.minimum) : rien);
         Ecrire(ligne, Col_Maximum, vue ? Nombre(serie.maximum) : rien);
         Ecrire(ligne, Col_Moyenne, vue ? Nombre(serie.Moyenne()) : rien);
-        Ecrire(ligne, Col_Nombre, Francais().toString(serie.nombre));
+        Ecrire(ligne, Col_Nombre, Locale_Francaise().toString(serie.nombre));
         Ecrire(ligne, Col_Heure,
                vue ? QDateTime::fromMSecsSinceEpoch(serie.instant).toString(QStringLiteral("HH:mm:ss,zzz"))
                    : rien);
