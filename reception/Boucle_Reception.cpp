@@ -120,8 +120,6 @@ void Boucle_Reception::Lire()
         lecture.pertes = m_source->Prendre_Pertes();
     }
     lecture.instant_lecture = Horloge_Arrivees::Maintenant_Ms();
-    lecture.flux_debut = m_flux_lus;
-    m_flux_lus += lecture.octets.size();
     m_tampon = lecture.octets.octets;
     if (!m_tampon.isEmpty())
         lecture.hexa = Decodeur::Format_Hexa(m_tampon);
@@ -140,8 +138,7 @@ void Boucle_Reception::Decoder(Lecture &lecture)
     const auto noter = [&lecture](const Decodeur::Trame_Vue &vue) {
         lecture.trames.append(vue);
         if (vue.sort == Decodeur::Sort_Trame::Appliquee)
-            lecture.barres.append(
-                {vue.index, vue.valeur, lecture.Instant_Trame(vue.position), vue.position});
+            lecture.barres.append({vue.index, vue.valeur, lecture.Instant_Trame(vue.position)});
     };
     if (m_regle == Decodeur::Regle_Decodage::Blocs) {
         Decodeur::Decoder_Trames(m_tampon, {}, noter);

@@ -82,7 +82,6 @@ private:
     Decodeur::Regle_Decodage m_regle = Decodeur::Regle_Decodage::Blocs;
     Decodeur::Etat_Flux m_flux; // the continuous scan's frame begun in an earlier block
     qint64 m_instant_flux = -1; // and when its first byte arrived
-    qint64 m_flux_lus = 0;      // bytes read since the cycle was made
     qint16 m_attente_terminee = 1;
     bool m_timer1_actif = false;
     bool m_cycle_en_cours = false;

@@ -15,8 +15,7 @@ struct Lecture
     {
         int index;
         int valeur;
-        qint64 instant;     // when the frame's first byte arrived
-        qsizetype position; // of the frame's marker in `octets` (negative: begun in an earlier read)
+        qint64 instant; // when the frame's first byte arrived
     };
 
     Octets_Horodates octets;           // the bytes read, possibly none, with their arrival times
@@ -27,7 +26,6 @@ struct Lecture
     Decodeur::Regle_Decodage regle = Decodeur::Regle_Decodage::Blocs;
     qint64 instant_lecture = 0; // when the bytes were read
     qint64 instant_avant = -1;  // when a frame begun in an earlier read began
-    qint64 flux_debut = 0;      // bytes read before these since the session began
 
     // When the frame whose marker is at `position` began to arrive.
     qint64 Instant_Trame(qsizetype position) const

@@ -9,8 +9,6 @@
 
 #include <QScopeGuard>
 
-static_assert(Session_Reception::Delai_Stabilisation == Boucle_Reception::Delai_Stabilisation);
-
 Session_Reception::Session_Reception(QObject *parent)
     : QObject(parent)
     , m_boucle(new Boucle_Reception(this))

@@ -8,6 +8,7 @@
 // the frame scan, by Lu; what happens to the line by the other signals. Views listen
 // to it alone and ask it, never its parts, what they need of the line.
 
+#include "Boucle_Reception.h"
 #include "Compteurs_Noyau.h"
 #include "Decodeur.h"
 #include "Echec.h"
@@ -23,7 +24,6 @@
 #include <memory>
 #include <optional>
 
-class Boucle_Reception;
 class Journal_Reception;
 
 class Session_Reception : public QObject
@@ -35,7 +35,7 @@ public:
     ~Session_Reception() override;
 
     // How long the cycle lets bytes settle before it reads them (ms).
-    static constexpr qint16 Delai_Stabilisation = 100;
+    static constexpr qint16 Delai_Stabilisation = Boucle_Reception::Delai_Stabilisation;
 
     // How an entry into reception ended.
     enum class Issue {

@@ -126,7 +126,6 @@ QString Suivi_Barres::Decrire(int barre) const
 
 void Suivi_Barres::Recevoir(const Lecture &lecture)
 {
-    m_reglees.clear();
     for (const Lecture::Barre_Reglee &reglee : lecture.barres)
         Regler(reglee);
     if (!lecture.trames.isEmpty())
@@ -147,7 +146,6 @@ void Suivi_Barres::Regler(const Lecture::Barre_Reglee &reglee)
         m_barres[size_t(index)]->setAccessibleDescription(Decrire(index));
     }
     m_reglees.push_back({index, reglee.valeur, m_change_note});
-    m_change_note = false;
     if (const auto derniere = m_historique->Derniere(index))
         m_alertes->Trame(index, reglee.valeur, derniere->instant);
 }

@@ -99,7 +99,6 @@ const char *const Titres_Barres[] = {
 static_assert(std::size(Titres_Barres) == Premiere_Col_Trames + std::size(Sante_Liaison::Champs_Trames));
 
 constexpr int Ligne_Toutes = Decodeur::Nombre_Barres;
-const QColor Couleur_Figee(0xB0, 0x00, 0x00);
 
 QString Nombre(qint64 n)
 {
@@ -109,21 +108,6 @@ QString Nombre(qint64 n)
 QString Decimal(double x)
 {
     return Locale_Francaise().toString(x, 'f', 1);
-}
-
-// "moins d'1 s", "12 s", "3 min", "2 h 07 min": to the second under a minute, to the
-// minute beyond, so that a quiet line changes the window once a second at most, and once
-// a minute once it has been quiet for a while.
-QString Duree(qint64 ms)
-{
-    const qint64 s = ms / 1000;
-    if (s < 1)
-        return QStringLiteral("moins d'1 s");
-    if (s < 60)
-        return QStringLiteral("%1 s").arg(s);
-    if (s < 3600)
-        return QStringLiteral("%1 min").arg(s / 60);
-    return QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0'));
 }
 
 // By blocks, a bar's frames that came with other bytes in their block count for nothing
@@ -332,7 +316,7 @@ void Frm_Sante_Liaison::Actualiser_Liaison()
         {Octets_Perdus, pertes.isEmpty() ? QStringLiteral("aucun")
                                          : QStringLiteral("%1 octets en %2 datagrammes")
                                                .arg(Nombre(pertes.octets), Nombre(pertes.datagrammes))},
-        {Dernier_Octet, dernier ? Duree(*dernier) : QStringLiteral("aucun octet reçu")},
+        {Dernier_Octet, dernier ? Table_Series::Duree(*dernier) : QStringLiteral("aucun octet reçu")},
         {Hors_Trames, Nombre(sante.Octets_Hors_Trames())},
     };
     for (const auto &[ligne, texte] : valeurs)
@@ -406,14 +390,14 @@ void Frm_Sante_Liaison::Actualiser_Barres()
         Ecrire(m_barres, barre, Col_Valeur, etat.valeur ? QString::number(*etat.valeur) : rien);
         Ecrire(m_barres, barre, Col_Trames_S, Decimal(etat.trames_s));
         Ecrire(m_barres, barre, Col_Depuis,
-               etat.depuis_ms ? Duree(*etat.depuis_ms) : QStringLiteral("jamais"));
+               etat.depuis_ms ? Table_Series::Duree(*etat.depuis_ms) : QStringLiteral("jamais"));
         Ecrire(m_barres, barre, Col_Etat,
                !etat.valeur       ? QStringLiteral("jamais réglée")
                : !etat.periode_ms ? QStringLiteral("période inconnue")
                : etat.figee       ? QStringLiteral("figée")
                                   : QStringLiteral("à jour"));
         QTableWidgetItem *item = m_barres->item(barre, Col_Etat);
-        const QBrush couleur = etat.figee ? QBrush(Couleur_Figee) : QBrush();
+        const QBrush couleur = etat.figee ? QBrush(Table_Series::Couleur_Figee) : QBrush();
         if (item->foreground() != couleur)
             item->setForeground(couleur);
         compter(barre, sante.Trames_Barre(barre));

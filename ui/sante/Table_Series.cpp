@@ -13,10 +13,9 @@ enum Colonne : int { Col_Serie, Col_Valeur, Col_Valeurs_S, Col_Depuis, Col_Etat 
 const char *const Titres[] = {"Série", "Dernière valeur", "Valeurs/s", "Depuis la dernière valeur", "État"};
 static_assert(std::size(Titres) == Col_Etat + 1);
 
-const QColor Couleur_Figee(0xB0, 0x00, 0x00);
+} // namespace
 
-// As the bars' table says it: to the second under a minute, to the minute beyond.
-QString Duree(qint64 ms)
+QString Table_Series::Duree(qint64 ms)
 {
     const qint64 s = ms / 1000;
     if (s < 1)
@@ -27,8 +26,6 @@ QString Duree(qint64 ms)
         return QStringLiteral("%1 min").arg(s / 60);
     return QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0'));
 }
-
-} // namespace
 
 Table_Series::Table_Series(QWidget *parent) : QTableWidget(0, int(std::size(Titres)), parent)
 {
@@ -83,14 +80,15 @@ void Table_Series::Actualiser(const Valeurs_Texte &valeurs, qint64 maintenant)
         Ecrire(ligne, Col_Serie, serie.nom);
         Ecrire(ligne, Col_Valeur, valeur);
         Ecrire(ligne, Col_Valeurs_S, Locale_Francaise().toString(etat.valeurs_s, 'f', 1));
-        Ecrire(ligne, Col_Depuis, etat.depuis_ms ? Duree(*etat.depuis_ms) : QStringLiteral("jamais"));
+        Ecrire(ligne, Col_Depuis,
+               etat.depuis_ms ? Table_Series::Duree(*etat.depuis_ms) : QStringLiteral("jamais"));
         Ecrire(ligne, Col_Etat,
                !etat.depuis_ms    ? QStringLiteral("aucune valeur")
                : !etat.periode_ms ? QStringLiteral("période inconnue")
                : etat.figee       ? QStringLiteral("figée")
                                   : QStringLiteral("à jour"));
         QTableWidgetItem *cellule = item(ligne, Col_Etat);
-        const QBrush couleur = etat.figee ? QBrush(Couleur_Figee) : QBrush();
+        const QBrush couleur = etat.figee ? QBrush(Table_Series::Couleur_Figee) : QBrush();
         if (cellule->foreground() != couleur)
             cellule->setForeground(couleur);
     }
