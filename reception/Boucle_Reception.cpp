@@ -3,8 +3,6 @@
 #include "Decodeur.h"
 #include "Source_Octets.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -72,11 +70,6 @@ void Boucle_Reception::sleep(qint16 Temps)
 {
     m_attente_terminee = 0;
     m_timer3->start(Temps);
-    // Process events until Timer3 (or Interrompre) ends the wait. Waiting for more
-    // events, rather than spinning, keeps the wait from eating a core.
-    const QPointer<Boucle_Reception> garde(this);
-    while (garde && garde->m_attente_terminee == 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void Boucle_Reception::Timer3_Timer()
@@ -92,11 +85,7 @@ void Boucle_Reception::Interrompre()
     m_timer3->stop();
     m_timer1->stop();
     m_cycle_en_cours = false;
-    if (m_attente_terminee == 0) {
-        m_attente_terminee = 1;
-        if (auto *dispatcher = QAbstractEventDispatcher::instance(thread()))
-            dispatcher->wakeUp();
-    }
+    m_attente_terminee = 1;
 }
 
 void Boucle_Reception::Cycle_Reception()
@@ -106,8 +95,7 @@ void Boucle_Reception::Cycle_Reception()
     if (!m_source || m_source->Octets_En_Attente() <= 0)
         return;
     m_cycle_en_cours = true;
-    m_attente_terminee = 0;
-    m_timer3->start(Delai_Stabilisation);
+    sleep(Delai_Stabilisation);
 }
 
 // The end of a cycle's wait: everything waiting is read, dumped and scanned.

@@ -41,8 +41,9 @@ public:
     void Activer_Timer1(bool actif);
     bool Timer1_Actif() const;
 
-    // Waits Temps milliseconds while the event loop keeps running (Timer3 ends it, as
-    // it ends the cycle's own wait, which does not use this).
+    // Starts a wait of Temps milliseconds and returns at once: Attente_Terminee is 0 until
+    // Timer3's tick ends it, and that tick reads when a cycle waits. No event loop of its
+    // own runs meanwhile.
     void sleep(qint16 Temps);
 
     // Ends a running wait at once, and the cycle waiting with it reads nothing. Used
